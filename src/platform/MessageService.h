@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box of the program goes through this one service, titled "提示信息", so that the
+// rules around a message can be driven by tests with a scripted service instead of a person.
+
+enum class TMessageKind {
+    Information,  // a notice, information icon, OK
+    Exclamation,  // import results and warnings, exclamation icon, OK
+    Question,     // Yes and No, question icon; only Yes counts as consent
+    Error,        // the general error report, stop icon, OK
+};
+
+class TMessageService {
+public:
+    virtual ~TMessageService() = default;
+    // Shows the message modally; true only when a question was answered Yes.
+    virtual bool Show(QWidget* parent, TMessageKind kind, const QString& text) = 0;
+};
+
+// The title of every message box.
+inline const char* const MessageTitle = "提示信息";
+
+// Installs another service (tests); nullptr goes back to the real message boxes. Not owned.
+void SetMessageService(TMessageService* service);
+
+namespace MsgBox {
+void Info(const QString& text, QWidget* parent = nullptr);
+void Exclamation(const QString& text, QWidget* parent = nullptr);
+bool Question(const QString& text, QWidget* parent = nullptr);
+void Error(const QString& text, QWidget* parent = nullptr);
+} // namespace MsgBox

@@ -1,0 +1,62 @@
+// The general error report: an exception escaping a handler reaches the error box, never Qt.
+#include "ScriptedMessages.h"
+#include "app/UApplication.h"
+#include "common/UAppError.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <stdexcept>
+
+class TestApplication : public QObject {
+    Q_OBJECT
+private slots:
+    void escapingExceptionsAreShownAndTheProgramGoesOn() {
+        TScriptedMessages messages;
+        QPushButton button;
+        int clicks = 0;
+        QObject::connect(&button, &QPushButton::clicked, [&clicks] {
+            ++clicks;
+            if (clicks == 1) throw TAppError(QStringLiteral("Unable to write to /app/data/linkconfig.ini"));
+            if (clicks == 2) throw std::runtime_error("磁盘已满");
+            throw 42;
+        });
+        button.show();
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 3);
+        QCOMPARE(messages.Shown.size(), 3);
+        for (const auto& e : messages.Shown) QCOMPARE(e.Kind, TMessageKind::Error);
+        QCOMPARE(messages.Shown[0].Text, QString("Unable to write to /app/data/linkconfig.ini"));
+        QCOMPARE(messages.Shown[1].Text, QString("磁盘已满"));
+        QVERIFY(!messages.Shown[2].Text.isEmpty());
+    }
+
+    void scriptedQuestionsCountOnlyYes() {
+        TScriptedMessages messages;
+        messages.Answers = {true, false};
+        QVERIFY(MsgBox::Question("a?"));
+        QVERIFY(!MsgBox::Question("b?"));
+        QVERIFY(!MsgBox::Question("c?"));  // nobody answered: No
+        MsgBox::Info("i");
+        MsgBox::Exclamation("e");
+        QCOMPARE(messages.Texts(), (QStringList{"a?", "b?", "c?", "i", "e"}));
+        QCOMPARE(messages.Shown[3].Kind, TMessageKind::Information);
+        QCOMPARE(messages.Shown[4].Kind, TMessageKind::Exclamation);
+    }
+
+    void chineseFontNamesResolveToInstalledFonts() {
+        for (const char* name : {"黑体", "Arial"}) {
+            const QFontInfo info(QFont(QString::fromUtf8(name), 12));
+            QFontMetrics metrics{QFont(QString::fromUtf8(name), 12)};
+            QVERIFY2(metrics.inFont(QChar(0x4E66)), name);  // 书 has a glyph
+            QVERIFY(!info.family().isEmpty());
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_Application.moc"

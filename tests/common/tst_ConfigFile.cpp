@@ -1,0 +1,236 @@
+// The configuration file: private-profile reading rules, GBK text with CR LF, atomic writes.
+#include "TempAppFolder.h"
+#include "common/UAppError.h"
+#include "common/UCommonFun.h"
+#include "common/UTextCodec.h"
+
+#include <QFile>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+void WriteRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray ReadRaw(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestConfigFile : public QObject {
+    Q_OBJECT
+private slots:
+    void missingFileGivesDefaults() {
+        TTempAppFolder app;
+        QCOMPARE(ReadSysString("Photo"), QString());
+        QCOMPARE(ReadSysInteger("LevelInterval2"), 0);
+        QCOMPARE(ReadSysInteger("WordCount", 3480), 3480);
+        QCOMPARE(ReadSysString("StoreTableName", "lib109"), QString("lib109"));
+        QCOMPARE(ReadDefaultUI(), QString("WLM"));
+        QCOMPARE(GetDBFileName(), QString(".db"));
+        QVERIFY(!IsEncrypt());
+        TSpeechSet s{"x", "y", 1, 2, 3};
+        ReadSpeechSet(s);
+        QCOMPARE(s.EngineName, QString());
+        QCOMPARE(s.SpeakName, QString());
+        QCOMPARE(s.SpeakSex + s.Rate + s.Volume, 0);
+        QVERIFY(!QFile::exists(app.ConfigPath()));  // reading never creates the file
+    }
+
+    void integers_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("value");
+        QTest::newRow("decimal") << "80" << 80;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("0x") << "0x3C" << 60;
+        QTest::newRow("0X") << "0X3c" << 60;
+        QTest::newRow("dollar") << "$3C" << 60;
+        QTest::newRow("full 32-bit hex wraps") << "0xFFFFFFFF" << -1;
+        QTest::newRow("letters") << "abc" << 7;
+        QTest::newRow("empty") << "" << 7;
+        QTest::newRow("trailing junk") << "12a" << 7;
+        QTest::newRow("beyond 32 bits") << "2147483648" << 7;
+        QTest::newRow("lowest") << "-2147483648" << -2147483647 - 1;
+        QTest::newRow("hex beyond 32 bits") << "0x100000000" << 7;
+        QTest::newRow("bare 0x") << "0x" << 7;
+    }
+    void integers() {
+        QFETCH(QString, stored);
+        QFETCH(int, value);
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), ("[system]\r\nLevel=" + stored + "\r\n").toLatin1());
+        QCOMPARE(ReadSysInteger("Level", 7), value);
+    }
+
+    void encryptOnlyForExactlyOne_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("0x1") << "0x1" << true;
+        QTest::newRow("2") << "2" << false;
+        QTest::newRow("yes") << "yes" << false;
+    }
+    void encryptOnlyForExactlyOne() {
+        QFETCH(QString, stored);
+        QFETCH(bool, encrypted);
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), ("[system]\r\nencrypt=" + stored + "\r\n").toLatin1());
+        QCOMPARE(IsEncrypt(), encrypted);
+    }
+
+    void privateProfileReadingRules() {
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), "; a comment\r\n"
+                                   "[other]\r\n"
+                                   "data=wrong\r\n"
+                                   "[ SYSTEM ]\r\n"
+                                   "  Data =  wordlib  \r\n"
+                                   "data=second\r\n"
+                                   "; Photo=commented\r\n"
+                                   "Mp3=\"quoted name\"\r\n"
+                                   "line without equals\r\n"
+                                   "Empty=\n");  // a bare LF line end is read too
+        QCOMPARE(ReadSysString("DATA"), QString("wordlib"));
+        QCOMPARE(GetDBFileName(), QString("wordlib.db"));
+        QCOMPARE(ReadSysString("Photo", "none"), QString("none"));
+        QCOMPARE(ReadSysString("mp3"), QString("quoted name"));
+        QCOMPARE(ReadSysString("Empty", "def"), QString());  // present but empty is not missing
+        QCOMPARE(ReadDefaultUI(), QString("WLM"));
+    }
+
+    void textValuesAreCutAt2047Characters() {
+        TTempAppFolder app;
+        WriteSysString("version", QString(3000, 'v'));
+        QCOMPARE(ReadSysString("version").size(), 2047);
+    }
+
+    void writeKeepsEverythingElseInOrder() {
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), ToGbk("; 配置\r\n[system]\r\ndata=wordlib\r\nLevel=1\r\n\r\n[other]\r\nkey=v\r\n"));
+        WriteSysInteger("level", 3);      // replaces in place, whatever the case
+        WriteSysString("Photo", "海边");  // appended after the section's last key
+        QCOMPARE(ReadRaw(app.ConfigPath()),
+                 ToGbk("; 配置\r\n[system]\r\ndata=wordlib\r\nlevel=3\r\nPhoto=海边\r\n\r\n[other]\r\nkey=v\r\n"));
+    }
+
+    void writeCreatesTheFileAndReadsBackAtOnce() {
+        TTempAppFolder app;
+        WriteSysString("BookName", "《最新TOEFL词汇》");
+        QCOMPARE(ReadSysString("BookName"), QString("《最新TOEFL词汇》"));
+        WriteSysInteger("TollGateIndex", 42);
+        QCOMPARE(ReadSysInteger("TollGateIndex"), 42);
+        // GBK bytes, CR LF, one section: a file Windows reads as it is.
+        QCOMPARE(ReadRaw(app.ConfigPath()), ToGbk("[system]\r\nBookName=《最新TOEFL词汇》\r\nTollGateIndex=42\r\n"));
+        QVERIFY(ReadRaw(app.ConfigPath()).contains("\xA1\xB6"));  // 《 in GBK
+    }
+
+    void valuesWithLineBreaksStayOnOneLine() {
+        TTempAppFolder app;
+        WriteSysString("BookName", "a\r\nb\nc");
+        WriteSysString("Level", "2");
+        QCOMPARE(ReadSysString("BookName"), QString("a b c"));
+        QCOMPARE(ReadSysInteger("Level"), 2);
+    }
+
+    void utf8FileWithMarkIsReadAndRewrittenAsGbk() {
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), "\xEF\xBB\xBF[system]\r\nBookName=" + QString("考研").toUtf8() + "\r\n");
+        QCOMPARE(ReadSysString("BookName"), QString("考研"));
+        WriteSysInteger("Level", 2);
+        QCOMPARE(ReadRaw(app.ConfigPath()), ToGbk("[system]\r\nBookName=考研\r\nLevel=2\r\n"));
+    }
+
+    void speechSetRoundTripAndCopyGamePara() {
+        TTempAppFolder app;
+        const TSpeechSet written{"Flite引擎", "cmu_us_slt", 0, -4, 80};
+        WriteSpeechSet(written);
+        TSpeechSet read;
+        ReadSpeechSet(read);
+        QCOMPARE(read.EngineName, written.EngineName);
+        QCOMPARE(read.SpeakName, written.SpeakName);
+        QCOMPARE(read.SpeakSex, 0);
+        QCOMPARE(read.Rate, -4);
+        QCOMPARE(read.Volume, 80);
+
+        const TGamePara source{5, 348, 10, "lib110", "考研英语词汇", 3480, 3, 2};
+        TGamePara dest{1, 1, 10, "lib109", "x", 1, 1, 0};
+        CopyGamePara(source, dest);
+        QCOMPARE(dest.TollGateIndex, 5);
+        QCOMPARE(dest.TollGateCount, 348);
+        QCOMPARE(dest.StoreTableName, QString("lib110"));
+        QCOMPARE(dest.BookName, QString("考研英语词汇"));
+        QCOMPARE(dest.WordCount, 3480);
+        QCOMPARE(dest.BookType, 2);
+        QCOMPARE(dest.Level, 1);  // the difficulty is never copied
+    }
+
+    void writeThatFailsHalfwayKeepsTheOldFile() {
+#ifdef Q_OS_UNIX
+        // The file-size limit makes the write fail after its first bytes, as a full disk would;
+        // it stops root as well as anyone else.
+        TTempAppFolder app;
+        const QByteArray old = ToGbk("[system]\r\nLevel=1\r\nBookName=考研\r\n");
+        WriteRaw(app.ConfigPath(), old);
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool raised = false;
+        try {
+            WriteSysString("Photo", QString(500, 'p'));
+        } catch (const TAppError& e) {
+            raised = e.Message() == "Unable to write to " + QDir::toNativeSeparators(app.ConfigPath());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(raised);
+        QCOMPARE(ReadRaw(app.ConfigPath()), old);
+        QCOMPARE(QDir(app.File("data")).entryList(QDir::Files), QStringList{"linkconfig.ini"});  // no leftovers
+#else
+        QSKIP("needs a POSIX file-size limit");
+#endif
+    }
+
+    void writeIntoMissingFolderRaisesWithFullPath() {
+        TTempAppFolder app;
+        QVERIFY(QDir(app.File("data")).removeRecursively());
+        try {
+            WriteSysString("Level", "1");
+            QFAIL("no error raised");
+        } catch (const TAppError& e) {
+            QCOMPARE(e.Message(), "Unable to write to " + QDir::toNativeSeparators(app.ConfigPath()));
+        }
+    }
+
+    void writeIntoReadOnlyFolderRaisesAndKeepsTheOldFile() {
+        TTempAppFolder app;
+        const QByteArray old = ToGbk("[system]\r\nLevel=1\r\nBookName=考研\r\n");
+        WriteRaw(app.ConfigPath(), old);
+        // A folder that cannot take the temporary file: make "data" a read-only mount of itself is not
+        // possible here, so take away its write permission (not enough for root, see below).
+        QFile::setPermissions(app.File("data"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool rootCanWrite = QFile(app.File("data/probe")).open(QIODevice::WriteOnly);
+        QFile::remove(app.File("data/probe"));
+        if (rootCanWrite) {
+            QFile::setPermissions(app.File("data"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner);
+            QSKIP("running as root: permissions do not stop writes");
+        }
+        QVERIFY_THROWS_EXCEPTION(TAppError, WriteSysInteger("Level", 3));
+        QFile::setPermissions(app.File("data"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(ReadRaw(app.ConfigPath()), old);
+    }
+};
+
+QTEST_MAIN(TestConfigFile)
+#include "tst_ConfigFile.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/MessageService.h"
+
+#include <QList>
+#include <QString>
+
+// Stands in for the person in front of the message boxes: records every message and answers
+// questions from a queue (No once the queue is empty). Installed for its lifetime.
+class TScriptedMessages final : public TMessageService {
+public:
+    struct Entry {
+        TMessageKind Kind;
+        QString Text;
+    };
+
+    TScriptedMessages();
+    ~TScriptedMessages() override;
+    TScriptedMessages(const TScriptedMessages&) = delete;
+    TScriptedMessages& operator=(const TScriptedMessages&) = delete;
+
+    bool Show(QWidget* parent, TMessageKind kind, const QString& text) override;
+
+    QList<Entry> Shown;
+    QList<bool> Answers;
+
+    QStringList Texts() const;
+    void Clear() { Shown.clear(); }
+};
