@@ -1,0 +1,3 @@
+#include "cli/CliCommands.h"
+
+std::vector<TCliCommand> MediaCommands() { return {}; }
