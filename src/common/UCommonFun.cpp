@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <cmath>
 #include <limits>
 
 QString ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
@@ -220,6 +221,13 @@ void SplitStr(const QString& text, const QString& sep, QStringList& list) {
         from = at + sep.size();
     }
     if (from < text.size()) list << text.mid(from);
+}
+
+std::int32_t RoundToEven(double value) {
+    const double r = std::nearbyint(value);  // the default rounding mode rounds halves to even
+    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(r);
 }
 
 std::int32_t CeilDiv(std::int32_t n, std::int32_t d) {

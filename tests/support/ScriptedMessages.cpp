@@ -8,6 +8,7 @@ TScriptedMessages::~TScriptedMessages() { SetMessageService(nullptr); }
 
 bool TScriptedMessages::Show(QWidget*, TMessageKind kind, const QString& text) {
     Shown.append({kind, text});
+    if (OnShow) OnShow();
     if (kind != TMessageKind::Question) return false;
     return Answers.isEmpty() ? false : Answers.takeFirst();
 }

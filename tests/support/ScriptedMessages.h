@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Stands in for the person in front of the message boxes: records every message and answers
 // questions from a queue (No once the queue is empty). Installed for its lifetime.
 class TScriptedMessages final : public TMessageService {
@@ -23,6 +25,8 @@ public:
 
     QList<Entry> Shown;
     QList<bool> Answers;
+    // Runs while a message is "open", after it was recorded: lets a test look at the state then.
+    std::function<void()> OnShow;
 
     QStringList Texts() const;
     void Clear() { Shown.clear(); }
