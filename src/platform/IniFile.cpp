@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
 #include "common/UTextCodec.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -113,16 +113,7 @@ bool WriteString(const QString& path, const QString& section, const QString& key
         lines.text << '[' + section + ']' << newLine;
     }
 
-    // Unbuffered, so that a short write (a full disk) is seen here and the old file is kept; buffered
-    // writes can lose that error before the rename.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const QByteArray bytes = ToGbk(lines.text.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, ToGbk(lines.text.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
 }
 
 } // namespace IniFile

@@ -1,0 +1,59 @@
+#include "app/UFrmTollGate.h"
+
+#include "app/USpinEdit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmTollGate::TFrmTollGate(QWidget* owner, int tollGateCount, int tollGateIndex) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("选择关卡"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto* countLine = new QHBoxLayout;
+    labCount = new QLabel(QString::number(tollGateCount), this);
+    labCount->setObjectName(QStringLiteral("labCount"));
+    labCount->setStyleSheet(QStringLiteral("font-weight: bold"));
+    countLine->addWidget(new QLabel(QStringLiteral("当前共有"), this));
+    countLine->addWidget(labCount);
+    countLine->addWidget(new QLabel(QStringLiteral("个关卡"), this));
+    countLine->addStretch();
+
+    auto* group = new QGroupBox(QStringLiteral("设置要玩的开始关卡"), this);
+    auto* groupLine = new QHBoxLayout(group);
+    speTollGate = new TSpinEdit(group);
+    speTollGate->setObjectName(QStringLiteral("speTollGate"));
+    speTollGate->setRange(1, std::max(1, tollGateCount));
+    speTollGate->setValue(tollGateIndex);
+    speTollGate->setMinimumWidth(100);
+    groupLine->addWidget(new QLabel(QStringLiteral("关卡"), group));
+    groupLine->addWidget(speTollGate);
+    groupLine->addStretch();
+
+    btnOk = new QPushButton(QStringLiteral("确定"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(countLine);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+
+    connect(btnOk, &QPushButton::clicked, this, &TFrmTollGate::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmTollGate::btnCancelClick);
+}
+
+int TFrmTollGate::TollGate() const { return speTollGate->Value(); }
+
+void TFrmTollGate::btnOkClick() { accept(); }
+
+void TFrmTollGate::btnCancelClick() { reject(); }
