@@ -223,7 +223,8 @@ bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score) 
 
 bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score, const QDate& date) {
     db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime) VALUES (?, ?, ?)"),
-                 {name, score, date.toString(QStringLiteral("yyyy-MM-dd"))});
+                 {name.isNull() ? QString(QLatin1String("")) : name, score,
+                  date.toString(QStringLiteral("yyyy-MM-dd"))});
     return true;
 }
 

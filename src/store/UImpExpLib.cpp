@@ -39,6 +39,11 @@ bool CreateTable(TDataInterface& db, const QString& name) {
                              QLatin1String(WordTableColumns));
 }
 
+// An empty text, never NULL: the text columns hold '' for nothing.
+QString NotNull(const QString& text) {
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 // Inserts rows into one word table with one prepared statement.
 class TWordInserter {
 public:
@@ -48,9 +53,9 @@ public:
                              .arg(QuoteTableName(table)))) {}
 
     bool Insert(const QString& spelling, const QString& pronunciation, const QString& meaning) {
-        FQuery.bindValue(0, spelling);
-        FQuery.bindValue(1, pronunciation);
-        FQuery.bindValue(2, meaning);
+        FQuery.bindValue(0, NotNull(spelling));
+        FQuery.bindValue(1, NotNull(pronunciation));
+        FQuery.bindValue(2, NotNull(meaning));
         return FQuery.exec();
     }
     bool Insert(const TWordInfo& word) { return Insert(word.Spelling, word.Pronunciation, word.Meaning); }
