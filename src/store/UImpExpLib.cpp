@@ -64,6 +64,84 @@ private:
     QSqlQuery FQuery;
 };
 
+// Inserts rows into one word table in batches: one statement stores BatchRows rows, which saves most
+// of the cost of a statement per row. A batch that fails is stored again row by row, so each row that
+// cannot be stored is found, and reported in order.
+class TBatchInserter {
+public:
+    // Told the number of a row that cannot be stored; true goes on without it, false stops.
+    using TFailure = std::function<bool(qint64 number)>;
+
+    TBatchInserter(TDataInterface& db, const QString& table, TFailure onFailure)
+        : FDb(db), FTable(table), FOnFailure(std::move(onFailure)), FSingle(db, table),
+          FBatch(db.Prepare(Statement(table, BatchRows))) {
+        FPending.reserve(BatchRows);
+    }
+
+    // Queues a row; false when a failure stopped the work.
+    bool Add(qint64 number, const QString& spelling, const QString& pronunciation, const QString& meaning) {
+        FPending.push_back({number, NotNull(spelling), NotNull(pronunciation), NotNull(meaning)});
+        return FPending.size() < std::size_t(BatchRows) || Flush();
+    }
+    // Stores what is queued; false when a failure stopped the work.
+    bool Flush() {
+        if (FPending.empty()) return true;
+        QSqlQuery partial;
+        QSqlQuery* query = &FBatch;
+        if (FPending.size() != std::size_t(BatchRows)) {
+            partial = FDb.Prepare(Statement(FTable, int(FPending.size())));
+            query = &partial;
+        }
+        int i = 0;
+        for (const TRow& row : FPending) {
+            query->bindValue(i++, row.Spelling);
+            query->bindValue(i++, row.Pronunciation);
+            query->bindValue(i++, row.Meaning);
+        }
+        bool ok = query->exec();
+        if (ok) {
+            Stored += qint64(FPending.size());
+        } else {
+            ok = true;
+            for (const TRow& row : FPending) {
+                if (FSingle.Insert(row.Spelling, row.Pronunciation, row.Meaning)) {
+                    ++Stored;
+                } else if (!FOnFailure(row.Number)) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        FPending.clear();
+        return ok;
+    }
+
+    qint64 Stored = 0;
+
+private:
+    static constexpr int BatchRows = 100;
+    struct TRow {
+        qint64 Number;
+        QString Spelling, Pronunciation, Meaning;
+    };
+
+    static QString Statement(const QString& table, int rows) {
+        QString statement =
+            QStringLiteral("INSERT INTO %1 (spelling, pronunciation, meaning) VALUES (?, ?, ?)")
+                .arg(QuoteTableName(table));
+        for (int r = 1; r < rows; ++r)
+            statement += QStringLiteral(", (?, ?, ?)");
+        return statement;
+    }
+
+    TDataInterface& FDb;
+    QString FTable;
+    TFailure FOnFailure;
+    TWordInserter FSingle;
+    QSqlQuery FBatch;
+    std::vector<TRow> FPending;
+};
+
 bool IsBlank(const QString& text) {
     for (QChar c : text)
         if (!(c.unicode() < 0x20 || c.isSpace())) return false;
@@ -224,11 +302,13 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
     std::iota(order.begin(), order.end(), 0);
     ShuffleIntAry(order);
 
-    TWordInserter inserter(db, copy);
+    TBatchInserter inserter(db, copy, [](qint64) { return false; });
     for (std::int32_t k = 0; k < n; ++k) {
-        if (!inserter.Insert(words[std::size_t(order[std::size_t(k)])])) return -1;
+        const TWordInfo& word = words[std::size_t(order[std::size_t(k)])];
+        if (!inserter.Add(k + 1, word.Spelling, word.Pronunciation, word.Meaning)) return -1;
         Report(progress, n + k + 1, maximum);
     }
+    if (!inserter.Flush()) return -1;
 
     const std::int32_t newKey = GetNextBookId(db);
     if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key)) return -1;
@@ -241,13 +321,11 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
 QString ConvertPhonetic(const QString& text) {
     static const char16_t from[] = u"0123456789=";
     static const char16_t to[] = u"6134087=954";
+    const auto isCode = [](QChar c) { return (c >= '0' && c <= '9') || c == '='; };
+    if (std::none_of(text.cbegin(), text.cend(), isCode)) return text; // the usual case: nothing to do
     QString result = text;
     for (QChar& c : result)
-        for (int i = 0; i < 11; ++i)
-            if (c.unicode() == from[i]) {
-                c = QChar(to[i]);
-                break;
-            }
+        if (isCode(c)) c = QChar(to[std::find(from, from + 11, c.unicode()) - from]);
     return result;
 }
 
@@ -391,20 +469,37 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
         if (!CreateWordTable(db, table))
             return finish(false, QStringLiteral("无法创建单词表 %1：%2").arg(table, db.LastError()));
 
-        TWordInserter inserter(db, table);
+        qint64 stoppedAt = 0;
+        const auto skipLine = [&](qint64 number) {
+            const bool skip =
+                options.SkipLine ? options.SkipLine(number) : MsgBox::Question(ImportLineQuestion(number));
+            if (!skip) stoppedAt = number;
+            return skip;
+        };
+        const auto stopped = [&] {
+            return finish(false, QStringLiteral("导入在第 %1 行停止").arg(stoppedAt));
+        };
+        TBatchInserter inserter(db, table, skipLine);
         const bool encrypt = IsEncrypt();
         const qint64 total = lines.size();
         for (qint64 n = 0; n < total; ++n) {
-            if (StoreWordLine(inserter, lines[n], encrypt)) {
-                ++result.WordCount;
+            TWordInfo word;
+            if (SplitWordLine(lines[n], word)) {
+                if (encrypt) {
+                    word.Spelling = EncodeWordText(word.Spelling);
+                    word.Pronunciation = EncodeWordText(word.Pronunciation);
+                    word.Meaning = EncodeWordText(word.Meaning);
+                }
+                if (!inserter.Add(n + 1, word.Spelling, word.Pronunciation, word.Meaning)) return stopped();
             } else {
-                const bool skip =
-                    options.SkipLine ? options.SkipLine(n + 1) : MsgBox::Question(ImportLineQuestion(n + 1));
-                if (!skip) return finish(false, QStringLiteral("导入在第 %1 行停止").arg(n + 1));
+                // The lines before it are stored (or asked about) first, so questions come in file order.
+                if (!inserter.Flush() || !skipLine(n + 1)) return stopped();
             }
             result.LineCount = n + 1;
             Report(options.Progress, n + 1, total);
         }
+        if (!inserter.Flush()) return stopped();
+        result.WordCount = inserter.Stored;
         if (result.WordCount == 0)
             return finish(false, QStringLiteral("文件“%1”中没有可以导入的单词").arg(NativePath(fileName)));
         if (result.LineCount > std::numeric_limits<std::int32_t>::max())
