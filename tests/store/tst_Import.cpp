@@ -153,6 +153,23 @@ private slots:
         QCOMPARE(GetBookWordCount(store.Db, 1), 4); // the skipped line counts
     }
 
+    void questionsComeInFileOrder() {
+        TStoreFixture store;
+        QStringList lines = TStoreFixture::NumberedLines(250);
+        lines[149] = "long[]" + QString(300, 'x'); // too long for its column
+        lines[150] = "";                           // no spelling
+        lines[239] = "w240[]" + QString(256, 'y');
+        QList<qint64> asked;
+        QVERIFY(ImportWordLib(store.Db, store.WriteWordFile("w.txt", lines), "b", 3, Answer(true, &asked)));
+        QCOMPARE(asked, (QList<qint64>{150, 151, 240}));
+        const QStringList stored = store.Column("lib1", "spelling");
+        QCOMPARE(stored.size(), 247);
+        QCOMPARE(stored.mid(147, 3), (QStringList{"w148", "w149", "w152"}));
+        QCOMPARE(stored.last(), QString("w250"));
+        QCOMPARE(store.Column("lib1", "id").last(), QString("247"));
+        QCOMPARE(GetBookWordCount(store.Db, 1), 250);
+    }
+
     void answeringNoWritesNothing() {
         TStoreFixture store;
         const QString file = store.WriteWordFile("words.txt", {"a[]1", "b[]2", "no bracket", "c[]3"});
