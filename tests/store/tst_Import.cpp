@@ -8,6 +8,7 @@
 #include "store/UImpExpLib.h"
 
 #include <QFile>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTreeWidget>
@@ -139,6 +140,32 @@ private slots:
         BuildBookTree(store.Db, &tree, true);
         QCOMPARE(tree.topLevelItem(0)->text(0), QString("成人教育"));
         QCOMPARE(BookNodeKey(tree.topLevelItem(0)->child(0)), 1);
+    }
+
+    void aProgressBarFollowsTheImport() {
+        TStoreFixture store;
+        QProgressBar bar;
+        TImportOptions options = Answer(false);
+        options.Progress = ProgressBarFeed(&bar);
+        QVERIFY(ImportWordLib(store.Db, store.WriteWordFile("w.txt", TStoreFixture::NumberedLines(250)), "b",
+                              3, options));
+        QCOMPARE(bar.maximum(), 250);
+        QCOMPARE(bar.value(), 250);
+    }
+
+    void anImportStartedDuringAnotherIsRefused() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile("w.txt", Sample);
+        TImportOptions options = Answer(false);
+        bool inner = true;
+        TImportReport innerReport;
+        options.Progress = [&](qint64 position, qint64) {
+            if (position == 1) inner = ImportWordLib(store.Db, file, "inner", 3, Answer(false), &innerReport);
+        };
+        QVERIFY(ImportWordLib(store.Db, file, "outer", 3, options));
+        QVERIFY(!inner);
+        QVERIFY(!innerReport.Error.isEmpty());
+        QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(1));
     }
 
     void aBadLineIsAskedAbout() {
