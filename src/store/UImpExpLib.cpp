@@ -21,6 +21,9 @@
 #include <memory>
 #include <numeric>
 
+// The text of a word file (see ReadWordFile).
+static bool DecodeWordFile(const QString& fileName, QString& text, QString* error);
+
 namespace {
 
 // A word file of a million lines is a few tens of megabytes; anything far larger is not one.
@@ -92,11 +95,12 @@ public:
             partial = FDb.Prepare(Statement(FTable, int(FPending.size())));
             query = &partial;
         }
-        int i = 0;
+        // Named placeholders: Qt binds them by a lookup, positional ones by building a name per value.
+        qsizetype i = 0;
         for (const TRow& row : FPending) {
-            query->bindValue(i++, row.Spelling);
-            query->bindValue(i++, row.Pronunciation);
-            query->bindValue(i++, row.Meaning);
+            query->bindValue(FPlaceholders[i++], row.Spelling);
+            query->bindValue(FPlaceholders[i++], row.Pronunciation);
+            query->bindValue(FPlaceholders[i++], row.Meaning);
         }
         bool ok = query->exec();
         if (ok) {
@@ -125,15 +129,26 @@ private:
         QString Spelling, Pronunciation, Meaning;
     };
 
-    static QString Statement(const QString& table, int rows) {
-        QString statement =
-            QStringLiteral("INSERT INTO %1 (spelling, pronunciation, meaning) VALUES (?, ?, ?)")
-                .arg(QuoteTableName(table));
-        for (int r = 1; r < rows; ++r)
-            statement += QStringLiteral(", (?, ?, ?)");
+    QString Statement(const QString& table, int rows) const {
+        QString statement = QStringLiteral("INSERT INTO %1 (spelling, pronunciation, meaning) VALUES ")
+                                .arg(QuoteTableName(table));
+        for (int r = 0; r < rows; ++r) {
+            statement += r ? QStringLiteral(", (") : QStringLiteral("(");
+            statement += FPlaceholders[3 * r] + ", " + FPlaceholders[3 * r + 1] + ", " +
+                         FPlaceholders[3 * r + 2] + ')';
+        }
         return statement;
     }
 
+    static QStringList Placeholders() {
+        QStringList names;
+        for (int r = 0; r < BatchRows; ++r)
+            names << QStringLiteral(":s%1").arg(r) << QStringLiteral(":p%1").arg(r)
+                  << QStringLiteral(":m%1").arg(r);
+        return names;
+    }
+
+    const QStringList FPlaceholders = Placeholders();
     TDataInterface& FDb;
     QString FTable;
     TFailure FOnFailure;
@@ -142,7 +157,7 @@ private:
     std::vector<TRow> FPending;
 };
 
-bool IsBlank(const QString& text) {
+bool IsBlank(QStringView text) {
     for (QChar c : text)
         if (!(c.unicode() < 0x20 || c.isSpace())) return false;
     return true;
@@ -156,6 +171,22 @@ bool StoreWordLine(TWordInserter& inserter, const QString& line, bool encrypt) {
         return inserter.Insert(EncodeWordText(word.Spelling), EncodeWordText(word.Pronunciation),
                                EncodeWordText(word.Meaning));
     return inserter.Insert(word);
+}
+
+// Calls f with every line of the text (without its line end) until f answers false; lines end in
+// CR LF, LF or CR, and a line end at the very end opens no further line. False when f stopped.
+template <class F> bool ForEachLine(QStringView text, F f) {
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i];
+        if (u != '\r' && u != '\n') continue;
+        if (!f(text.sliced(start, i - start))) return false;
+        if (u == '\r' && i + 1 < size && chars[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    return start >= size || f(text.sliced(start));
 }
 
 void Report(const TProgressProc& progress, qint64 position, qint64 maximum) {
@@ -343,17 +374,23 @@ QString RevertPhonetic(const QString& text) {
 }
 
 bool SplitWordLine(const QString& line, TWordInfo& word) {
-    word = TWordInfo();
+    return SplitWordLine(QStringView(line), word);
+}
+
+bool SplitWordLine(QStringView line, TWordInfo& word) {
     const qsizetype open = line.indexOf('[');
     const qsizetype close = line.indexOf(']');
-    word.Spelling = open < 0 ? QString() : line.left(open);
+    word.Spelling = open < 0 ? QString() : line.first(open).toString();
+    word.Pronunciation.clear();
     if (close < 0) {
-        word.Meaning = line;
+        word.Meaning = line.toString();
     } else {
         if (open >= 0 && open < close)
-            word.Pronunciation = ConvertPhonetic(line.mid(open + 1, close - open - 1));
-        word.Meaning = line.mid(close + 1);
+            word.Pronunciation = ConvertPhonetic(line.sliced(open + 1, close - open - 1).toString());
+        word.Meaning = line.sliced(close + 1).toString();
     }
+    for (QString* spare : {&word.Extra1, &word.Extra2, &word.Extra3, &word.Extra4, &word.Extra5})
+        spare->clear();
     return !IsBlank(word.Spelling);
 }
 
@@ -367,8 +404,8 @@ bool ImportWordLine(TDataInterface& db, const QString& line, const QString& tabl
     }
 }
 
-bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
-    lines.clear();
+static bool DecodeWordFile(const QString& fileName, QString& text, QString* error) {
+    text.clear();
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
@@ -378,11 +415,10 @@ bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
         return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
     if (file.size() > MaxWordFileSize)
         return fail(QStringLiteral("文件“%1”太大，不是词库文件").arg(NativePath(fileName)));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
 
-    QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -398,26 +434,30 @@ bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
 
     // Binary files (pictures, programs, documents) hold NULs, or many control characters and bytes
     // that decode to nothing.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
     qsizetype strange = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i];
+        if (u >= 0x20 && u != 0xFFFD) continue;
         if (u == 0) return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1A) ||
-            u == 0xFFFD)
+        if (u == 0xFFFD || (u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1A))
             ++strange;
     }
-    if (strange > 0 && strange * 100 > text.size())
+    if (strange > 0 && strange * 100 > size)
         return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
 
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != '\r' && c != '\n') continue;
-        lines << text.mid(start, i - start);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines << text.mid(start);
+    return true;
+}
+
+bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
+    lines.clear();
+    QString text;
+    if (!DecodeWordFile(fileName, text, error)) return false;
+    ForEachLine(text, [&lines](QStringView line) {
+        lines << line.toString();
+        return true;
+    });
     return true;
 }
 
@@ -444,11 +484,17 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
     if (bookName.trimmed().isEmpty()) return finish(false, QStringLiteral("请设置导入后的词库文件名称！"));
     if (bookName.size() > 255) return finish(false, QStringLiteral("词库名称太长（最多 255 个字符）"));
 
-    QStringList lines;
+    QString text;
     QString error;
-    if (!ReadWordFile(fileName, lines, &error)) return finish(false, error);
-    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) { return IsBlank(l); }))
-        return finish(false, QStringLiteral("文件“%1”中没有单词").arg(NativePath(fileName)));
+    if (!DecodeWordFile(fileName, text, &error)) return finish(false, error);
+    qint64 total = 0;
+    bool anyText = false;
+    ForEachLine(text, [&](QStringView line) {
+        ++total;
+        anyText = anyText || !IsBlank(line);
+        return true;
+    });
+    if (!anyText) return finish(false, QStringLiteral("文件“%1”中没有单词").arg(NativePath(fileName)));
 
     try {
         TTransaction transaction(db);
@@ -481,23 +527,26 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
         };
         TBatchInserter inserter(db, table, skipLine);
         const bool encrypt = IsEncrypt();
-        const qint64 total = lines.size();
-        for (qint64 n = 0; n < total; ++n) {
-            TWordInfo word;
-            if (SplitWordLine(lines[n], word)) {
+        qint64 n = 0;
+        TWordInfo word;
+        const bool read = ForEachLine(text, [&](QStringView line) {
+            ++n;
+            if (SplitWordLine(line, word)) {
                 if (encrypt) {
                     word.Spelling = EncodeWordText(word.Spelling);
                     word.Pronunciation = EncodeWordText(word.Pronunciation);
                     word.Meaning = EncodeWordText(word.Meaning);
                 }
-                if (!inserter.Add(n + 1, word.Spelling, word.Pronunciation, word.Meaning)) return stopped();
+                if (!inserter.Add(n, word.Spelling, word.Pronunciation, word.Meaning)) return false;
             } else {
                 // The lines before it are stored (or asked about) first, so questions come in file order.
-                if (!inserter.Flush() || !skipLine(n + 1)) return stopped();
+                if (!inserter.Flush() || !skipLine(n)) return false;
             }
-            result.LineCount = n + 1;
-            Report(options.Progress, n + 1, total);
-        }
+            result.LineCount = n;
+            Report(options.Progress, n, total);
+            return true;
+        });
+        if (!read) return stopped();
         if (!inserter.Flush()) return stopped();
         result.WordCount = inserter.Stored;
         if (result.WordCount == 0)

@@ -71,6 +71,7 @@ QString RevertPhonetic(const QString& text);
 // "]" (converted with ConvertPhonetic), meaning after it; nothing is trimmed. False for a line whose
 // spelling is blank (empty, or only spaces and control characters).
 bool SplitWordLine(const QString& line, TWordInfo& word);
+bool SplitWordLine(QStringView line, TWordInfo& word);
 // Takes the line apart and inserts it into the table (enciphered when the configuration asks for it).
 bool ImportWordLine(TDataInterface& db, const QString& line, const QString& table);
 
