@@ -1,3 +1,165 @@
+// The word-library commands of badgerlink-lib: database, books, toll gates.
 #include "cli/CliCommands.h"
+#include "common/UCommonFun.h"
+#include "store/UBookType.h"
+#include "store/UDataInterface.h"
+#include "store/UImpExpLib.h"
 
-std::vector<TCliCommand> StoreCommands() { return {}; }
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr std::int32_t GateWords = 10;
+
+int Fail(const QString& message) {
+    PrintError(QStringLiteral("badgerlink-lib: ") + message);
+    return 1;
+}
+
+int UsageError(const QString& usage) {
+    return Fail(QStringLiteral("usage: badgerlink-lib ") + usage);
+}
+
+bool ParseInt(const QString& text, std::int32_t& value) {
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
+}
+
+// The database the configuration beside the tool names, as the game opens it.
+bool OpenConfigured(TDataInterface& db) {
+    if (db.OpenDatabase()) return true;
+    Fail(QStringLiteral("cannot open the word database %1: %2").arg(db.FileName(), db.LastError()));
+    return false;
+}
+
+int CreateDb(const QStringList& args, const QString& usage) {
+    if (args.size() != 1) return UsageError(usage);
+    const QString& name = args[0];
+    if (name.trimmed().isEmpty() || name.contains('/') || name.contains('\\') || name == QLatin1String(".") ||
+        name == QLatin1String(".."))
+        return Fail(
+            QStringLiteral("\"%1\" is not a database name (a name without folders, e.g. wordlib)").arg(name));
+    const QString file = AppFile(QStringLiteral("data/") + name + QStringLiteral(".db"));
+    QString error;
+    if (!TDataInterface::CreateDatabase(file, &error)) return Fail(error);
+    PrintLine(file);
+    return 0;
+}
+
+int List(const QStringList& args, const QString& usage) {
+    if (!args.isEmpty()) return UsageError(usage);
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    for (const TBookInfo& b : ReadBookInfos(db)) {
+        PrintLine(QStringList{QString::number(b.Id), b.BookName, QString::number(b.WordNumber),
+                              b.StoreTableName, QString::number(b.BookType), QString::number(b.BookClass),
+                              QString::number(b.IsDefault)}
+                      .join('\t'));
+    }
+    return 0;
+}
+
+int Import(const QStringList& arguments, const QString& usage) {
+    QStringList args = arguments;
+    bool stopOnError = false;
+    std::int32_t key = 0;
+    for (qsizetype i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--stop-on-error")) {
+            stopOnError = true;
+            args.removeAt(i);
+        } else if (args[i] == QLatin1String("--key")) {
+            if (i + 1 >= args.size() || !ParseInt(args[i + 1], key) || key <= 0)
+                return Fail(QStringLiteral("--key needs a positive whole number"));
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.size() != 3) return UsageError(usage);
+    const QString& file = args[0];
+    const QString& name = args[1];
+    std::int32_t bookClass = 0;
+    if (!ParseInt(args[2], bookClass) || bookClass < 1 || bookClass > 7)
+        return Fail(QStringLiteral("CLASS must be a book class from 1 to 7, not \"%1\"").arg(args[2]));
+
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    if (const QString refusal = ImportRefusal(db, file, name); !refusal.isEmpty()) return Fail(refusal);
+    if (!QFileInfo(file).isFile()) return Fail(QStringLiteral("无法读取文件“%1”：文件不存在").arg(file));
+
+    TImportOptions options;
+    options.Key = key;
+    options.SkipLine = [stopOnError](qint64 line) {
+        PrintError(stopOnError ? QStringLiteral("line %1 cannot be imported; stopping").arg(line)
+                               : QStringLiteral("line %1 cannot be imported; skipped").arg(line));
+        return !stopOnError;
+    };
+    TImportReport report;
+    if (!ImportWordLib(db, QFileInfo(file).absoluteFilePath(), name, bookClass, options, &report))
+        return Fail(QStringLiteral("导入词库失败了：%1").arg(report.Error));
+    PrintLine(QString::number(report.Key));
+    return 0;
+}
+
+int Shuffle(const QStringList& args, const QString& usage) {
+    std::int32_t key = 0;
+    if (args.size() != 1 || !ParseInt(args[0], key)) return UsageError(usage);
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    const std::vector<TBookInfo> books = ReadBookInfos(db);
+    const auto book =
+        std::find_if(books.begin(), books.end(), [key](const TBookInfo& b) { return b.Id == key; });
+    if (book == books.end()) return Fail(QStringLiteral("there is no book with key %1").arg(key));
+    if (book->BookType == BookTypeShuffled)
+        return Fail(QStringLiteral("%1 is the shuffled copy of a book, not a book").arg(key));
+    const std::int32_t copy = CreateShuffledCopy(db, key, book->BookName);
+    if (copy < 0) return Fail(QStringLiteral("创建打乱词库失败：%1").arg(db.LastError()));
+    PrintLine(QString::number(copy));
+    return 0;
+}
+
+int Gate(const QStringList& args, const QString& usage) {
+    std::int32_t gate = 0;
+    if (args.size() != 2 || !ParseInt(args[1], gate)) return UsageError(usage);
+    const QString& table = args[0];
+    if (gate < 1) return Fail(QStringLiteral("GATE counts from 1"));
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    if (!IsPlainTableName(table) || !TableExists(db, table))
+        return Fail(QStringLiteral("there is no word table \"%1\"").arg(table));
+    TWordInfos words;
+    LoadGateWords(db, table, gate, GateWords, words);
+    for (const TWordInfo& w : words)
+        PrintLine(w.Spelling + '\t' + w.Pronunciation + '\t' + w.Meaning);
+    return 0;
+}
+
+int Export(const QStringList& args, const QString& usage) {
+    std::int32_t key = 0;
+    if (args.size() != 2 || !ParseInt(args[0], key)) return UsageError(usage);
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    QString error;
+    if (!ExportWordLib(db, key, QFileInfo(args[1]).absoluteFilePath(), &error)) return Fail(error);
+    return 0;
+}
+
+TCliCommand Command(const char* name, const char* usage, int (*run)(const QStringList&, const QString&)) {
+    const QString u = QString::fromUtf8(usage);
+    return {QString::fromUtf8(name), u, [run, u](const QStringList& args) { return run(args, u); }};
+}
+
+} // namespace
+
+std::vector<TCliCommand> StoreCommands() {
+    return {
+        Command("create-db", "create-db NAME", CreateDb),
+        Command("list", "list", List),
+        Command("import", "import FILE NAME CLASS [--stop-on-error] [--key KEY]", Import),
+        Command("shuffle", "shuffle KEY", Shuffle),
+        Command("gate", "gate TABLE GATE", Gate),
+        Command("export", "export KEY FILE", Export),
+    };
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class TDataInterface;
+class QDate;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// One word of a word book. The five spare fields are never filled or read; they are copied with the
+// record.
+struct TWordInfo {
+    QString Spelling;      // the English word
+    QString Pronunciation; // its phonetic text; may be empty
+    QString Meaning;       // the Chinese meaning
+    QString Extra1;
+    QString Extra2;
+    QString Extra3;
+    QString Extra4;
+    QString Extra5;
+
+    friend bool operator==(const TWordInfo&, const TWordInfo&) = default;
+};
+using TWordInfos = std::vector<TWordInfo>;
+
+// A whole copy of a word.
+TWordInfo CopyWordInfo(const TWordInfo& source);
+
+// ---- book classes -------------------------------------------------------------------------------
+
+constexpr std::int32_t NewWordsClass = 8; // "生词本": shown in the tree, never chosen for a book
+// The caption of a class 1..8; empty for any other value.
+QString BookClassCaption(std::int32_t bookClass);
+
+// Values of bookinfo.booktype.
+constexpr std::int32_t BookTypeBook = 0;     // the book's own (alphabetical) order
+constexpr std::int32_t BookTypeShuffled = 2; // a shuffled copy of a book
+
+// ---- the catalogue ------------------------------------------------------------------------------
+// Failures of these lookups (a missing bookinfo, a broken database) raise TAppError.
+
+// One row of bookinfo.
+struct TBookInfo {
+    std::int32_t Id = 0;
+    QString BookName;
+    std::int32_t WordNumber = 0;
+    QString StoreTableName;
+    std::int32_t BookType = 0;
+    std::int32_t BookClass = 0;
+    std::int32_t IsDefault = 0;
+};
+// Every catalogue row, ordered by key.
+std::vector<TBookInfo> ReadBookInfos(TDataInterface& db);
+
+// Lookups by key: -1 or the empty text when no row has the key.
+std::int32_t GetBookWordCount(TDataInterface& db, std::int32_t key);
+QString GetBookStoreTable(TDataInterface& db, std::int32_t key);
+QString GetBookName(TDataInterface& db, std::int32_t key);
+std::int32_t GetBookClass(TDataInterface& db, std::int32_t key);
+
+// The key of the first row with this name and book type (lowest key), -1 when none.
+std::int32_t FindBookId(TDataInterface& db, const QString& name, std::int32_t bookType);
+// True when any row, of any type and also a removed book, has the name.
+bool BookNameExists(TDataInterface& db, const QString& name);
+
+// 0 removes the book from the list (its row, table and name stay); 1 lists it again.
+void SetBookDefault(TDataInterface& db, std::int32_t key, std::int32_t value);
+void SetBookClass(TDataInterface& db, std::int32_t key, std::int32_t bookClass);
+
+// ---- the book tree ------------------------------------------------------------------------------
+// Level 0: one node per class with a listed book ("生词本" first when asked for, then classes 1..7);
+// level 1: the listed books of the class with words, by key, captioned with the name and carrying the
+// key (BookNodeKey).
+
+void BuildBookTree(TDataInterface& db, QTreeWidget* tree, bool withNewWords);
+bool AddBookClassNode(TDataInterface& db, QTreeWidget* tree, std::int32_t bookClass);
+// Releases the keys the nodes carry.
+void FreeBookTreeData(QTreeWidget* tree);
+// The book key a node carries; -1 for a class node (or a node whose data was released).
+std::int32_t BookNodeKey(const QTreeWidgetItem* node);
+
+// ---- word lists ---------------------------------------------------------------------------------
+
+// The words of toll gate `gate` (1-based) of `table`, `pageSize` words per toll gate, in id order,
+// deciphered when the configuration says the texts are enciphered. Reads only that toll gate's rows.
+// False (with the words read so far) when the table is missing, empty or cannot be read; a toll gate
+// beyond the last one gives an empty list and true. Never raises.
+bool LoadGateWords(TDataInterface& db, const QString& table, std::int32_t gate, std::int32_t pageSize,
+                   TWordInfos& words);
+
+// ---- leaderboard --------------------------------------------------------------------------------
+
+struct TGameRecord {
+    QString Name;
+    std::int32_t Score = 0;
+    QString RecordTime; // yyyy-MM-dd
+};
+// Stores an entry dated today; the name is stored exactly as typed. True when stored; a failure (for
+// instance a missing gamerecord) raises TAppError.
+bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score);
+// The same with a given date (the tests).
+bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score, const QDate& date);
+// The best `count` entries, highest score first; equal scores in the order they were made.
+std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count);

@@ -1,0 +1,376 @@
+// Import of word files: taking lines apart, the phonetic table, encodings, the line question, bad
+// files, and writing a book back out.
+#include "ScriptedMessages.h"
+#include "StoreFixture.h"
+#include "common/UCommonFun.h"
+#include "common/UTextCodec.h"
+#include "store/UBookType.h"
+#include "store/UImpExpLib.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+const QStringList Sample = {"book[buk]n. 书", "don't[dount]助动词", "ash[æʃ]n. 灰"};
+
+TImportOptions Answer(bool skip, QList<qint64>* asked = nullptr) {
+    TImportOptions options;
+    options.SkipLine = [skip, asked](qint64 line) {
+        if (asked) asked->append(line);
+        return skip;
+    };
+    return options;
+}
+
+QStringList Stored(TStoreFixture& store, const QString& table) {
+    QStringList rows;
+    const QStringList s = store.Column(table, "spelling"), p = store.Column(table, "pronunciation"),
+                      m = store.Column(table, "meaning");
+    for (qsizetype i = 0; i < s.size(); ++i)
+        rows << s[i] + '|' + p[i] + '|' + m[i];
+    return rows;
+}
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+private slots:
+    void linesAreTakenApart_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("spelling");
+        QTest::addColumn<QString>("pronunciation");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("plain") << "book[buk]n.书" << true << "book"
+                               << "buk"
+                               << "n.书";
+        QTest::newRow("empty pronunciation") << "book[]n.书" << true << "book"
+                                             << ""
+                                             << "n.书";
+        QTest::newRow("empty meaning") << "book[buk]" << true << "book"
+                                       << "buk"
+                                       << "";
+        QTest::newRow("spaces are kept") << " a b [ x ] 书 " << true << " a b "
+                                         << " x "
+                                         << " 书 ";
+        QTest::newRow("apostrophe") << "don't[dount]助动词" << true << "don't"
+                                    << "dount"
+                                    << "助动词";
+        QTest::newRow("phonetic font") << "x[0=7]m" << true << "x"
+                                       << "64="
+                                       << "m";
+        QTest::newRow("later brackets belong to the meaning") << "a[b]c[d]e" << true << "a"
+                                                              << "b"
+                                                              << "c[d]e";
+        QTest::newRow("no closing bracket") << "book[buk n." << true << "book"
+                                            << ""
+                                            << "book[buk n.";
+        QTest::newRow("closing before opening") << "a]b[c]d" << true << "a]b"
+                                                << ""
+                                                << "b[c]d";
+        QTest::newRow("no bracket") << "book buk n." << false << ""
+                                    << ""
+                                    << "book buk n.";
+        QTest::newRow("empty") << "" << false << ""
+                               << ""
+                               << "";
+        QTest::newRow("blank spelling") << " \t[buk]书" << false << " \t"
+                                        << "buk"
+                                        << "书";
+    }
+    void linesAreTakenApart() {
+        QFETCH(QString, line);
+        QFETCH(bool, ok);
+        QFETCH(QString, spelling);
+        QFETCH(QString, pronunciation);
+        QFETCH(QString, meaning);
+        TWordInfo word;
+        QCOMPARE(SplitWordLine(line, word), ok);
+        QCOMPARE(word.Spelling, spelling);
+        QCOMPARE(word.Pronunciation, pronunciation);
+        QCOMPARE(word.Meaning, meaning);
+
+        TStoreFixture store;
+        QVERIFY(CreateWordTable(store.Db, "lib1"));
+        QCOMPARE(ImportWordLine(store.Db, line, "lib1"), ok);
+        QCOMPARE(Stored(store, "lib1"),
+                 ok ? QStringList{spelling + '|' + pronunciation + '|' + meaning} : QStringList());
+    }
+
+    void phoneticTable() {
+        QCOMPARE(ConvertPhonetic("0123456789="), QString("6134087=954"));
+        QCOMPARE(ConvertPhonetic("ˈbʊk ;ab"), QString("ˈbʊk ;ab"));
+        QCOMPARE(RevertPhonetic(ConvertPhonetic("0124567=89")), QString("0124567389")); // "=" and "3" meet
+        QCOMPARE(ConvertPhonetic(RevertPhonetic("6134087=95")), QString("6134087=95")); // every code but "2"
+    }
+
+    void aBookOf25Lines() {
+        TStoreFixture store;
+        QStringList lines = TStoreFixture::NumberedLines(25);
+        QList<qint64> progress;
+        TImportOptions options = Answer(false);
+        options.Progress = [&](qint64 position, qint64 maximum) {
+            QCOMPARE(maximum, 25);
+            progress << position;
+        };
+        TImportReport report;
+        QVERIFY(
+            ImportWordLib(store.Db, store.WriteWordFile("words.txt", lines), "二十五", 5, options, &report));
+        QCOMPARE(report.Key, 1);
+        QCOMPARE(progress.size(), 25);
+        QCOMPARE(progress.last(), 25);
+        QCOMPARE(store.Column("lib1", "spelling"),
+                 QString("w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16 "
+                         "w17 w18 w19 w20 w21 w22 w23 w24 w25")
+                     .split(' '));
+        QCOMPARE(store.Column("lib1", "id").last(), QString("25"));
+        const auto books = ReadBookInfos(store.Db);
+        QCOMPARE(books.size(), std::size_t(1));
+        QCOMPARE(books[0].BookName, QString("二十五"));
+        QCOMPARE(books[0].WordNumber, 25);
+        QCOMPARE(books[0].StoreTableName, QString("lib1"));
+        QCOMPARE(books[0].BookType, 0);
+        QCOMPARE(books[0].BookClass, 5);
+        QCOMPARE(books[0].IsDefault, 1);
+        QTreeWidget tree;
+        BuildBookTree(store.Db, &tree, true);
+        QCOMPARE(tree.topLevelItem(0)->text(0), QString("成人教育"));
+        QCOMPARE(BookNodeKey(tree.topLevelItem(0)->child(0)), 1);
+    }
+
+    void aProgressBarFollowsTheImport() {
+        TStoreFixture store;
+        QProgressBar bar;
+        TImportOptions options = Answer(false);
+        options.Progress = ProgressBarFeed(&bar);
+        QVERIFY(ImportWordLib(store.Db, store.WriteWordFile("w.txt", TStoreFixture::NumberedLines(250)), "b",
+                              3, options));
+        QCOMPARE(bar.maximum(), 250);
+        QCOMPARE(bar.value(), 250);
+    }
+
+    void anImportStartedDuringAnotherIsRefused() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile("w.txt", Sample);
+        TImportOptions options = Answer(false);
+        bool inner = true;
+        TImportReport innerReport;
+        options.Progress = [&](qint64 position, qint64) {
+            if (position == 1) inner = ImportWordLib(store.Db, file, "inner", 3, Answer(false), &innerReport);
+        };
+        QVERIFY(ImportWordLib(store.Db, file, "outer", 3, options));
+        QVERIFY(!inner);
+        QVERIFY(!innerReport.Error.isEmpty());
+        QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(1));
+    }
+
+    void aBadLineIsAskedAbout() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile("words.txt", {"a[]1", "b[]2", "", "c[]3"});
+        TScriptedMessages messages;
+        messages.Answers = {true};
+        QVERIFY(ImportWordLib(store.Db, file, "skip", 3));
+        QCOMPARE(messages.Texts(), QStringList{"导入的词库中第3条有错误,是否略过继续执行导入?"});
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        QCOMPARE(store.Column("lib1", "spelling"), (QStringList{"a", "b", "c"}));
+        QCOMPARE(GetBookWordCount(store.Db, 1), 4); // the skipped line counts
+    }
+
+    void questionsComeInFileOrder() {
+        TStoreFixture store;
+        QStringList lines = TStoreFixture::NumberedLines(250);
+        lines[149] = "long[]" + QString(300, 'x'); // too long for its column
+        lines[150] = "";                           // no spelling
+        lines[239] = "w240[]" + QString(256, 'y');
+        QList<qint64> asked;
+        QVERIFY(ImportWordLib(store.Db, store.WriteWordFile("w.txt", lines), "b", 3, Answer(true, &asked)));
+        QCOMPARE(asked, (QList<qint64>{150, 151, 240}));
+        const QStringList stored = store.Column("lib1", "spelling");
+        QCOMPARE(stored.size(), 247);
+        QCOMPARE(stored.mid(147, 3), (QStringList{"w148", "w149", "w152"}));
+        QCOMPARE(stored.last(), QString("w250"));
+        QCOMPARE(store.Column("lib1", "id").last(), QString("247"));
+        QCOMPARE(GetBookWordCount(store.Db, 1), 250);
+    }
+
+    void answeringNoWritesNothing() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile("words.txt", {"a[]1", "b[]2", "no bracket", "c[]3"});
+        QList<qint64> asked;
+        TImportReport report;
+        QVERIFY(!ImportWordLib(store.Db, file, "stop", 3, Answer(false, &asked), &report));
+        QCOMPARE(asked, QList<qint64>{3});
+        QVERIFY(!report.Error.isEmpty());
+        QVERIFY(!TableExists(store.Db, "lib1"));
+        QVERIFY(!BookNameExists(store.Db, "stop"));
+        QCOMPARE(GetNextBookId(store.Db), 1);
+    }
+
+    void encodingsAndLineEnds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = Sample.join('\n') + '\n';
+        const QString crlf = Sample.join("\r\n") + "\r\n";
+        QStringEncoder le(QStringConverter::Utf16LE), be(QStringConverter::Utf16BE);
+        QTest::newRow("GBK, CR LF") << ToGbk(crlf);
+        QTest::newRow("GBK, LF, no last line end") << ToGbk(Sample.join('\n'));
+        QTest::newRow("UTF-8 with BOM, CR LF") << "\xEF\xBB\xBF" + crlf.toUtf8();
+        QTest::newRow("UTF-8 without BOM, LF") << text.toUtf8();
+        QTest::newRow("UTF-8, CR") << Sample.join('\r').toUtf8();
+        QTest::newRow("UTF-16 LE with BOM") << QByteArray(le.encode(QChar(0xFEFF) + crlf));
+        QTest::newRow("UTF-16 BE with BOM") << QByteArray(be.encode(QChar(0xFEFF) + text));
+    }
+    void encodingsAndLineEnds() {
+        QFETCH(QByteArray, bytes);
+        TStoreFixture store;
+        QVERIFY(ImportWordLib(store.Db, store.WriteFile("w.txt", bytes), "b", 3, Answer(false)));
+        QCOMPARE(Stored(store, "lib1"),
+                 (QStringList{"book|buk|n. 书", "don't|dount|助动词", "ash|æʃ|n. 灰"}));
+        QCOMPARE(GetBookWordCount(store.Db, 1), 3);
+    }
+
+    void badFilesAreRefusedAndWriteNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // "-": no file
+        QTest::newRow("missing file") << "missing.txt" << QByteArray("-");
+        QTest::newRow("a folder") << "data" << QByteArray("-");
+        QTest::newRow("binary") << "b.png"
+                                << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24).repeated(50);
+        QTest::newRow("control characters") << "c.txt" << QByteArray("\x01\x02\x03\x04[x]y\r\n").repeated(20);
+        QTest::newRow("empty file") << "e.txt" << QByteArray();
+        QTest::newRow("only empty lines") << "l.txt" << QByteArray("\r\n\r\n  \r\n\r\n");
+        QTest::newRow("UTF-16 without BOM") << "u.txt" << QByteArray("b\0o\0o\0k\0[\0]\0x\0", 14);
+    }
+    void badFilesAreRefusedAndWriteNothing() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        TStoreFixture store;
+        const QString file = bytes == "-" ? store.App.File(name) : store.WriteFile(name, bytes);
+        QList<qint64> asked;
+        TImportReport report;
+        QVERIFY(!ImportWordLib(store.Db, file, "bad", 3, Answer(true, &asked), &report));
+        QVERIFY(!report.Error.isEmpty());
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!TableExists(store.Db, "lib1"));
+        QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(0));
+    }
+
+    void aOneMegabyteLine() {
+        TStoreFixture store;
+        const QString file =
+            store.WriteFile("long.txt", "a[]1\r\nlong[]" + QByteArray(1 << 20, 'x') + "\r\nb[]2\r\n");
+        QList<qint64> asked;
+        QVERIFY(!ImportWordLib(store.Db, file, "long", 3, Answer(false, &asked)));
+        QCOMPARE(asked, QList<qint64>{2});
+        QVERIFY(!TableExists(store.Db, "lib1"));
+        QVERIFY(ImportWordLib(store.Db, file, "long", 3, Answer(true)));
+        QCOMPARE(store.Column("lib1", "spelling"), (QStringList{"a", "b"}));
+        QCOMPARE(GetBookWordCount(store.Db, 1), 3);
+    }
+
+    void aFileOfOnlyBadLinesMakesNoBook() {
+        TStoreFixture store;
+        QVERIFY(
+            !ImportWordLib(store.Db, store.WriteWordFile("x.txt", {"no", "brackets"}), "x", 3, Answer(true)));
+        QVERIFY(!TableExists(store.Db, "lib1"));
+        QVERIFY(!BookNameExists(store.Db, "x"));
+    }
+
+    void refusals() {
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook("taken", Sample), 1);
+        QCOMPARE(ImportRefusal(store.Db, "  ", "name"), QString("请选择要导入的词库文件！"));
+        QCOMPARE(ImportRefusal(store.Db, "a.txt", " "), QString("请设置导入后的词库文件名称！"));
+        QCOMPARE(ImportRefusal(store.Db, "a.txt", "taken"), QString("您设置的词库已经存在，请重新设置！"));
+        QCOMPARE(ImportRefusal(store.Db, "a.txt", "taken "), QString());
+        const QString file = store.WriteWordFile("a.txt", Sample);
+        for (std::int32_t bookClass : {0, 8, -1})
+            QVERIFY(!ImportWordLib(store.Db, file, "new", bookClass, Answer(true)));
+        QVERIFY(!ImportWordLib(store.Db, file, "taken", 3, Answer(true)));
+        QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(1));
+    }
+
+    void keys() {
+        TStoreFixture store;
+        // A table left behind by an import that never finished goes first.
+        QVERIFY(CreateWordTable(store.Db, "LIB1"));
+        QVERIFY(InsertWordInfo(store.Db, MakeWord("junk", "", ""), "LIB1"));
+        QCOMPARE(store.ImportBook("one", Sample), 1);
+        QCOMPARE(store.Column("lib1", "spelling"), (QStringList{"book", "don't", "ash"}));
+
+        TImportOptions options = Answer(false);
+        options.Key = 109;
+        TImportReport report;
+        const QString file = store.WriteWordFile("a.txt", Sample);
+        QVERIFY(ImportWordLib(store.Db, file, "《最新TOEFL词汇》", 6, options, &report));
+        QCOMPARE(report.Key, 109);
+        QCOMPARE(GetBookStoreTable(store.Db, 109), QString("lib109"));
+        QCOMPARE(store.ImportBook("next", Sample), 110);
+        QVERIFY(!ImportWordLib(store.Db, file, "again", 6, options, &report)); // key in use
+    }
+
+    void encipheredEndToEnd() {
+        TStoreFixture store(true);
+        const QStringList lines = {"book[buk]n. 书", "ash[]灰", "x[0=7]m"};
+        QCOMPARE(store.ImportBook("secret", lines), 1);
+        const QRegularExpression hex("^([0-9A-F]{2})*$");
+        for (const char* column : {"spelling", "pronunciation", "meaning"})
+            for (const QString& stored : store.Column("lib1", column))
+                QVERIFY(hex.match(stored).hasMatch());
+        QCOMPARE(store.Column("lib1", "pronunciation")[1], QString()); // empty stays empty
+        TWordInfos words;
+        QVERIFY(LoadGateWords(store.Db, "lib1", 1, 10, words));
+        QCOMPARE(words[0], MakeWord("book", "buk", "n. 书"));
+        QCOMPARE(words[2], MakeWord("x", "64=", "m"));
+
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "secret"), 2);
+        QVERIFY(LoadGateWords(store.Db, "randomlib1", 1, 10, words));
+        QCOMPARE(words.size(), std::size_t(3));
+        for (const TWordInfo& w : words)
+            QVERIFY(w.Spelling == "book" || w.Spelling == "ash" || w.Spelling == "x");
+
+        const QString out = store.App.File("out.txt");
+        QString error;
+        QVERIFY2(ExportWordLib(store.Db, 1, out, &error), qPrintable(error));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), ToGbk("book[buk]n. 书\r\nash[]灰\r\nx[037]m\r\n"));
+
+        // 57 Chinese characters are 114 bytes: too many for a meaning once enciphered.
+        QList<qint64> asked;
+        QVERIFY(!ImportWordLib(store.Db,
+                               store.WriteWordFile("long.txt", {"a[]" + QString(57, QChar(0x4E66))}), "long",
+                               3, Answer(false, &asked)));
+        QCOMPARE(asked, QList<qint64>{1});
+    }
+
+    void exportImportsBackToTheSameWords() {
+        TStoreFixture store;
+        const QStringList lines = {"book[buk]n. 书", "don't[dount]'quoted'", "a b[ x ] ", "x[0123456789]m",
+                                   "ash[ˈæʃ]n. 灰；v. 化为灰"};
+        QCOMPARE(store.ImportBook("orig", lines), 1);
+        const QString out = store.App.File("out.txt");
+        QString error;
+        QVERIFY2(ExportWordLib(store.Db, 1, out, &error), qPrintable(error));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count("\r\n"), lines.size());
+        TImportOptions options = Answer(false);
+        QVERIFY(ImportWordLib(store.Db, out, "copy", 3, options));
+        QCOMPARE(Stored(store, "lib2"), Stored(store, "lib1"));
+
+        QVERIFY(!ExportWordLib(store.Db, 99, out, &error));
+        QVERIFY(InsertWordInfo(store.Db, MakeWord("a[b", "", "m"), "lib1")); // cannot be one line of a file
+        QVERIFY(!ExportWordLib(store.Db, 1, store.App.File("bad.txt"), &error));
+        QVERIFY(error.contains("a[b"));
+        QVERIFY(!QFile::exists(store.App.File("bad.txt")));
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "tst_Import.moc"

@@ -1,0 +1,120 @@
+// badgerlink-lib's store commands, run as a teacher would run them, in an application folder of their
+// own.
+#include "common/UTextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct TRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+} // namespace
+
+class TestStoreCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    QString FTool;
+
+    TRun Run(const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(FDir.path());
+        p.start(FTool, args);
+        p.waitForFinished(60000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    QString Write(const QString& name, const QByteArray& bytes) {
+        QFile f(FDir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    static bool OneLine(const QString& text) { return text.endsWith('\n') && text.count('\n') == 1; }
+
+private slots:
+    void initTestCase() {
+        const QString built = QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib");
+        if (!QFile::exists(built)) QSKIP("badgerlink-lib is not built");
+        QVERIFY(QDir(FDir.path()).mkpath("data"));
+        FTool = FDir.filePath("badgerlink-lib");
+        QVERIFY(QFile::copy(built, FTool));
+        Write("data/linkconfig.ini", "[system]\r\ndata=lib\r\nencrypt=0\r\n");
+    }
+
+    void withoutADatabase() {
+        const TRun r = Run({"list"});
+        QCOMPARE(r.Code, 1);
+        QVERIFY(OneLine(r.Err));
+        QVERIFY(r.Err.contains(QDir::toNativeSeparators(FDir.filePath("data/lib.db"))));
+        QVERIFY(!QFile::exists(FDir.filePath("data/lib.db")));
+    }
+
+    void aTeachersSession() {
+        QCOMPARE(Run({"create-db", "lib"}).Code, 0);
+        TRun r = Run({"create-db", "lib"});
+        QCOMPARE(r.Code, 1);
+        QVERIFY(OneLine(r.Err));
+        QCOMPARE(Run({"list"}).Out, QString());
+
+        QStringList lines;
+        for (int i = 1; i <= 12; ++i)
+            lines << QString("word%1[wɜːd]词%1").arg(i);
+        lines.insert(4, "no brackets here");
+        const QString file = Write("my words.txt", ToGbk(lines.join("\r\n") + "\r\n"));
+
+        r = Run({"import", file, "Tom's \"book\"", "3"});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, QString("1\n"));
+        QVERIFY(r.Err.contains("5")); // the skipped line's number
+
+        r = Run({"import", file, "stopped", "3", "--stop-on-error"});
+        QCOMPARE(r.Code, 1);
+        QVERIFY(r.Err.contains("5"));
+        QCOMPARE(r.Out, QString()); // and the list below shows no book "stopped"
+
+        for (const QStringList& refused : QList<QStringList>{{"import", file, "Tom's \"book\"", "3"},
+                                                             {"import", file, "x", "8"},
+                                                             {"import", file, "x", "three"},
+                                                             {"import", FDir.filePath("none.txt"), "x", "3"},
+                                                             {"import", file, "x"},
+                                                             {"shuffle", "99"},
+                                                             {"gate", "lib99", "1"},
+                                                             {"gate", "bookinfo;", "1"},
+                                                             {"export", "99", "x.txt"}}) {
+            r = Run(refused);
+            QVERIFY2(r.Code == 1, qPrintable(refused.join(' ')));
+            QVERIFY2(!r.Err.isEmpty(), qPrintable(refused.join(' ')));
+            QCOMPARE(r.Out, QString());
+        }
+
+        r = Run({"shuffle", "1"});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, QString("2\n"));
+        r = Run({"list"});
+        QCOMPARE(r.Out, QString("1\tTom's \"book\"\t13\tlib1\t0\t3\t1\n"
+                                "2\tTom's \"book\"\t12\trandomlib1\t2\t3\t0\n"));
+
+        r = Run({"gate", "lib1", "2"});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, QString("word11\twɜːd\t词11\nword12\twɜːd\t词12\n"));
+        QCOMPARE(Run({"gate", "LIB1", "3"}).Out, QString());
+        QCOMPARE(Run({"gate", "randomlib1", "1"}).Out.count('\n'), 10);
+
+        r = Run({"export", "1", "back.txt"});
+        QCOMPARE(r.Code, 0);
+        QFile back(FDir.filePath("back.txt"));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        lines.removeAt(4);
+        QCOMPARE(back.readAll(), ToGbk(lines.join("\r\n") + "\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreCli)
+#include "tst_StoreCli.moc"
