@@ -162,13 +162,12 @@ render_piece1() {
       for j in 0 1 2 3 4 5 6 7; do
         local k=${order[$j]} note
         if [ "$k" -eq 4 ]; then note="${tones[0]%?}$(( ${tones[0]: -1} + 1 ))"; else note=${tones[$k]}; fi
-        note="${note%?}$(( ${note: -1} + 1 ))"  # an octave up, above the pad
         start=$(awk -v j="$j" 'BEGIN { printf "%.3f", j * 0.5 }')
         pluck "$start" 1.6 "$note" -21 0.75 0.45
       done
       for spec in ${melody[$i]}; do
         IFS=: read -r beat len note <<<"$spec"
-        bell "$beat" "$(awk -v l="$len" 'BEGIN { print l + 1.2 }')" "$note" -19 0.45 0.75
+        bell "$beat" "$(awk -v l="$len" 'BEGIN { print l + 1.2 }')" "$note" -16 0.45 0.75
       done
     } | mix_inputs "$TMP/bar$i.wav" 6
     echo "|$SOX $TMP/bar$i.wav -p pad $(awk -v i="$i" -v b="$bar" 'BEGIN { print i * b }')" >>"$TMP/bars.txt"
@@ -182,7 +181,8 @@ render_piece1() {
 
 # 晨光 (Morning Light): F major, a slow waltz of 3/4 bars of 2.4 s, thirty-two bars (76.8 s). Bass on the first
 # beat, the chord plucked on the second and third, a music-box melody over bars 9-24 (the second time a
-# plucked harp an octave lower), and the pad alone carrying the last eight bars back to the start.
+# plucked harp an octave lower), and the accompaniment alone, a little softer, carrying the last eight bars
+# back to the start.
 render_piece2() {
   local bar=2.4 beat=0.8 bars=32
   local chords=("F4 A4 C5" "D4 F4 A4" "Bb3 D4 F4" "C4 E4 G4" "F4 A4 C5" "A3 C4 E4" "Bb3 D4 F4" "C4 E4 G4")
@@ -196,16 +196,13 @@ render_piece2() {
     read -r -a tones <<<"${chords[$c]}"
     {
       for j in 0 1 2; do pad 0 3.2 "${tones[$j]}" -29 0.5 0.6; done
-      if [ "$i" -lt 24 ]; then
-        bass 0 2.3 "${roots[$c]}" -18
-        pluck $beat 1.5 "${tones[1]}" -23 0.4 0.7
-        pluck $beat 1.5 "${tones[2]}" -23 0.4 0.7
-        pluck $(mul $beat 2) 1.5 "${tones[0]}" -24 0.4 0.7
-        pluck $(mul $beat 2) 1.5 "${tones[2]}" -24 0.4 0.7
-      else
-        bass 0 2.3 "${roots[$c]}" -21
-        pluck 0 2.0 "${tones[0]}" -26 0.6 0.5
-      fi
+      local soft=0
+      [ "$i" -ge 24 ] && soft=2  # the last eight bars a little softer, leading back to the start
+      bass 0 2.3 "${roots[$c]}" $((-18 - soft))
+      pluck $beat 1.5 "${tones[1]}" $((-23 - soft)) 0.4 0.7
+      pluck $beat 1.5 "${tones[2]}" $((-23 - soft)) 0.4 0.7
+      pluck $(mul $beat 2) 1.5 "${tones[0]}" $((-24 - soft)) 0.4 0.7
+      pluck $(mul $beat 2) 1.5 "${tones[2]}" $((-24 - soft)) 0.4 0.7
       if [ "$i" -ge 8 ] && [ "$i" -lt 24 ]; then
         for spec in ${phrase[$c]}; do
           IFS=: read -r b len note <<<"$spec"

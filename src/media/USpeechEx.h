@@ -60,6 +60,8 @@ public:
     bool FallbackStarted() const { return FTextVoice != nullptr; }
     // Something is still being spoken or waits to be.
     bool IsSpeaking() const;
+    // Where the speech is heard: the program's sound output, shared with the sound player.
+    const std::shared_ptr<TAudioOutput>& Output() const { return FOutput; }
 
 private:
     int IndexOfVoice(const QString& name) const;
