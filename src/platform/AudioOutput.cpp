@@ -1,0 +1,81 @@
+#include "platform/AudioOutput.h"
+
+#include "platform/Mp3Decoder.h"
+
+#include <SDL.h>
+
+#include <mutex>
+
+namespace {
+
+constexpr int DeviceBufferFrames = 512;
+
+void RenderCallback(void* userdata, Uint8* stream, int len) {
+    auto* mixer = static_cast<TAudioMixer*>(userdata);
+    mixer->Render(reinterpret_cast<float*>(stream), len / int(TAudioMixer::Channels * sizeof(float)));
+}
+
+} // namespace
+
+std::shared_ptr<TAudioOutput> TAudioOutput::Shared() {
+    static std::mutex lock;
+    static std::weak_ptr<TAudioOutput> shared;
+    std::lock_guard guard(lock);
+    std::shared_ptr<TAudioOutput> output = shared.lock();
+    if (!output) {
+        output.reset(new TAudioOutput());
+        output->OpenDevice();
+        shared = output;
+    }
+    return output;
+}
+
+std::shared_ptr<TAudioOutput> TAudioOutput::Offline() {
+    std::shared_ptr<TAudioOutput> output(new TAudioOutput());
+    output->FReady = TMp3Decoder::Available();
+    output->FDescription = QStringLiteral("offline");
+    return output;
+}
+
+void TAudioOutput::OpenDevice() {
+    // Audio only: no signal handlers, and a name the sound server can show beside the volume slider.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Badger Word Link");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound effects, music and speech");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        FDescription = QStringLiteral("no audio driver: %1").arg(QString::fromUtf8(SDL_GetError()));
+        return;
+    }
+    FSubsystem = true;
+
+    SDL_AudioSpec want{};
+    want.freq = TAudioMixer::SampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = TAudioMixer::Channels;
+    want.samples = DeviceBufferFrames;
+    want.callback = RenderCallback;
+    want.userdata = &FMixer;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware wants, so the mixer always runs at its rate.
+    FDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const QString driver = QString::fromUtf8(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+    if (FDevice == 0) {
+        FDescription =
+            QStringLiteral("%1: no output device: %2").arg(driver, QString::fromUtf8(SDL_GetError()));
+        return;
+    }
+    FBufferFrames = have.samples;
+    FDescription = QStringLiteral("%1, %2 Hz, %3 channels, %4 frames")
+                       .arg(driver)
+                       .arg(have.freq)
+                       .arg(have.channels)
+                       .arg(have.samples);
+    FReady = TMp3Decoder::Available();
+    SDL_PauseAudioDevice(FDevice, 0);
+}
+
+TAudioOutput::~TAudioOutput() {
+    // Closing waits for a render in progress; after it the mixer is ours alone.
+    if (FDevice != 0) SDL_CloseAudioDevice(FDevice);
+    if (FSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/AudioMixer.h"
+
+#include <QString>
+
+#include <memory>
+
+// The sound output: one mixer and the device it plays on. The program has one, opened on the default device
+// when first asked for (44,100 Hz stereo, 512-frame buffers) and closed when its last user lets it go; the
+// sound player and the voices share it, so effects, music and speech all come out of the same mixer.
+class TAudioOutput {
+public:
+    ~TAudioOutput();
+    TAudioOutput(const TAudioOutput&) = delete;
+    TAudioOutput& operator=(const TAudioOutput&) = delete;
+
+    // The program's output. Whether it works is decided once, when it is opened.
+    static std::shared_ptr<TAudioOutput> Shared();
+    // An output without a device: it is ready, nothing is heard, and the caller renders the mix itself.
+    static std::shared_ptr<TAudioOutput> Offline();
+
+    // The device is open (or the output is offline) and MP3 files can be decoded.
+    bool Ready() const { return FReady; }
+    bool HasDevice() const { return FDevice != 0; }
+    TAudioMixer& Mixer() { return FMixer; }
+    // How the device was opened, or why it could not be ("pulseaudio, 44100 Hz, 2 channels, 512 frames").
+    QString Description() const { return FDescription; }
+    // Frames the device holds between the mixer and the speaker.
+    int BufferFrames() const { return FBufferFrames; }
+
+private:
+    TAudioOutput() = default;
+    void OpenDevice();
+
+    TAudioMixer FMixer;
+    std::uint32_t FDevice = 0;
+    bool FSubsystem = false;
+    bool FReady = false;
+    int FBufferFrames = 0;
+    QString FDescription;
+};
