@@ -165,8 +165,8 @@ render_piece1() {
         start=$(awk -v j="$j" 'BEGIN { printf "%.3f", j * 0.5 }')
         pluck "$start" 1.6 "$note" -21 0.75 0.45
       done
-      for spec in ${melody[$i]}; do
-        IFS=: read -r beat len note <<<"$spec"
+      for entry in ${melody[$i]}; do
+        IFS=: read -r beat len note <<<"$entry"
         bell "$beat" "$(awk -v l="$len" 'BEGIN { print l + 1.2 }')" "$note" -16 0.45 0.75
       done
     } | mix_inputs "$TMP/bar$i.wav" 6
@@ -204,8 +204,8 @@ render_piece2() {
       pluck $(mul $beat 2) 1.5 "${tones[0]}" $((-24 - soft)) 0.4 0.7
       pluck $(mul $beat 2) 1.5 "${tones[2]}" $((-24 - soft)) 0.4 0.7
       if [ "$i" -ge 8 ] && [ "$i" -lt 24 ]; then
-        for spec in ${phrase[$c]}; do
-          IFS=: read -r b len note <<<"$spec"
+        for entry in ${phrase[$c]}; do
+          IFS=: read -r b len note <<<"$entry"
           local start; start=$(mul "$b" $beat)
           if [ "$i" -lt 16 ]; then
             bell "$start" "$(awk -v l="$len" -v bt=$beat 'BEGIN { print l * bt + 1.0 }')" "$note" -20 0.7 0.45

@@ -173,11 +173,7 @@ void RememberUsable(const TVoiceToken& voice, bool usable) {
     Usable[UsableKey(voice)] = usable;
 }
 
-} // namespace
-
-namespace SpeechSynth {
-
-QList<TVoiceToken> InstalledVoices() {
+QList<TVoiceToken> FindInstalledVoices() {
     QList<TVoiceToken> voices;
     std::lock_guard lock(SynthLock());
     for (const char* name : {"cmu_us_slt", "cmu_us_rms", "cmu_us_awb", "cmu_us_kal16"}) {
@@ -198,6 +194,16 @@ QList<TVoiceToken> InstalledVoices() {
         }
     }
     return voices;
+}
+
+} // namespace
+
+namespace SpeechSynth {
+
+QList<TVoiceToken> InstalledVoices() {
+    // Looked for once; the voices do not change while the program runs.
+    static const QList<TVoiceToken> installed = FindInstalledVoices();
+    return installed;
 }
 
 TVoiceToken ESpeakDefaultVoice() {
