@@ -1,20 +1,24 @@
+// 嘟嘟獾单词连连看: program entry.
 #include "app/UApplication.h"
+#include "app/UFrmLink.h"
 #include "common/UCommonFun.h"
+#include "store/UDataInterface.h"
+#include "store/UFrmEditClass.h"
 
 #include <QDir>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("嘟嘟獾单词连连看"));
-    window.resize(823, 641);
-    auto* label = new QLabel(QStringLiteral("嘟嘟獾单词连连看"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.show();
-    return app.exec();
+    // A database that cannot be opened has been named to the player; the program ends.
+    TDataInterface data;
+    if (!data.DataModuleCreate()) return 1;
+
+    TFrmLink mainWindow(data);
+    TFrmEditClass editClass(&mainWindow);
+    mainWindow.show();
+    const int result = app.exec();
+    data.DataModuleDestroy();
+    return result;
 }

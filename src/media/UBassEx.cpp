@@ -19,6 +19,8 @@ TBassEx::~TBassEx() {
 
 void TBassEx::PlayFile(const QString& FileName) {
     if (!FReady) return;
+    FEffectFile = FileName;
+    ++FEffectCount;
     TAudioMixer& mixer = FOutput->Mixer();
     if (FEffectStream != 0) mixer.Free(FEffectStream);
     FEffectStream = mixer.CreateFileStream(FileName, false);

@@ -55,6 +55,9 @@ public:
     // The most recent effect's stream; 0 when none was created or the last one could not be.
     TAudioHandle EffectStream() const { return FEffectStream; }
     const TPlayStreams& PlayStreams() const { return FPlayStreams; }
+    // The file of the most recent effect, and how many effects were started (diagnostics and tests).
+    const QString& EffectFile() const { return FEffectFile; }
+    int EffectCount() const { return FEffectCount; }
     // The most recent effect is still sounding.
     bool EffectPlaying() const;
     const std::shared_ptr<TAudioOutput>& Output() const { return FOutput; }
@@ -63,6 +66,8 @@ private:
     QWidget* FWindowHandle = nullptr;
     bool FReady = false;
     TAudioHandle FEffectStream = 0;
+    QString FEffectFile;
+    int FEffectCount = 0;
     TPlayStreams FPlayStreams;
     std::shared_ptr<TAudioOutput> FOutput;
 };

@@ -110,6 +110,7 @@ bool TSpeechEx::InitEngine() {
 }
 
 void TSpeechEx::Speak(const QString& Text) {
+    FLastText = Text;
     try {
         if (FVoiceReady == 0) {
             // The fallback says one thing at a time; what comes while it speaks is dropped.

@@ -58,6 +58,8 @@ public:
     // Descriptions of the installed voices, in the order they were listed.
     const QStringList& VoiceList() const { return FVoiceList; }
     bool FallbackStarted() const { return FTextVoice != nullptr; }
+    // The most recent text given to Speak (diagnostics and tests).
+    const QString& LastText() const { return FLastText; }
     // Something is still being spoken or waits to be.
     bool IsSpeaking() const;
     // Where the speech is heard: the program's sound output, shared with the sound player.
@@ -77,4 +79,5 @@ private:
     int FRate = 0;
     int FVolume = 0;
     std::unique_ptr<TFallbackVoice> FTextVoice;
+    QString FLastText;
 };

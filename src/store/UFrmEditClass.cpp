@@ -1,0 +1,63 @@
+#include "store/UFrmEditClass.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmEditClass::TFrmEditClass(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("修改课本分类"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    sGroupBox2 = new QGroupBox(this);
+    ediBookName = new QLineEdit(sGroupBox2);
+    ediBookName->setObjectName(QStringLiteral("ediBookName"));
+    ediBookName->setReadOnly(true);
+    ediBookName->setMinimumWidth(220);
+    cboBookClass = new QComboBox(sGroupBox2);
+    cboBookClass->setObjectName(QStringLiteral("cboBookClass"));
+    for (const char* caption : {"小学英语", "中学英语", "大学英语", "研究生英语", "成人教育", "出国留学", "其它英语"})
+        cboBookClass->addItem(QString::fromUtf8(caption));
+    cboBookClass->setCurrentIndex(3);
+    auto* form = new QFormLayout(sGroupBox2);
+    form->addRow(QStringLiteral("课本名称"), ediBookName);
+    form->addRow(QStringLiteral("课本分类"), cboBookClass);
+
+    btnSelect = new QPushButton(QStringLiteral("确定"), this);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    btnSelect->setDefault(true);
+    btnClose = new QPushButton(QStringLiteral("取消"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSelect);
+    buttons->addWidget(btnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sGroupBox2);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnSelect, &QPushButton::clicked, this, &TFrmEditClass::btnSelectClick);
+    connect(btnClose, &QPushButton::clicked, this, &TFrmEditClass::btnCloseClick);
+    connect(cboBookClass, &QComboBox::currentIndexChanged, this, &TFrmEditClass::UpdateButtons);
+}
+
+void TFrmEditClass::SetBook(const QString& bookName, int bookClass) {
+    ediBookName->setText(bookName);
+    cboBookClass->setCurrentIndex(bookClass >= 1 && bookClass <= 7 ? bookClass - 1 : -1);
+    UpdateButtons();
+}
+
+int TFrmEditClass::ChosenClass() const { return cboBookClass->currentIndex() + 1; }
+
+void TFrmEditClass::UpdateButtons() { btnSelect->setEnabled(cboBookClass->currentIndex() >= 0); }
+
+void TFrmEditClass::btnSelectClick() {
+    if (ChosenClass() > 0) accept();
+}
+
+void TFrmEditClass::btnCloseClick() { reject(); }

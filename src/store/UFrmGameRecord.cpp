@@ -1,0 +1,57 @@
+#include "store/UFrmGameRecord.h"
+
+#include "store/UBookType.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TFrmGameRecord::TFrmGameRecord(TDataInterface& data, QWidget* owner) : QDialog(owner), FData(data) {
+    setWindowTitle(QStringLiteral("排行榜"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    lvBookInfo = new QTreeWidget(this);
+    lvBookInfo->setObjectName(QStringLiteral("lvBookInfo"));
+    lvBookInfo->setRootIsDecorated(false);
+    lvBookInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvBookInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvBookInfo->setHeaderLabels({QStringLiteral("排名"), QStringLiteral("用户"), QStringLiteral("得分")});
+    lvBookInfo->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    lvBookInfo->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    lvBookInfo->setColumnWidth(0, 60);
+    lvBookInfo->setColumnWidth(1, 180);
+    lvBookInfo->setColumnWidth(2, 100);
+    lvBookInfo->setMinimumSize(360, 380);
+
+    sBitBtn1 = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(sBitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvBookInfo);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmGameRecord::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    LoadRecords();
+}
+
+void TFrmGameRecord::LoadRecords() {
+    lvBookInfo->clear();
+    int place = 0;
+    for (const TGameRecord& record : LoadGameRecords(FData, ListedRecords)) {
+        auto* item = new QTreeWidgetItem(lvBookInfo);
+        item->setText(0, QString::number(++place));
+        item->setText(1, record.Name);
+        item->setText(2, QString::number(record.Score));
+        item->setTextAlignment(1, Qt::AlignCenter);
+        item->setTextAlignment(2, Qt::AlignCenter);
+    }
+}

@@ -1,0 +1,393 @@
+// The main window: start-up, the game flow across toll gates, the dialogs, recent toll gates and
+// the configuration written at close, on a real database in a temporary application folder.
+#include "DialogDriver.h"
+#include "ScriptedMessages.h"
+#include "StoreFixture.h"
+#include "app/UFrmLevelIntSet.h"
+#include "app/UFrmLink.h"
+#include "app/UFrmTollGate.h"
+#include "app/URecentGames.h"
+#include "app/USpinEdit.h"
+#include "store/UBookType.h"
+#include "store/UFrmInputBox.h"
+#include "store/UFrmSelectBook.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// A fresh application folder with a 25-word book as the current game.
+struct Game {
+    TStoreFixture Store;
+    std::int32_t Key = -1;
+    QString Table;
+
+    explicit Game(int words = 25) {
+        Key = Store.ImportBook(QStringLiteral("测试课本"), TStoreFixture::NumberedLines(words));
+        Table = GetBookStoreTable(Store.Db, Key);
+        WriteSysString("StoreTableName", Table);
+        WriteSysInteger("WordCount", words);
+        WriteSysString("BookName", QStringLiteral("测试课本"));
+        WriteSysInteger("TollGateIndex", 1);
+        WriteSysInteger("Level", 1);
+        WriteSysInteger("BookType", 0);
+        WriteSysInteger("LevelInterval1", 80);
+        WriteSysInteger("LevelInterval2", 60);
+        WriteSysInteger("LevelInterval3", 30);
+        WriteSysInteger("PlaySound", 1);
+    }
+};
+
+QPoint CardCentre(const TJoinItem& card) { return {card.Bounds.Left + 64, card.Bounds.Top + 48}; }
+
+// Clicks a card with the mouse: the pointer moves onto it, then a button is released there.
+void ClickCard(TJoinType* board, int i) {
+    const QPoint p = CardCentre(board->Cards()[i]);
+    QTest::mouseMove(board, p);
+    QTest::mouseClick(board, Qt::LeftButton, {}, p);
+}
+
+int FirstLive(const TJoinType* board) {
+    for (int i = 0; i < int(board->Cards().size()); ++i)
+        if (board->Cards()[i].State != 4) return i;
+    return -1;
+}
+
+int PartnerOf(const TJoinType* board, int i) {
+    for (int j = 0; j < int(board->Cards().size()); ++j)
+        if (j != i && board->Cards()[j].State != 4 && board->Cards()[j].Word.Spelling == board->Cards()[i].Word.Spelling)
+            return j;
+    return -1;
+}
+
+int StrangerOf(const TJoinType* board, int i) {
+    for (int j = 0; j < int(board->Cards().size()); ++j)
+        if (board->Cards()[j].State != 4 && board->Cards()[j].Word.Spelling != board->Cards()[i].Word.Spelling)
+            return j;
+    return -1;
+}
+
+// Clears the pairs of the toll gate on the board by clicking them.
+void ClearTollGate(TFrmLink& w) {
+    int pairs = 0;
+    for (const TJoinItem& card : w.JoinType()->Cards()) pairs += card.State != 4;
+    for (int p = 0; p < pairs / 2; ++p) {
+        TJoinType* board = w.JoinType();
+        const int a = FirstLive(board);
+        ClickCard(board, a);
+        ClickCard(board, PartnerOf(board, a));
+    }
+}
+
+enum State { Ready, Playing, Paused };
+State ToolbarState(const TFrmLink& w) {
+    if (w.sbStart->isEnabled()) return Ready;
+    return w.btnPause->isEnabled() ? Playing : Paused;
+}
+
+void Show(TFrmLink& w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+}
+
+} // namespace
+
+class TestFrmLink : public QObject {
+    Q_OBJECT
+private slots:
+    void startsReadyOnTheSavedGame() {
+        Game game;
+        WriteSysInteger("TollGateIndex", 2);
+        WriteSysInteger("Level", 2);
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        QCOMPARE(w.windowTitle(), QString("嘟嘟獾单词连连看"));
+        QCOMPARE(ToolbarState(w), Ready);
+        QVERIFY(!w.sbReStart->isEnabled() && !w.btnContinue->isEnabled() && w.sbLevel->isEnabled());
+        QVERIFY(!w.JoinType()->isEnabled());
+        QVERIFY(!w.JoinType()->TimerRunning());
+        QCOMPARE(w.labGate->text(), QString("关卡：第2关（共3关）"));
+        QCOMPARE(w.labBook->text(), QString("测试课本-顺序"));
+        QCOMPARE(w.sbLevel->text(), QString("较难"));
+        QVERIFY(w.N28->isChecked() && w.N9->isChecked() && !w.N27->isChecked());
+        QCOMPARE(w.pbTime->maximum(), 60);
+        QCOMPARE(w.labTimeTitleValue->text(), QString("60秒"));
+        QCOMPARE(w.labScore->text(), QString("0"));
+        QVERIFY(w.cbSpeech->isChecked());
+        QVERIFY(!w.cbBackGround->isChecked());
+        // Toll gate 2 of the book is on the board: words 11..20.
+        QCOMPARE(w.JoinType()->Cards()[19].Text, QString("w11"));
+        QVERIFY(messages.Shown.isEmpty());
+        // The toll gate is remembered as a recent game.
+        QCOMPARE(w.nRecently->actions().size(), 1);
+        QCOMPARE(w.nRecently->actions()[0]->text(), QString("测试课本-顺序 第2关 较难"));
+    }
+
+    void emptyConfigurationUsesTheDefaultBook() {
+        TStoreFixture store;  // names the database only
+        TScriptedMessages messages;
+        TFrmLink w(store.Db);
+        Show(w);
+        QCOMPARE(w.GamePara().StoreTableName, QString("lib109"));
+        QCOMPARE(w.GamePara().WordCount, 3480);
+        QCOMPARE(w.GamePara().TollGateCount, 348);
+        QCOMPARE(w.GamePara().BookType, 1);
+        QCOMPARE(w.labGate->text(), QString("关卡：第1关（共348关）"));
+        QCOMPARE(w.labBook->text(), QString("《最新TOEFL词汇》-顺序"));
+        QCOMPARE(w.pbTime->maximum(), 0);  // no level times configured
+        QVERIFY(!w.cbSpeech->isChecked());
+        // No such table here: an empty toll gate, nothing to click.
+        for (const TJoinItem& card : w.JoinType()->Cards()) QCOMPARE(int(card.State), 4);
+    }
+
+    void aWholeGame() {
+        Game game;
+        TScriptedMessages messages;
+        {
+            TFrmLink w(game.Store.Db);
+            Show(w);
+            QTest::mouseClick(w.sbStart, Qt::LeftButton);
+            QCOMPARE(ToolbarState(w), Playing);
+            QVERIFY(w.JoinType()->isEnabled());
+            QVERIFY(w.JoinType()->TimerRunning());
+
+            // Toll gate 1 cleared: toll gate 2 follows at once and the score is kept.
+            ClearTollGate(w);
+            QCOMPARE(w.GamePara().TollGateIndex, 2);
+            QCOMPARE(w.labGate->text(), QString("关卡：第2关（共3关）"));
+            QCOMPARE(w.labScore->text(), QString("1000"));
+            QCOMPARE(w.BaseScore(), 1000);
+            QCOMPARE(ToolbarState(w), Playing);
+            QVERIFY(w.JoinType()->TimerRunning());
+            TJoinType* board = w.JoinType();
+            const int a = FirstLive(board);
+            ClickCard(board, a);
+            ClickCard(board, PartnerOf(board, a));
+            QCOMPARE(w.labScore->text(), QString("1100"));
+
+            // Nine wrong pairs: no replay, then the score is recorded under a name with a quote.
+            messages.Answers = {false, true};
+            WhenDialogOpens<TFrmInputBox>([](TFrmInputBox* box) {
+                QTest::keyClicks(box->ediText, "O'Neil");
+                QTest::mouseClick(box->btnOk, Qt::LeftButton);
+            });
+            const int b = FirstLive(board);
+            const int wrong = StrangerOf(board, b);
+            ClickCard(board, b);
+            for (int i = 0; i < 9; ++i) ClickCard(board, wrong);
+            QCOMPARE(messages.Texts(), (QStringList{"很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？",
+                                                    "很遗憾，您没能完成此次游戏，再接再励吧！\n得分：1100",
+                                                    "是否记录您的游戏成绩？"}));
+            QCOMPARE(messages.Shown[1].Kind, TMessageKind::Information);
+            QCOMPARE(ToolbarState(w), Ready);
+            QCOMPARE(w.GamePara().TollGateIndex, 1);
+            QCOMPARE(w.labGate->text(), QString("关卡：第1关（共3关）"));
+            QCOMPARE(w.labScore->text(), QString("0"));
+            QCOMPARE(w.BaseScore(), 0);
+            QVERIFY(!w.JoinType()->TimerRunning());
+            const auto records = LoadGameRecords(game.Store.Db, 20);
+            QCOMPARE(records.size(), size_t(1));
+            QCOMPARE(records[0].Name, QString("O'Neil"));
+            QCOMPARE(records[0].Score, 1100);
+
+            // Toll gate 3 chosen, then the window is closed.
+            WhenDialogOpens<TFrmTollGate>([](TFrmTollGate* d) {
+                d->speTollGate->setValue(3);
+                QTest::mouseClick(d->btnOk, Qt::LeftButton);
+            });
+            w.N36->trigger();
+            QCOMPARE(w.labGate->text(), QString("关卡：第3关（共3关）"));
+            w.close();
+        }
+        QCOMPARE(ReadSysInteger("TollGateIndex"), 3);
+        QCOMPARE(ReadSysString("StoreTableName"), game.Table);
+        QCOMPARE(ReadSysString("BookName"), QString("测试课本"));
+        QCOMPARE(ReadSysInteger("Level"), 1);
+        QCOMPARE(ReadSysInteger("BookType"), 0);
+        QStringList lines;
+        for (const TRecentGame& g : ReadRecentGames()) lines << g.Caption;
+        QCOMPARE(lines, (QStringList{"测试课本-顺序 第1关 容易", "测试课本-顺序 第2关 容易", "测试课本-顺序 第3关 容易"}));
+    }
+
+    void lastTollGateOfTheBook() {
+        Game game(10);  // one toll gate: clearing it is always the last one
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.sbStartClick();
+        messages.Answers = {false};
+        ClearTollGate(w);
+        QCOMPARE(messages.Texts(), QStringList{"恭喜您完成了此次游戏的所有关卡！\n得分：1000\n再玩一次吧？"});
+        QCOMPARE(ToolbarState(w), Playing);  // No: the toolbar stays, the countdown is stopped
+        QVERIFY(!w.JoinType()->TimerRunning());
+
+        messages.Clear();
+        messages.Answers = {true, false};  // play again, do not record
+        w.sbReStartClick();
+        ClearTollGate(w);
+        QCOMPARE(messages.Texts().last(), QString("是否记录您的游戏成绩？"));
+        QCOMPARE(ToolbarState(w), Playing);
+        QCOMPARE(w.GamePara().TollGateIndex, 1);
+        QCOMPARE(w.labScore->text(), QString("0"));
+        QVERIFY(w.JoinType()->TimerRunning());
+    }
+
+    void pauseContinueAndDifficulty() {
+        Game game;
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.sbStartClick();
+        w.JoinType()->DoTimer();
+        QCOMPARE(w.labTimeTitleValue->text(), QString("79秒"));
+        QTest::mouseClick(w.btnPause, Qt::LeftButton);
+        QCOMPARE(ToolbarState(w), Paused);
+        QVERIFY(!w.JoinType()->isEnabled());
+        QVERIFY(!w.JoinType()->TimerRunning());
+
+        w.N29->trigger();  // 困难 while paused: reloaded, still paused, full time of the new level
+        QCOMPARE(ToolbarState(w), Paused);
+        QCOMPARE(w.sbLevel->text(), QString("困难"));
+        QVERIFY(w.N29->isChecked() && w.N10->isChecked() && !w.N27->isChecked() && !w.N8->isChecked());
+        QCOMPARE(w.pbTime->maximum(), 30);
+        QCOMPARE(w.pbTime->value(), 30);
+        QCOMPARE(w.labTimeTitleValue->text(), QString("30秒"));
+        QVERIFY(!w.JoinType()->TimerRunning());
+        QCOMPARE(w.JoinType()->Level(), 3);
+
+        QTest::mouseClick(w.btnContinue, Qt::LeftButton);
+        QCOMPARE(ToolbarState(w), Playing);
+        QVERIFY(w.JoinType()->isEnabled());
+        for (int i = 0; i < 40; ++i) w.JoinType()->DoTimer();  // runs out: the bar stops at 0
+        QVERIFY(w.pbTime->value() >= 0);
+        QVERIFY(!w.labTimeTitleValue->text().startsWith('-'));
+    }
+
+    void speechSwitchIsStored() {
+        Game game;
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        QTest::mouseClick(w.cbSpeech, Qt::LeftButton);
+        QVERIFY(!w.cbSpeech->isChecked());
+        QVERIFY(!w.JoinType()->HasSpeech());
+        QVERIFY(!w.N16->isChecked());
+        QCOMPARE(ReadSysInteger("PlaySound"), 0);
+        QTest::mouseClick(w.cbSpeech, Qt::LeftButton);
+        QCOMPARE(ReadSysInteger("PlaySound"), 1);
+        QVERIFY(w.JoinType()->HasSpeech());
+    }
+
+    void levelTimesDialog() {
+        Game game;
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.sbStartClick();
+        WhenDialogOpens<TFrmLevelIntSet>([](TFrmLevelIntSet* d) {
+            QCOMPARE(d->speLevelInterval1->value(), 80);
+            d->speLevelInterval1->setValue(5);     // brought up to 10
+            d->speLevelInterval2->setValue(3000);  // brought down to 2000
+            d->speLevelInterval3->setValue(45);
+            QTest::mouseClick(d->btnOk, Qt::LeftButton);
+        });
+        w.N38->trigger();
+        QCOMPARE(ReadSysInteger("LevelInterval1"), 10);
+        QCOMPARE(ReadSysInteger("LevelInterval2"), 2000);
+        QCOMPARE(ReadSysInteger("LevelInterval3"), 45);
+        QCOMPARE(ToolbarState(w), Ready);
+        QCOMPARE(w.pbTime->maximum(), 10);
+        QCOMPARE(w.labTimeTitleValue->text(), QString("10秒"));
+
+        WhenDialogOpens<TFrmLevelIntSet>([](TFrmLevelIntSet* d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
+        w.N38->trigger();
+        QCOMPARE(w.JoinType()->LevelInterval1(), 10);
+    }
+
+    void resumingARecentToll() {
+        Game game;
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.N28->trigger();  // 较难: toll gate 1 again at another difficulty, a second recent entry
+        w.sbStartClick();
+        QCOMPARE(w.nRecently->actions().size(), 2);
+        QAction* first = w.nRecently->actions()[0];
+        QCOMPARE(first->text(), QString("测试课本-顺序 第1关 容易"));
+        first->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(ToolbarState(w), Ready);
+        QCOMPARE(w.JoinType()->Level(), 1);
+        QCOMPARE(w.sbLevel->text(), QString("容易"));
+        QVERIFY(!w.JoinType()->TimerRunning());
+        QCOMPARE(w.nRecently->actions().size(), 2);  // nothing new
+    }
+
+    void choosingABookInBothOrders() {
+        Game game;
+        const std::int32_t other = game.Store.ImportBook(QStringLiteral("第二本书"), TStoreFixture::NumberedLines(30), 5);
+        SetBookDefault(game.Store.Db, other, 1);
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.N29->trigger();  // the difficulty survives a change of book
+
+        auto chooseBook = [](const QString& name, bool shuffled) {
+            return [name, shuffled](TFrmSelectBook* d) {
+                const auto found = d->tvLibList->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+                QCOMPARE(found.size(), 1);
+                const QRect r = d->tvLibList->visualItemRect(found[0]);
+                QTest::mouseClick(d->tvLibList->viewport(), Qt::LeftButton, {}, r.center());
+                QCOMPARE(d->ediBookName->text(), name);
+                if (shuffled) QTest::mouseClick(d->rbRandom, Qt::LeftButton);
+                QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+            };
+        };
+        WhenDialogOpens<TFrmSelectBook>(chooseBook(QStringLiteral("第二本书"), false));
+        w.N6->trigger();
+        QCOMPARE(w.labBook->text(), QString("第二本书-顺序"));
+        QCOMPARE(w.labGate->text(), QString("关卡：第1关（共3关）"));
+        QCOMPARE(w.GamePara().StoreTableName, GetBookStoreTable(game.Store.Db, other));
+        QCOMPARE(w.JoinType()->Level(), 3);
+        QCOMPARE(ToolbarState(w), Ready);
+
+        messages.Answers = {true};  // make the shuffled copy
+        WhenDialogOpens<TFrmSelectBook>(chooseBook(QStringLiteral("第二本书"), true));
+        w.N6->trigger();
+        QCOMPARE(messages.Texts(), (QStringList{"您需要创建打乱词库，是否创建？", "创建打乱词库成功。"}));
+        QCOMPARE(w.labBook->text(), QString("第二本书-打乱"));
+        QCOMPARE(w.GamePara().BookType, 2);
+        QVERIFY(w.GamePara().StoreTableName.startsWith("randomlib"));
+        QCOMPARE(w.GamePara().WordCount, 30);
+    }
+
+    void boardStaysCentred() {
+        Game game;
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        for (const QSize size : {QSize(1000, 800), QSize(600, 500)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            const QWidget* area = w.panGame;
+            const QRect board = w.JoinType()->geometry();
+            QCOMPARE(board.size(), QSize(640, 384));
+            QCOMPARE(board.left(), RoundToEven((area->width() - 640) / 2.0));
+            QCOMPARE(board.top(), RoundToEven((area->height() - 384) / 2.0));
+            QCOMPARE(w.imgMain->geometry(), area->rect());
+        }
+    }
+};
+
+QTEST_MAIN(TestFrmLink)
+#include "tst_FrmLink.moc"
