@@ -7,6 +7,7 @@
 //
 // STYLE is one of Acryl, Blue, MacOS2, Opus, Winter, WLM, or "none" for the plain look.
 // The style's package file is written into a temporary folder, not into the program's data folder.
+#include "app/UFrmAbout.h"
 #include "app/UIcon.h"
 #include "app/USkins.h"
 #include "common/UAppError.h"
@@ -428,14 +429,16 @@ int Grab(TPreview& preview, const QString& file) {
                     QStringLiteral("恭喜您完成了此次游戏的所有关卡！\n得分：34800\n再玩一次吧？"),
                     QMessageBox::Yes | QMessageBox::No);
     const QImage message = Draw(&box);
+    TFrmAbout about(nullptr);
+    const QImage aboutBox = Draw(&about);
 
     const int gap = 12;
     const int topHeight = std::max(main.height(), controls.height());
-    const int bottomHeight =
-        std::max({settings.height(), stylesMenu.height(), level.height(), message.height()});
-    const int width =
-        std::max(main.width() + gap + controls.width(),
-                 settings.width() + stylesMenu.width() + level.width() + message.width() + 3 * gap);
+    const int bottomHeight = std::max(
+        {settings.height(), stylesMenu.height(), level.height(), message.height() + gap + aboutBox.height()});
+    const int width = std::max(main.width() + gap + controls.width(),
+                               settings.width() + stylesMenu.width() + level.width() +
+                                   std::max(message.width(), aboutBox.width()) + 3 * gap);
     QImage sheet(width + 2 * gap, topHeight + bottomHeight + 3 * gap, QImage::Format_RGB32);
     sheet.fill(QColor(96, 96, 96));
     QPainter p(&sheet);
@@ -447,6 +450,7 @@ int Grab(TPreview& preview, const QString& file) {
         p.drawImage(x, y, *part);
         x += part->width() + gap;
     }
+    p.drawImage(x - message.width() - gap, y + message.height() + gap, aboutBox);
     p.end();
     if (!sheet.save(file)) {
         std::fprintf(stderr, "style-preview: cannot write %s\n", qPrintable(file));
@@ -468,20 +472,20 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // A scratch application folder: the package file goes there, and the style menu reads its choice.
+    // A scratch application folder: the package file goes there, the style menu and the about box read
+    // the configuration there.
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("data"));
     SetAppPath(folder.path());
     ConfigFileName = QStringLiteral("data/linkconfig.ini");
     const QString style = args[0];
-    if (style != QLatin1String("none")) {
-        try {
-            WriteDefaultUI(style);
-            LoadSkin(style);
-        } catch (const TAppError& e) {
-            std::fprintf(stderr, "style-preview: %s\n", qPrintable(e.Message()));
-            return 1;
-        }
+    try {
+        WriteSysString(QStringLiteral("version"), QStringLiteral("1.0"));
+        WriteDefaultUI(style);
+        if (style != QLatin1String("none")) LoadSkin(style);
+    } catch (const TAppError& e) {
+        std::fprintf(stderr, "style-preview: %s\n", qPrintable(e.Message()));
+        return 1;
     }
 
     TPreview preview;
