@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,7 +146,7 @@ QMainWindow* MakeMainWindow(TPreview& preview) {
     tools->addSeparator();
     auto* levelButton = new QToolButton(tools);
     levelButton->setText(QStringLiteral("容易"));
-    levelButton->setPopupMode(QToolButton::InstantPopup);
+    levelButton->setPopupMode(QToolButton::MenuButtonPopup);
     preview.LevelMenu = new QMenu(levelButton);
     for (const char* caption : {"容易", "较难", "困难"}) {
         QAction* a = preview.LevelMenu->addAction(QString::fromUtf8(caption));
@@ -431,14 +432,19 @@ int Grab(TPreview& preview, const QString& file) {
     const QImage message = Draw(&box);
     TFrmAbout about(nullptr);
     const QImage aboutBox = Draw(&about);
+    QFileDialog files(nullptr, QStringLiteral("请选择需导入的词库文件"), QDir::homePath(),
+                      QStringLiteral("*.txt"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.resize(620, 380);
+    const QImage fileBox = Draw(&files);
 
     const int gap = 12;
     const int topHeight = std::max(main.height(), controls.height());
-    const int bottomHeight = std::max(
-        {settings.height(), stylesMenu.height(), level.height(), message.height() + gap + aboutBox.height()});
+    const int bottomHeight = std::max({settings.height(), stylesMenu.height(), level.height(),
+                                       message.height() + gap + aboutBox.height(), fileBox.height()});
     const int width = std::max(main.width() + gap + controls.width(),
                                settings.width() + stylesMenu.width() + level.width() +
-                                   std::max(message.width(), aboutBox.width()) + 3 * gap);
+                                   std::max(message.width(), aboutBox.width()) + fileBox.width() + 4 * gap);
     QImage sheet(width + 2 * gap, topHeight + bottomHeight + 3 * gap, QImage::Format_RGB32);
     sheet.fill(QColor(96, 96, 96));
     QPainter p(&sheet);
@@ -451,6 +457,7 @@ int Grab(TPreview& preview, const QString& file) {
         x += part->width() + gap;
     }
     p.drawImage(x - message.width() - gap, y + message.height() + gap, aboutBox);
+    p.drawImage(x - message.width() + std::max(message.width(), aboutBox.width()), y, fileBox);
     p.end();
     if (!sheet.save(file)) {
         std::fprintf(stderr, "style-preview: cannot write %s\n", qPrintable(file));
