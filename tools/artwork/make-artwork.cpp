@@ -1,6 +1,9 @@
 // Draws the program's own artwork into the resources folder:
 //   cards/*.png      the card pictures of the board
 //   background.jpg   the built-in background picture behind the board (800 x 560)
+//   icons/badgerlink.png   the program's icon (256 x 256): a badger's face on a blue card
+//   styles/<Name>/*.png    the small pictures the interface styles use: check marks and arrows in
+//                          each style's colours, the brushed metal of MacOS2, Winter's frost
 // The card pictures are:
 //   MoveBmp, SelectedBmp, NoneBmp, MoveSelectedBmp  128 x 98, glossy rounded cards on white corners
 //   NoneNoneBmp                                     128 x 96, the flat tile of a cleared cell
@@ -8,6 +11,7 @@
 // and nothing inside a card is pure white, so white can also serve as the transparent colour.
 //
 // usage: make-artwork RESOURCES_FOLDER
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -15,19 +19,19 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include <QPainterPath>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace {
 
 struct CardLook {
     const char* name;
-    QColor top, bottom;  // body gradient
-    QColor rim;          // outline
+    QColor top, bottom; // body gradient
+    QColor rim;         // outline
     qreal rimWidth;
-    qreal gloss;         // opacity of the highlight over the upper half
+    qreal gloss; // opacity of the highlight over the upper half
 };
 
 constexpr int Width = 128;
@@ -181,6 +185,249 @@ QImage DrawBackground() {
     return image;
 }
 
+// ---- the program's icon --------------------------------------------------------------------------
+
+// A badger's face, white with the two black stripes over the eyes, on a glossy blue card like the
+// cards of the board. Drawn with strong outlines so that it still reads at 16 pixels.
+QImage DrawIcon() {
+    const int size = 256;
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // The card.
+    const QRectF card(10, 10, 236, 236);
+    QPainterPath cardPath;
+    cardPath.addRoundedRect(card, 50, 50);
+    p.fillPath(cardPath.translated(0, 4), QColor(0, 0, 0, 50));
+    QLinearGradient cardFill(card.topLeft(), card.bottomLeft());
+    cardFill.setColorAt(0.0, QColor(118, 190, 248));
+    cardFill.setColorAt(1.0, QColor(28, 98, 190));
+    p.fillPath(cardPath, cardFill);
+    QPainterPath gloss;
+    gloss.addRoundedRect(QRectF(22, 18, 212, 104), 40, 40);
+    QLinearGradient glossFill(0, 18, 0, 122);
+    glossFill.setColorAt(0.0, QColor(255, 255, 255, 120));
+    glossFill.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.fillPath(gloss, glossFill);
+    p.setPen(QPen(QColor(18, 70, 140), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card.adjusted(2, 2, -2, -2), 48, 48);
+
+    const QColor ink(34, 34, 38);
+    const QPen outline(ink, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+
+    // Ears behind the head: dark with a white rim.
+    for (const qreal x : {70.0, 186.0}) {
+        p.setPen(outline);
+        p.setBrush(QColor(250, 250, 246));
+        p.drawEllipse(QPointF(x, 82), 30, 28);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(x, 86), 17, 15);
+    }
+
+    // The head: broad at the top, narrowing to the snout.
+    QPainterPath head(QPointF(128, 54));
+    head.cubicTo(190, 54, 222, 96, 220, 134);
+    head.cubicTo(218, 172, 178, 196, 160, 214);
+    head.cubicTo(148, 228, 108, 228, 96, 214);
+    head.cubicTo(78, 196, 38, 172, 36, 134);
+    head.cubicTo(34, 96, 66, 54, 128, 54);
+    p.setPen(Qt::NoPen);
+    p.fillPath(head, QColor(250, 250, 246));
+
+    // The stripes: from beside the nose up over the eyes to the ears, widening as they go.
+    p.save();
+    p.setClipPath(head);
+    for (const int side : {-1, 1}) {
+        QPainterPath stripe(QPointF(128 + side * 9, 206));
+        stripe.cubicTo(128 + side * 16, 160, 128 + side * 14, 110, 128 + side * 20, 40);
+        stripe.lineTo(128 + side * 96, 40);
+        stripe.cubicTo(128 + side * 82, 100, 128 + side * 46, 150, 128 + side * 24, 210);
+        stripe.closeSubpath();
+        p.fillPath(stripe, ink);
+    }
+    // Rosy cheeks make it friendly.
+    for (const int side : {-1, 1}) {
+        QRadialGradient blush(QPointF(128 + side * 68, 168), 22);
+        blush.setColorAt(0.0, QColor(255, 150, 160, 150));
+        blush.setColorAt(1.0, QColor(255, 150, 160, 0));
+        p.setBrush(blush);
+        p.drawEllipse(QPointF(128 + side * 68, 168), 22, 22);
+    }
+    p.restore();
+    p.setPen(outline);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(head);
+
+    // Eyes inside the stripes: white, a dark pupil and a spark of light.
+    for (const int side : {-1, 1}) {
+        const QPointF eye(128 + side * 40, 132);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255));
+        p.drawEllipse(eye, 15, 16);
+        p.setBrush(QColor(40, 26, 20));
+        p.drawEllipse(eye + QPointF(side * 1.5, 2), 10, 11);
+        p.setBrush(QColor(255, 255, 255));
+        p.drawEllipse(eye + QPointF(side * 1.5 - 3.5, -2.5), 3.6, 3.6);
+    }
+
+    // The nose at the tip of the snout, with a small smile under it.
+    QRadialGradient nose(QPointF(124, 196), 20);
+    nose.setColorAt(0.0, QColor(90, 90, 96));
+    nose.setColorAt(0.5, ink);
+    p.setPen(Qt::NoPen);
+    p.setBrush(nose);
+    p.drawEllipse(QPointF(128, 200), 17, 12);
+    p.setPen(QPen(ink, 4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath smile(QPointF(116, 214));
+    smile.quadTo(128, 222, 140, 214);
+    p.drawPath(smile);
+    p.end();
+    return image;
+}
+
+// ---- the pictures of the interface styles ---------------------------------------------------------
+
+struct StyleInk {
+    const char* name;
+    QColor check;     // check mark of check boxes (drawn on the box's checked colour)
+    QColor menuCheck; // check mark of menu items (drawn on the menu)
+    QColor arrow;     // arrows of drop-down lists and spin boxes
+    QColor disabled;  // marks and arrows when disabled
+};
+
+QImage NewPicture(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage DrawCheck(const QColor& color) {
+    QImage image = NewPicture(12, 12);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 2.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath mark(QPointF(2.2, 6.4));
+    mark.lineTo(4.9, 9.1);
+    mark.lineTo(9.9, 2.8);
+    p.drawPath(mark);
+    return image;
+}
+
+enum class Pointing { Down, Up, Right };
+
+QImage DrawArrow(const QColor& color, Pointing where) {
+    const bool right = where == Pointing::Right;
+    QImage image = NewPicture(right ? 6 : 9, right ? 9 : 6);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const QPointF down[] = {{0.5, 0.8}, {8.5, 0.8}, {4.5, 5.2}};
+    const QPointF up[] = {{0.5, 5.2}, {8.5, 5.2}, {4.5, 0.8}};
+    const QPointF toRight[] = {{0.8, 0.5}, {0.8, 8.5}, {5.2, 4.5}};
+    p.drawPolygon(where == Pointing::Down ? down : where == Pointing::Up ? up : toRight, 3);
+    return image;
+}
+
+// Brushed aluminium: fine horizontal grain that tiles without seams in both directions.
+QImage DrawBrushedMetal() {
+    const int w = 256, h = 256;
+    QImage image(w, h, QImage::Format_RGB32);
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<double> row(w), grain(w);
+    for (int y = 0; y < h; ++y) {
+        for (double& v : row)
+            v = noise(random);
+        // Long strokes: a wide circular blur along the row, then a little fine noise on top.
+        const int reach = 24;
+        double sum = 0;
+        for (int i = -reach; i <= reach; ++i)
+            sum += row[std::size_t((i + w) % w)];
+        for (int x = 0; x < w; ++x) {
+            grain[std::size_t(x)] = sum / (2 * reach + 1);
+            sum += row[std::size_t((x + reach + 1) % w)] - row[std::size_t((x - reach + w) % w)];
+        }
+        const double rowShade = noise(random) * 3.0;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double v = 202 + rowShade + grain[std::size_t(x)] * 38 + noise(random) * 2.5;
+            const int g = std::clamp(int(std::lround(v)), 0, 255);
+            line[x] = qRgb(g, g, std::min(255, g + 3));
+        }
+    }
+    return image;
+}
+
+// A six-armed snowflake with two twigs on every arm.
+void DrawSnowflake(QPainter& p, QPointF centre, qreal radius, qreal turn) {
+    for (int arm = 0; arm < 6; ++arm) {
+        const qreal a = turn + arm * M_PI / 3;
+        const QPointF dir(std::cos(a), std::sin(a));
+        p.drawLine(centre, centre + dir * radius);
+        for (const qreal at : {0.45, 0.72}) {
+            const QPointF base = centre + dir * radius * at;
+            const qreal twig = radius * (at < 0.5 ? 0.32 : 0.22);
+            for (const int side : {-1, 1}) {
+                const qreal b = a + side * M_PI / 4;
+                p.drawLine(base, base + QPointF(std::cos(b), std::sin(b)) * twig);
+            }
+        }
+    }
+}
+
+// Frost for the corner of Winter's windows: a drift of faint snowflakes.
+QImage DrawFrost() {
+    QImage image = NewPicture(260, 180);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const struct {
+        qreal x, y, r, turn, alpha;
+    } flakes[] = {{218, 44, 30, 0.2, 0.55},   {150, 26, 15, 0.5, 0.45}, {244, 120, 16, 0.1, 0.40},
+                  {176, 92, 21, 0.35, 0.45},  {108, 60, 9, 0.0, 0.35},  {236, 164, 9, 0.4, 0.30},
+                  {126, 130, 11, 0.25, 0.30}, {70, 22, 7, 0.15, 0.30}};
+    for (const auto& f : flakes) {
+        QColor ink(150, 200, 232);
+        ink.setAlphaF(f.alpha * 0.75);
+        p.setPen(QPen(ink, f.r > 20 ? 2.2 : 1.5, Qt::SolidLine, Qt::RoundCap));
+        DrawSnowflake(p, QPointF(f.x, f.y), f.r, f.turn);
+    }
+    return image;
+}
+
+bool DrawStylePictures(const QString& resources) {
+    const StyleInk inks[] = {
+        {"Acryl", QColor(255, 255, 255), QColor(23, 122, 112), QColor(52, 62, 82), QColor(150, 156, 168)},
+        {"Blue", QColor(255, 255, 255), QColor(31, 79, 150), QColor(36, 66, 112), QColor(150, 164, 184)},
+        {"MacOS2", QColor(20, 28, 44), QColor(20, 28, 44), QColor(40, 40, 40), QColor(150, 150, 150)},
+        {"Opus", QColor(28, 24, 20), QColor(240, 160, 64), QColor(220, 220, 224), QColor(110, 112, 118)},
+        {"Winter", QColor(255, 255, 255), QColor(26, 102, 168), QColor(40, 110, 170), QColor(160, 190, 210)},
+        {"WLM", QColor(255, 255, 255), QColor(40, 130, 210), QColor(74, 120, 160), QColor(170, 190, 208)},
+    };
+    bool ok = true;
+    for (const StyleInk& ink : inks) {
+        const QString dir = resources + QStringLiteral("/styles/") + QString::fromLatin1(ink.name);
+        ok = QDir().mkpath(dir) && ok;
+        ok = DrawCheck(ink.check).save(dir + QStringLiteral("/check.png")) && ok;
+        ok = DrawCheck(ink.disabled).save(dir + QStringLiteral("/check-disabled.png")) && ok;
+        ok = DrawCheck(ink.menuCheck).save(dir + QStringLiteral("/check-menu.png")) && ok;
+        ok = DrawArrow(ink.arrow, Pointing::Down).save(dir + QStringLiteral("/arrow-down.png")) && ok;
+        ok = DrawArrow(ink.arrow, Pointing::Up).save(dir + QStringLiteral("/arrow-up.png")) && ok;
+        ok = DrawArrow(ink.arrow, Pointing::Right).save(dir + QStringLiteral("/arrow-right.png")) && ok;
+        ok = DrawArrow(ink.disabled, Pointing::Down).save(dir + QStringLiteral("/arrow-down-disabled.png")) &&
+             ok;
+        ok = DrawArrow(ink.disabled, Pointing::Up).save(dir + QStringLiteral("/arrow-up-disabled.png")) && ok;
+    }
+    ok = DrawBrushedMetal().save(resources + QStringLiteral("/styles/MacOS2/metal.png")) && ok;
+    ok = DrawFrost().save(resources + QStringLiteral("/styles/Winter/frost.png")) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -204,7 +451,13 @@ int main(int argc, char* argv[]) {
     for (const CardLook& look : looks)
         ok = DrawCard(look).save(out + '/' + QString::fromLatin1(look.name) + ".png") && ok;
     ok = DrawTile().save(out + QStringLiteral("/NoneNoneBmp.png")) && ok;
-    ok = DrawBackground().save(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/background.jpg"), "JPG", 88) && ok;
+    ok = DrawBackground().save(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/background.jpg"), "JPG",
+                               88) &&
+         ok;
+    const QString resources = QString::fromLocal8Bit(argv[1]);
+    ok = QDir().mkpath(resources + QStringLiteral("/icons")) &&
+         DrawIcon().save(resources + QStringLiteral("/icons/badgerlink.png")) && ok;
+    ok = DrawStylePictures(resources) && ok;
     if (!ok) std::fprintf(stderr, "make-artwork: cannot write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

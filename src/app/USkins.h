@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+// The interface styles. The style menu offers them by tag; six of them come with a package stored in the
+// program (":/styles/<Name>.asz", a Qt style sheet), which is written to data/<Name>.asz while the
+// program runs and applied to every window from there.
+
+// The style name of a menu tag 1..20; for any other tag the given text comes back unchanged.
+QString GetSkinName(std::int32_t tag, const QString& unchanged = QString());
+// The menu caption of a tag 1..20, empty for the styles the menu hides; for any other tag the given
+// text comes back unchanged.
+QString GetSkinCaption(std::int32_t tag, const QString& unchanged = QString());
+// The tags of the style menu's items in menu order; -1 stands for the separator after the default style.
+const std::vector<std::int32_t>& SkinMenuTags();
+// The styles that come with a package, in the order their files are deleted at exit.
+const QStringList& SkinPackageNames();
+
+// Writes the package of the named style (letter case does not matter) to data/<Name>.asz, replacing any
+// file there, reads it back from that file and applies it to the whole application at once. A style
+// without a package, or a package file that cannot be written or read, raises TAppError naming the
+// style or the file; the look is then left as it was.
+void LoadSkin(const QString& name);
+
+// Deletes the six package files data/<Name>.asz that exist; failures are ignored.
+void DeleteSkinFiles();
