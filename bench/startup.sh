@@ -18,16 +18,19 @@ rm -f "$work/app/UseRecord.txt"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
 times=() mems=()
 for i in $(seq "$runs"); do
   start=$(date +%s%N)
-  "$work/app/badgerlink" >/dev/null 2>&1 &
+  "$work/app/badgerlink" >"$work/log" 2>&1 &
   pid=$!
   # The window counts once the X server shows it mapped (viewable).
-  until xwininfo -name "嘟嘟獾单词连连看" 2>/dev/null | grep -q "IsViewable"; do sleep 0.002; done
+  until xwininfo -name "嘟嘟獾单词连连看" 2>/dev/null | grep -q "IsViewable"; do
+    kill -0 "$pid" 2>/dev/null || { echo "the game ended before showing its window:" >&2; cat "$work/log" >&2; exit 1; }
+    sleep 0.005
+  done
   end=$(date +%s%N)
   sleep 2
   rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)

@@ -1,12 +1,15 @@
 #include "app/UFrmLink.h"
 
+#include "app/UFrmAbout.h"
 #include "app/UFrmLevelIntSet.h"
 #include "app/UFrmTollGate.h"
 #include "app/URecentGames.h"
+#include "app/USkins.h"
 #include "app/USpinEdit.h"
 #include "media/UBassEx.h"
 #include "media/USpeechEx.h"
 #include "platform/MessageService.h"
+#include "platform/Shell.h"
 #include "store/UBookType.h"
 #include "store/UDataInterface.h"
 #include "store/UFrmGameRecord.h"
@@ -27,6 +30,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,7 +77,10 @@ TFrmLink::TFrmLink(TDataInterface& data, QWidget* parent) : QMainWindow(parent),
     resize(823, 641);
 }
 
-TFrmLink::~TFrmLink() { FreeGame(); }
+TFrmLink::~TFrmLink() {
+    FreeGame();
+    DeleteSkinFiles();
+}
 
 // ---- building the window ------------------------------------------------------------------------
 
@@ -120,6 +127,7 @@ void TFrmLink::CreateToolBar() {
     connect(btnPause, &QToolButton::clicked, this, &TFrmLink::btnPauseClick);
     connect(btnContinue, &QToolButton::clicked, this, &TFrmLink::btnContinueClick);
     connect(cbSpeech, &QCheckBox::clicked, this, &TFrmLink::cbSpeechClick);
+    connect(cbBackGround, &QCheckBox::clicked, this, &TFrmLink::cbBackGroundClick);
     connect(sbRecord, &QToolButton::clicked, this, &TFrmLink::sbRecordClick);
 }
 
@@ -156,6 +164,8 @@ void TFrmLink::CreateBands() {
     query->addWidget(ediQueryWord);
     query->addWidget(sbQueryWord);
     panQueryWord->adjustSize();
+    connect(sbQueryWord, &QToolButton::clicked, this, &TFrmLink::sbQueryWordClick);
+    connect(ediQueryWord, &QLineEdit::returnPressed, this, &TFrmLink::sbQueryWordClick);
     column->addWidget(sGroupBox1);
 
     // The status line of the game.
@@ -251,6 +261,18 @@ void TFrmLink::CreateMenu() {
     N17 = Separator(N12, "N17");
     miUI = N12->addMenu(QStringLiteral("界面风格"));
     miUI->setObjectName(QStringLiteral("miUI"));
+    for (const std::int32_t tag : SkinMenuTags()) {
+        if (tag < 0) {
+            N30 = Separator(miUI, "N30");
+            N30->setData(-1);
+            continue;
+        }
+        QAction* item = miUI->addAction(GetSkinCaption(tag));
+        item->setObjectName(QStringLiteral("beijing%1").arg(tag));
+        item->setData(tag);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, item] { beijing1Click(item); });
+    }
 
     N19 = bar->addMenu(QStringLiteral("  帮助(&H)"));
     N19->setObjectName(QStringLiteral("N19"));
@@ -276,6 +298,20 @@ void TFrmLink::CreateMenu() {
     connect(N4, &QAction::triggered, this, &TFrmLink::N4Click);
     connect(N16, &QAction::triggered, this, &TFrmLink::N16Click);
     connect(N36, &QAction::triggered, this, &TFrmLink::N36Click);
+    connect(N20, &QAction::triggered, this, &TFrmLink::N20Click);
+    connect(N21, &QAction::triggered, this, &TFrmLink::N21Click);
+    connect(N22, &QAction::triggered, this, &TFrmLink::N22Click);
+    connect(N23, &QAction::triggered, this, &TFrmLink::N23Click);
+    connect(N25, &QAction::triggered, this, &TFrmLink::N25Click);
+    connect(N34, &QAction::triggered, this, &TFrmLink::N34Click);
+    connect(N33, &QAction::triggered, this, &TFrmLink::N33Click);
+    connect(N35, &QAction::triggered, this, &TFrmLink::N33Click);
+    connect(N11, &QAction::triggered, this, &TFrmLink::N11Click);
+    connect(N5, &QAction::triggered, this, &TFrmLink::N5Click);
+    connect(N39, &QAction::triggered, this, &TFrmLink::N39Click);
+    connect(N13, &QAction::triggered, this, &TFrmLink::N13Click);
+    connect(nWebGuide, &QAction::triggered, this, &TFrmLink::nWebGuideClick);
+    connect(N15, &QAction::triggered, this, &TFrmLink::N15Click);
     connect(N38, &QAction::triggered, this, &TFrmLink::N38Click);
 }
 
@@ -289,6 +325,7 @@ void TFrmLink::showEvent(QShowEvent* event) {
 }
 
 void TFrmLink::FormShow() {
+    PrepareStyleMenu();
     InitGame();
     LoadRecentMenu();
     FormResize();
@@ -312,6 +349,8 @@ void TFrmLink::InitGame() {
         const QPixmap picture(photo);
         if (!picture.isNull()) imgMain->setPixmap(picture);
     }
+
+    PlayBackMusic();
 
     cbBackGround->setChecked(ReadSysInteger(QStringLiteral("PlayMp3")) == 1);
     N15->setChecked(cbBackGround->isChecked());
@@ -342,6 +381,108 @@ void TFrmLink::InitGame() {
     FJoinType->SetHasSpeech(cbSpeech->isChecked());
     ReadyGame();
     AddRecentGame(FGamePara);
+}
+
+// ---- styles and background ----------------------------------------------------------------------
+
+void TFrmLink::PrepareStyleMenu() {
+    const QString current = ReadDefaultUI();
+    for (QAction* item : miUI->actions()) {
+        const int tag = item->data().toInt();
+        if (tag == -1) continue;
+        item->setText(GetSkinCaption(tag));
+        item->setVisible(!item->text().isEmpty());
+        item->setChecked(GetSkinName(tag) == current);
+    }
+}
+
+void TFrmLink::beijing1Click(QAction* sender) {
+    for (QAction* item : miUI->actions()) item->setChecked(false);
+    const QString name = GetSkinName(sender->data().toInt());
+    LoadSkin(name);
+    sender->setChecked(true);
+    WriteDefaultUI(name);
+}
+
+void TFrmLink::PlayBackMusic() {
+    try {
+        const QString music = AppFile(QStringLiteral("source/mp3/") + ReadSysString(QStringLiteral("Mp3")) +
+                                      QStringLiteral(".mp3"));
+        if (!QFile::exists(music) || !FBassEx) return;
+        FBassEx->FreeStream(QStringLiteral("mainplay"));
+        FBassEx->AddStream(music, QStringLiteral("mainplay"));
+        FBassEx->SetStreamVolume(ReadSysInteger(QStringLiteral("Mp3Voice")), QStringLiteral("mainplay"));
+        if (ReadSysInteger(QStringLiteral("PlayMp3")) == 1) FBassEx->PlayStream(QStringLiteral("mainplay"));
+    } catch (...) {
+        // Music is optional: a failure leaves it silent.
+    }
+}
+
+void TFrmLink::cbBackGroundClick() {
+    N15->setChecked(cbBackGround->isChecked());
+    WriteSysInteger(QStringLiteral("PlayMp3"), cbBackGround->isChecked() ? 1 : 0);
+    PlayBackMusic();
+}
+
+void TFrmLink::N15Click() {
+    cbBackGround->setChecked(N15->isChecked());
+    cbBackGroundClick();
+}
+
+void TFrmLink::N33Click() {
+    // The background media dialog comes with the media settings.
+}
+
+// ---- auxiliary commands -------------------------------------------------------------------------
+
+namespace {
+const char* const HelpFile = "badgerlink.html";
+// A public English-Chinese dictionary that takes the word at the end of its address.
+const char* const DictionaryPrefix = "https://www.iciba.com/word?w=";
+// A public web directory.
+const char* const WebGuideAddress = "https://www.hao123.com/";
+} // namespace
+
+void TFrmLink::N20Click() {
+    // The import dialog comes with the import settings.
+}
+
+void TFrmLink::N34Click() {
+    // The speech settings dialog comes with the media settings.
+}
+
+void TFrmLink::N21Click() { OpenAddress(ReadSysString(QStringLiteral("DuduLoadCiKu"))); }
+
+void TFrmLink::N22Click() { OpenAddress(ReadSysString(QStringLiteral("Speek"))); }
+
+void TFrmLink::N23Click() { OpenFile(AppFile(QLatin1String(HelpFile))); }
+
+// The program has no web site: its home page, forum, feedback and learning pages are sections of the help.
+void TFrmLink::N11Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("home")); }
+
+void TFrmLink::N5Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("forum")); }
+
+void TFrmLink::N39Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("feedback")); }
+
+void TFrmLink::N13Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("resources")); }
+
+void TFrmLink::nWebGuideClick() { OpenAddress(QString::fromLatin1(WebGuideAddress)); }
+
+void TFrmLink::N25Click() {
+    TFrmAbout about(this);
+    about.exec();
+}
+
+QString TFrmLink::QueryWordAddress(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return QString();
+    // The word goes into the address as typed, leading blank included, but escaped: "&", "#" or a
+    // blank would otherwise end or break the address.
+    return QString::fromLatin1(DictionaryPrefix) + QString::fromLatin1(QUrl::toPercentEncoding(typed));
+}
+
+void TFrmLink::sbQueryWordClick() {
+    const QString address = QueryWordAddress(ediQueryWord->text());
+    if (!address.isEmpty()) OpenAddress(QUrl(address, QUrl::StrictMode));
 }
 
 void TFrmLink::LoadGamePara() {

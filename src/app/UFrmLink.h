@@ -90,6 +90,7 @@ public:
     QAction* N35;
     QAction* N17;
     QMenu* miUI;
+    QAction* N30;  // the separator after the default style
     QMenu* N19;
     QAction* N11;
     QAction* N5;
@@ -119,6 +120,25 @@ public:
     void sbRecordClick();
     void N6Click();
     void N4Click();
+    void N20Click();
+    void N21Click();
+    void N22Click();
+    void N23Click();
+    void N25Click();
+    void N34Click();
+    void N33Click();
+    void N11Click();
+    void N5Click();
+    void N39Click();
+    void N13Click();
+    void nWebGuideClick();
+    void sbQueryWordClick();
+    void beijing1Click(QAction* sender);
+    void cbBackGroundClick();
+    void N15Click();
+    void PlayBackMusic();
+    // The address the online dictionary opens for a typed word (empty for blank text).
+    static QString QueryWordAddress(const QString& typed);
     void N36Click();
     void N38Click();
     void N2Click();
@@ -149,6 +169,7 @@ private:
     void CreateBands();
     void CreateMenu();
     void FormShow();
+    void PrepareStyleMenu();
     void FormResize();
     void CheckLevelItems(int level);
     int LevelInterval(int level) const;

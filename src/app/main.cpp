@@ -1,6 +1,8 @@
 // 嘟嘟獾单词连连看: program entry.
 #include "app/UApplication.h"
 #include "app/UFrmLink.h"
+#include "app/UIcon.h"
+#include "app/USkins.h"
 #include "common/UCommonFun.h"
 #include "store/UDataInterface.h"
 #include "store/UFrmEditClass.h"
@@ -12,8 +14,16 @@ int main(int argc, char* argv[]) {
     ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
 
     // A database that cannot be opened has been named to the player; the program ends.
+    SetProgramIcon();
+
     TDataInterface data;
     if (!data.DataModuleCreate()) return 1;
+    // A style that cannot be loaded is reported; the program goes on in the plain look.
+    try {
+        LoadSkin(ReadDefaultUI());
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
 
     TFrmLink mainWindow(data);
     TFrmEditClass editClass(&mainWindow);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -9,21 +10,32 @@ class TQtMessageService final : public TMessageService {
 public:
     bool Show(QWidget* parent, TMessageKind kind, const QString& text) override {
         if (!parent) parent = QApplication::activeWindow();
-        const QString title = QString::fromUtf8(MessageTitle);
+        QMessageBox::Icon icon = QMessageBox::Information;
         switch (kind) {
         case TMessageKind::Information:
-            QMessageBox::information(parent, title, text);
-            return false;
+            icon = QMessageBox::Information;
+            break;
         case TMessageKind::Exclamation:
-            QMessageBox::warning(parent, title, text);
-            return false;
+            icon = QMessageBox::Warning;
+            break;
         case TMessageKind::Question:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::Yes) == QMessageBox::Yes;
+            icon = QMessageBox::Question;
+            break;
         case TMessageKind::Error:
-            QMessageBox::critical(parent, title, text);
-            return false;
+            icon = QMessageBox::Critical;
+            break;
         }
+        QMessageBox box(icon, QString::fromUtf8(MessageTitle), text, QMessageBox::NoButton, parent);
+        if (kind == TMessageKind::Question) {
+            box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+            QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+            box.setEscapeButton(no);
+            box.setDefaultButton(static_cast<QPushButton*>(box.buttons().first()));
+            box.exec();
+            return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole;
+        }
+        box.setEscapeButton(box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
+        box.exec();
         return false;
     }
 };

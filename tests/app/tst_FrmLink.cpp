@@ -7,6 +7,7 @@
 #include "app/UFrmLink.h"
 #include "app/UFrmTollGate.h"
 #include "app/URecentGames.h"
+#include "media/UBassEx.h"
 #include "app/USpinEdit.h"
 #include "store/UBookType.h"
 #include "store/UFrmInputBox.h"
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QDesktopServices>
 #include <QtTest>
 
 namespace {
@@ -103,7 +105,22 @@ void Show(TFrmLink& w) {
 
 class TestFrmLink : public QObject {
     Q_OBJECT
+    QList<QUrl> FOpened;
+
+public slots:
+    void Open(const QUrl& url) { FOpened << url; }
+
 private slots:
+    void initTestCase() {
+        // The desktop is not asked: addresses handed to it are recorded here.
+        for (const char* scheme : {"file", "https", "http"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    void cleanupTestCase() {
+        for (const char* scheme : {"file", "https", "http"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    void init() { FOpened.clear(); }
+
     void startsReadyOnTheSavedGame() {
         Game game;
         WriteSysInteger("TollGateIndex", 2);
@@ -369,6 +386,114 @@ private slots:
         QCOMPARE(w.GamePara().BookType, 2);
         QVERIFY(w.GamePara().StoreTableName.startsWith("randomlib"));
         QCOMPARE(w.GamePara().WordCount, 30);
+    }
+
+    void dictionaryAddress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("word") << "apple" << "apple";
+        QTest::newRow("leading blank kept") << " apple" << "%20apple";
+        QTest::newRow("characters that break addresses") << "rock&roll #1" << "rock%26roll%20%231";
+        QTest::newRow("chinese") << "苹果" << "%E8%8B%B9%E6%9E%9C";
+        QTest::newRow("blanks only") << "   " << QString();
+        QTest::newRow("empty") << "" << QString();
+    }
+    void dictionaryAddress() {
+        QFETCH(QString, typed);
+        QFETCH(QString, query);
+        Game game;
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.ediQueryWord->setText(typed);
+        QTest::mouseClick(w.sbQueryWord, Qt::LeftButton);
+        if (query.isEmpty()) {
+            QVERIFY(FOpened.isEmpty());
+            QVERIFY(TFrmLink::QueryWordAddress(typed).isEmpty());
+        } else {
+            QCOMPARE(FOpened.size(), 1);
+            QVERIFY(FOpened[0].toString(QUrl::FullyEncoded).endsWith("?w=" + query));
+            QCOMPARE(FOpened[0].scheme(), QString("https"));
+        }
+    }
+
+    void helpCommandsOpenTheHelpFile() {
+        Game game;
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.N23->trigger();  // no help file in this folder: nothing happens
+        QVERIFY(FOpened.isEmpty());
+        QFile help(game.Store.App.File("badgerlink.html"));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write("<html></html>");
+        help.close();
+        w.N23->trigger();
+        w.N11->trigger();
+        w.N5->trigger();
+        w.N39->trigger();
+        w.N13->trigger();
+        QCOMPARE(FOpened.size(), 5);
+        QCOMPARE(FOpened[0].toLocalFile(), QFileInfo(help).absoluteFilePath());
+        QStringList fragments;
+        for (const QUrl& url : FOpened.mid(1)) fragments << url.fragment();
+        QCOMPARE(fragments, (QStringList{"home", "forum", "feedback", "resources"}));
+        WriteSysString("DuduLoadCiKu", "https://example.org/books");
+        w.N21->trigger();
+        QCOMPARE(FOpened.last(), QUrl("https://example.org/books"));
+        w.N22->trigger();  // no address configured: nothing
+        QCOMPARE(FOpened.size(), 6);
+    }
+
+    void styleMenu() {
+        Game game;
+        TScriptedMessages messages;
+        QStringList visible;
+        {
+            TFrmLink w(game.Store.Db);
+            Show(w);
+            QAction* checked = nullptr;
+            for (QAction* item : w.miUI->actions()) {
+                if (item->isSeparator() || !item->isVisible()) continue;
+                visible << item->text();
+                if (item->isChecked()) checked = item;
+            }
+            QCOMPARE(visible, (QStringList{"默认风格", "风格1", "风格2", "风格3", "风格4", "风格5"}));
+            QVERIFY(checked);
+            QCOMPARE(checked->text(), QString("风格2"));  // WLM when nothing is configured
+
+            QAction* macOS2 = w.findChild<QAction*>("beijing8");
+            macOS2->trigger();
+            QCOMPARE(ReadDefaultUI(), QString("MacOS2"));
+            QVERIFY(QFile::exists(game.Store.App.File("data/MacOS2.asz")));
+            QVERIFY(macOS2->isChecked());
+            int checks = 0;
+            for (QAction* item : w.miUI->actions()) checks += item->isChecked();
+            QCOMPARE(checks, 1);
+            QVERIFY(!qApp->styleSheet().isEmpty());
+        }
+        QVERIFY(!QFile::exists(game.Store.App.File("data/MacOS2.asz")));  // deleted at exit
+        qApp->setStyleSheet(QString());
+    }
+
+    void musicSwitch() {
+        Game game;
+        QDir().mkpath(game.Store.App.File("source/mp3"));
+        QFile::copy(QStringLiteral(BADGERLINK_SOURCE_DIR "/assets/sound/oksel.mp3"), game.Store.App.File("source/mp3/tune.mp3"));
+        WriteSysString("Mp3", "tune");
+        WriteSysInteger("Mp3Voice", 40);
+        WriteSysInteger("PlayMp3", 0);
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        TBassEx* bass = w.BassEx();
+        QCOMPARE(bass->FindStream("mainplay"), 0);  // made, but silent
+        QVERIFY(!w.cbBackGround->isChecked());
+        QCOMPARE(bass->GetStreamVolume("mainplay"), 40);
+        QTest::mouseClick(w.cbBackGround, Qt::LeftButton);
+        QCOMPARE(ReadSysInteger("PlayMp3"), 1);
+        QVERIFY(w.N15->isChecked());
+        QCOMPARE(int(bass->PlayStreams().size()), 1);  // replaced, not added
     }
 
     void boardStaysCentred() {
