@@ -29,14 +29,15 @@ QSlider* TrackBar(QWidget* parent, const char* name, int minimum, int maximum, i
     return bar;
 }
 
-// A track bar between its two end captions, with its value shown beside it.
-QWidget* TrackBarLine(QWidget* parent, QSlider* bar, const QString& low, const QString& high) {
+// A track bar between its two end captions, with the value it stands for (position × scale) beside it.
+QWidget* TrackBarLine(QWidget* parent, QSlider* bar, const QString& low, const QString& high, int scale) {
     auto* line = new QWidget(parent);
     auto* value = new QLabel(line);
     value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-100")));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setNum(bar->value());
-    QObject::connect(bar, &QSlider::valueChanged, value, qOverload<int>(&QLabel::setNum));
+    value->setNum(bar->value() * scale);
+    QObject::connect(bar, &QSlider::valueChanged, value,
+                     [value, scale](int position) { value->setNum(position * scale); });
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(low, line));
@@ -88,12 +89,12 @@ TFrmSpeechSet::TFrmSpeechSet(TSpeechEx& speechEx, QWidget* owner) : QDialog(owne
     sGroupBox3 = new QGroupBox(QStringLiteral("声音大小设置"), this);
     tbVoice = TrackBar(sGroupBox3, "tbVoice", 0, 50, 5);
     auto* volumeBox = new QVBoxLayout(sGroupBox3);
-    volumeBox->addWidget(TrackBarLine(sGroupBox3, tbVoice, QStringLiteral("小"), QStringLiteral("大")));
+    volumeBox->addWidget(TrackBarLine(sGroupBox3, tbVoice, QStringLiteral("小"), QStringLiteral("大"), 2));
 
     sGroupBox4 = new QGroupBox(QStringLiteral("语速设置"), this);
     tbSpeed = TrackBar(sGroupBox4, "tbSpeed", -10, 10, 2);
     auto* rateBox = new QVBoxLayout(sGroupBox4);
-    rateBox->addWidget(TrackBarLine(sGroupBox4, tbSpeed, QStringLiteral("慢"), QStringLiteral("快")));
+    rateBox->addWidget(TrackBarLine(sGroupBox4, tbSpeed, QStringLiteral("慢"), QStringLiteral("快"), 1));
 
     btnTest = new QPushButton(QStringLiteral("测试"), this);
     btnTest->setObjectName(QStringLiteral("btnTest"));
@@ -118,7 +119,7 @@ TFrmSpeechSet::TFrmSpeechSet(TSpeechEx& speechEx, QWidget* owner) : QDialog(owne
     layout->addStretch();
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(435);
+    sGroupBox1->setMinimumWidth(410); // about 435 pixels across
 
     connect(cboEngineList, &QComboBox::currentIndexChanged, this, &TFrmSpeechSet::cboEngineListChange);
     connect(rbMan, &QRadioButton::clicked, this, &TFrmSpeechSet::rbManClick);

@@ -246,10 +246,17 @@ TFrmSystemSet::TFrmSystemSet(TBassEx& bassEx, QWidget* owner) : QDialog(owner), 
     tbVoice->setPageStep(5);
     tbVoice->setTickPosition(QSlider::TicksBelow);
     tbVoice->setTickInterval(5);
+    auto* volume = new QLabel(sGroupBox3);
+    volume->setMinimumWidth(volume->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+    volume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    volume->setNum(0);
+    connect(tbVoice, &QSlider::valueChanged, volume,
+            [volume](int position) { volume->setNum(position * 2); });
     auto* volumeBox = new QHBoxLayout(sGroupBox3);
     volumeBox->addWidget(new QLabel(QStringLiteral("小"), sGroupBox3));
     volumeBox->addWidget(tbVoice, 1);
     volumeBox->addWidget(new QLabel(QStringLiteral("大"), sGroupBox3));
+    volumeBox->addWidget(volume);
 
     btnOk = new QPushButton(QStringLiteral("确定"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -268,7 +275,7 @@ TFrmSystemSet::TFrmSystemSet(TBassEx& bassEx, QWidget* owner) : QDialog(owner), 
     layout->addWidget(sGroupBox3);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(415);
+    sGroupBox1->setMinimumWidth(390); // about 415 pixels across
 
     connect(cboPhotoList, &QComboBox::currentIndexChanged, this, &TFrmSystemSet::cboPhotoListChange);
     connect(feLoadPhoto, &TFileNameEdit::textChanged, this, &TFrmSystemSet::UpdateAddButtons);
