@@ -7,12 +7,15 @@
 #include "app/USkins.h"
 #include "app/USpinEdit.h"
 #include "media/UBassEx.h"
+#include "media/UFrmSpeechSet.h"
+#include "media/UFrmSystemSet.h"
 #include "media/USpeechEx.h"
 #include "platform/MessageService.h"
 #include "platform/Shell.h"
 #include "store/UBookType.h"
 #include "store/UDataInterface.h"
 #include "store/UFrmGameRecord.h"
+#include "store/UFrmImportLib.h"
 #include "store/UFrmInputBox.h"
 #include "store/UFrmSelectBook.h"
 
@@ -343,12 +346,7 @@ void TFrmLink::InitGame() {
         MsgBox::Info(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     }
 
-    const QString photo = AppFile(QStringLiteral("source/photo/") + ReadSysString(QStringLiteral("Photo")) +
-                                  QStringLiteral(".jpg"));
-    if (QFile::exists(photo)) {
-        const QPixmap picture(photo);
-        if (!picture.isNull()) imgMain->setPixmap(picture);
-    }
+    ShowBackgroundPicture();
 
     PlayBackMusic();
 
@@ -406,9 +404,9 @@ void TFrmLink::beijing1Click(QAction* sender) {
 
 void TFrmLink::PlayBackMusic() {
     try {
-        const QString music = AppFile(QStringLiteral("source/mp3/") + ReadSysString(QStringLiteral("Mp3")) +
-                                      QStringLiteral(".mp3"));
-        if (!QFile::exists(music) || !FBassEx) return;
+        const QString music = FindMediaFile(Mp3Folder(), ReadSysString(QStringLiteral("Mp3")),
+                                            QString::fromLatin1(Mp3Extension));
+        if (music.isEmpty() || !FBassEx) return;
         FBassEx->FreeStream(QStringLiteral("mainplay"));
         FBassEx->AddStream(music, QStringLiteral("mainplay"));
         FBassEx->SetStreamVolume(ReadSysInteger(QStringLiteral("Mp3Voice")), QStringLiteral("mainplay"));
@@ -430,7 +428,27 @@ void TFrmLink::N15Click() {
 }
 
 void TFrmLink::N33Click() {
-    // The background media dialog comes with the media settings.
+    TFrmSystemSet dialog(*FBassEx, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QString photo = dialog.ChosenPhoto();
+    if (!photo.isEmpty()) {
+        WriteSysString(QStringLiteral("Photo"), photo);
+        ShowBackgroundPicture();
+    }
+    const QString music = dialog.ChosenMp3();
+    if (!music.isEmpty()) {
+        WriteSysInteger(QStringLiteral("Mp3Voice"), dialog.MusicVolume());
+        WriteSysString(QStringLiteral("Mp3"), music);
+        PlayBackMusic();
+    }
+}
+
+void TFrmLink::ShowBackgroundPicture() {
+    const QString file = FindMediaFile(PhotoFolder(), ReadSysString(QStringLiteral("Photo")),
+                                       QString::fromLatin1(PhotoExtension));
+    if (file.isEmpty()) return;  // the built-in picture stays
+    const QPixmap picture(file);
+    if (!picture.isNull()) imgMain->setPixmap(picture);
 }
 
 // ---- auxiliary commands -------------------------------------------------------------------------
@@ -444,12 +462,11 @@ const char* const WebGuideAddress = "https://www.hao123.com/";
 } // namespace
 
 void TFrmLink::N20Click() {
-    // The import dialog comes with the import settings.
+    TFrmImportLib dialog(FData, this);
+    dialog.exec();
 }
 
-void TFrmLink::N34Click() {
-    // The speech settings dialog comes with the media settings.
-}
+void TFrmLink::N34Click() { ShowSpeechSettings(this, *FSpeechEx); }
 
 void TFrmLink::N21Click() { OpenAddress(ReadSysString(QStringLiteral("DuduLoadCiKu"))); }
 

@@ -137,6 +137,7 @@ public:
     void cbBackGroundClick();
     void N15Click();
     void PlayBackMusic();
+    void ShowBackgroundPicture();
     // The address the online dictionary opens for a typed word (empty for blank text).
     static QString QueryWordAddress(const QString& typed);
     void N36Click();
