@@ -63,6 +63,10 @@ QStringList TreeBooks(TDataInterface& db) {
 class TestImportDialog : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true); // the file chooser keeps its history away from the player's
+    }
+
     void refusalsChangeNothing_data() {
         QTest::addColumn<bool>("withFile");
         QTest::addColumn<QString>("fileText");
@@ -260,8 +264,13 @@ private slots:
         QString filter;
         WhenDialogOpens<QFileDialog>([&](QFileDialog* chooser) {
             filter = chooser->selectedNameFilter();
-            chooser->selectFile(file);
-            static_cast<QDialog*>(chooser)->accept(); // as the Open button does
+            // The file's name typed into the chooser's name box (which has the focus).
+            auto* nameBox = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (nameBox) nameBox->setText(file);
+            if (nameBox && chooser->selectedFiles() == QStringList{file})
+                static_cast<QDialog*>(chooser)->accept(); // as the Open button does
+            else
+                chooser->reject(); // the comparisons below tell what went wrong
         });
         QTest::mouseClick(d.sFileName->BrowseButton, Qt::LeftButton);
         QCOMPARE(filter, QString("*.txt"));
