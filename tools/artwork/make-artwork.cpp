@@ -1,6 +1,7 @@
 // Draws the program's own artwork into the resources folder:
 //   cards/*.png      the card pictures of the board
-//   background.jpg   the built-in background picture behind the board (800 x 560)
+//   background.jpg   the built-in background picture behind the board (800 x 560), and three
+//                    background pictures for the player to choose from, in PHOTO_FOLDER
 //   icons/badgerlink.png   the program's icon (256 x 256): a badger's face on a blue card
 //   styles/<Name>/*.png    the small pictures the interface styles use: check marks and arrows in
 //                          each style's colours, the brushed metal of MacOS2, Winter's frost
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <random>
 
 namespace {
@@ -118,35 +120,80 @@ QImage DrawTile() {
     return image;
 }
 
-// A calm landscape: a soft sky with a low sun, clouds, and layers of rolling green hills.
-QImage DrawBackground() {
+// A landscape: a soft sky with a low sun (or moon), clouds or stars, and layers of rolling hills.
+struct TScene {
+    QColor skyTop, skyMiddle, skyLow;
+    QColor glow;         // sun or moon
+    qreal glowX, glowY;  // fractions of the picture
+    int cloudAlpha;      // 0: no clouds
+    int stars;           // how many stars
+    QColor hills[4][2];  // far to near, top and bottom colour
+};
+
+const TScene Day = {QColor(122, 181, 232), QColor(190, 224, 246), QColor(250, 240, 214), QColor(255, 250, 220),
+                     0.78, 0.30, 190, 0,
+                     {{QColor(160, 200, 170), QColor(140, 185, 150)},
+                      {QColor(120, 186, 120), QColor(96, 160, 96)},
+                      {QColor(88, 160, 80), QColor(60, 128, 58)},
+                      {QColor(64, 136, 60), QColor(44, 104, 44)}}};
+const TScene Dusk = {QColor(92, 84, 156), QColor(236, 142, 120), QColor(255, 206, 140), QColor(255, 226, 170),
+                      0.30, 0.52, 120, 0,
+                      {{QColor(150, 110, 150), QColor(128, 96, 136)},
+                       {QColor(110, 86, 128), QColor(92, 72, 112)},
+                       {QColor(74, 64, 100), QColor(58, 50, 84)},
+                       {QColor(50, 44, 74), QColor(36, 32, 58)}}};
+const TScene Night = {QColor(10, 18, 48), QColor(26, 44, 94), QColor(58, 84, 140), QColor(236, 240, 255),
+                       0.22, 0.20, 0, 160,
+                       {{QColor(40, 60, 96), QColor(34, 52, 84)},
+                        {QColor(30, 50, 78), QColor(24, 42, 66)},
+                        {QColor(20, 38, 58), QColor(16, 30, 48)},
+                        {QColor(12, 26, 40), QColor(8, 20, 32)}}};
+
+QImage DrawBackground(const TScene& scene = Day) {
     const int w = 800, h = 560;
     QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
     QLinearGradient sky(0, 0, 0, h * 0.7);
-    sky.setColorAt(0.0, QColor(122, 181, 232));
-    sky.setColorAt(0.55, QColor(190, 224, 246));
-    sky.setColorAt(1.0, QColor(250, 240, 214));
+    sky.setColorAt(0.0, scene.skyTop);
+    sky.setColorAt(0.55, scene.skyMiddle);
+    sky.setColorAt(1.0, scene.skyLow);
     p.fillRect(image.rect(), sky);
 
-    QRadialGradient sun(QPointF(w * 0.78, h * 0.30), h * 0.45);
-    sun.setColorAt(0.0, QColor(255, 250, 220, 230));
-    sun.setColorAt(0.08, QColor(255, 244, 200, 200));
-    sun.setColorAt(1.0, QColor(255, 240, 200, 0));
+    // Stars: a fixed scatter, brighter ones fewer.
+    std::uint32_t seed = 20261212;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < scene.stars; ++i) {
+        const qreal x = next() % w, y = next() % int(h * 0.6);
+        const int bright = 120 + int(next() % 136);
+        const qreal r = (next() % 10 == 0) ? 1.6 : 0.9;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 240, bright));
+        p.drawEllipse(QPointF(x, y), r, r);
+    }
+
+    QRadialGradient sun(QPointF(w * scene.glowX, h * scene.glowY), h * 0.45);
+    QColor core = scene.glow, halo = scene.glow, none = scene.glow;
+    core.setAlpha(230);
+    halo.setAlpha(200);
+    none.setAlpha(0);
+    sun.setColorAt(0.0, core);
+    sun.setColorAt(0.08, halo);
+    sun.setColorAt(1.0, none);
     p.fillRect(image.rect(), sun);
 
     // Clouds: clusters of soft ellipses.
     const struct {
         qreal x, y, s;
     } clouds[] = {{120, 90, 1.0}, {420, 60, 0.7}, {650, 140, 0.8}, {300, 170, 0.55}};
-    for (const auto& c : clouds) {
+    for (const auto& c : scene.cloudAlpha > 0 ? std::vector(std::begin(clouds), std::end(clouds))
+                                              : std::vector<std::decay_t<decltype(clouds[0])>>()) {
         for (int i = 0; i < 6; ++i) {
             const qreal dx = (i - 2.5) * 28 * c.s, dy = (i % 2 ? -10 : 4) * c.s;
             const qreal rx = (48 - 4 * std::abs(i - 2.5)) * c.s, ry = 22 * c.s;
             QRadialGradient puff(QPointF(c.x + dx, c.y + dy), rx);
-            puff.setColorAt(0.0, QColor(255, 255, 255, 190));
+            puff.setColorAt(0.0, QColor(255, 255, 255, scene.cloudAlpha));
             puff.setColorAt(1.0, QColor(255, 255, 255, 0));
             p.setPen(Qt::NoPen);
             p.setBrush(puff);
@@ -157,14 +204,9 @@ QImage DrawBackground() {
     // Hills from far to near, each a smooth wave, each darker and more saturated.
     const struct {
         qreal base, amp, freq, phase;
-        QColor top, bottom;
-    } hills[] = {
-        {0.60, 26, 1.3, 0.4, QColor(160, 200, 170), QColor(140, 185, 150)},
-        {0.70, 34, 1.9, 2.1, QColor(120, 186, 120), QColor(96, 160, 96)},
-        {0.82, 30, 1.1, 4.0, QColor(88, 160, 80), QColor(60, 128, 58)},
-        {0.93, 22, 2.4, 1.0, QColor(64, 136, 60), QColor(44, 104, 44)},
-    };
-    for (const auto& hill : hills) {
+    } hills[] = {{0.60, 26, 1.3, 0.4}, {0.70, 34, 1.9, 2.1}, {0.82, 30, 1.1, 4.0}, {0.93, 22, 2.4, 1.0}};
+    for (int k = 0; k < 4; ++k) {
+        const auto& hill = hills[k];
         QPainterPath path(QPointF(0, h));
         for (int x = 0; x <= w; x += 8) {
             const qreal t = qreal(x) / w * 6.2831853;
@@ -175,8 +217,8 @@ QImage DrawBackground() {
         path.lineTo(w, h);
         path.closeSubpath();
         QLinearGradient fill(0, h * hill.base - hill.amp, 0, h);
-        fill.setColorAt(0.0, hill.top);
-        fill.setColorAt(1.0, hill.bottom);
+        fill.setColorAt(0.0, scene.hills[k][0]);
+        fill.setColorAt(1.0, scene.hills[k][1]);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawPath(path);
@@ -432,8 +474,8 @@ bool DrawStylePictures(const QString& resources) {
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-artwork RESOURCES_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make-artwork RESOURCES_FOLDER PHOTO_FOLDER\n");
         return 1;
     }
     const QString out = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/cards");
@@ -458,6 +500,12 @@ int main(int argc, char* argv[]) {
     ok = QDir().mkpath(resources + QStringLiteral("/icons")) &&
          DrawIcon().save(resources + QStringLiteral("/icons/badgerlink.png")) && ok;
     ok = DrawStylePictures(resources) && ok;
+    // The background pictures shipped in source/photo, the first the same as the built-in one.
+    const QString photos = QString::fromLocal8Bit(argv[2]);
+    ok = QDir().mkpath(photos) && ok;
+    ok = DrawBackground(Day).save(photos + QStringLiteral("/默认背景.jpg"), "JPG", 88) && ok;
+    ok = DrawBackground(Dusk).save(photos + QStringLiteral("/黄昏.jpg"), "JPG", 88) && ok;
+    ok = DrawBackground(Night).save(photos + QStringLiteral("/夜空.jpg"), "JPG", 88) && ok;
     if (!ok) std::fprintf(stderr, "make-artwork: cannot write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }
