@@ -1,4 +1,5 @@
 #include "app/UFrmAbout.h"
+#include "common/UDialogParts.h"
 
 #include "common/UCommonFun.h"
 #include "platform/Shell.h"
@@ -46,9 +47,7 @@ TFrmAbout::TFrmAbout(QWidget* owner) : QDialog(owner) {
     labWeb->setAttribute(Qt::WA_Hover);
     labWeb->installEventFilter(this);
 
-    btnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定(&O)"), true);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* version = new QHBoxLayout;
@@ -69,9 +68,7 @@ TFrmAbout::TFrmAbout(QWidget* owner) : QDialog(owner) {
     body->addWidget(imgLogo);
     body->addLayout(text);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
+    auto* buttons = ButtonRow({btnOk});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 14);

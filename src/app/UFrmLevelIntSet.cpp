@@ -1,6 +1,7 @@
 #include "app/UFrmLevelIntSet.h"
 
 #include "app/USpinEdit.h"
+#include "common/UDialogParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,15 +30,9 @@ TFrmLevelIntSet::TFrmLevelIntSet(QWidget* owner) : QDialog(owner) {
         *edits[i] = edit;
     }
 
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({btnOk, btnCancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

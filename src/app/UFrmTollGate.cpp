@@ -1,6 +1,7 @@
 #include "app/UFrmTollGate.h"
 
 #include "app/USpinEdit.h"
+#include "common/UDialogParts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,15 +33,9 @@ TFrmTollGate::TFrmTollGate(QWidget* owner, int tollGateCount, int tollGateIndex)
     groupLine->addWidget(speTollGate);
     groupLine->addStretch();
 
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({btnOk, btnCancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(countLine);

@@ -1,4 +1,5 @@
 #include "media/UFrmSpeechSet.h"
+#include "common/UDialogParts.h"
 
 #include "common/UCommonFun.h"
 #include "media/USpeechEx.h"
@@ -96,20 +97,10 @@ TFrmSpeechSet::TFrmSpeechSet(TSpeechEx& speechEx, QWidget* owner) : QDialog(owne
     auto* rateBox = new QVBoxLayout(sGroupBox4);
     rateBox->addWidget(TrackBarLine(sGroupBox4, tbSpeed, QStringLiteral("慢"), QStringLiteral("快"), 1));
 
-    btnTest = new QPushButton(QStringLiteral("测试"), this);
-    btnTest->setObjectName(QStringLiteral("btnTest"));
-    btnTest->setAutoDefault(false);
-    btnOk = new QPushButton(QStringLiteral("应用"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("关闭"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnTest);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    btnTest = DialogButton(this, "btnTest", QStringLiteral("测试"));
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("应用"), true);
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("关闭"));
+    auto* buttons = ButtonRow({btnOk, btnCancel}, {btnTest});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sGroupBox1);

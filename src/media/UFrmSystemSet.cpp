@@ -1,4 +1,5 @@
 #include "media/UFrmSystemSet.h"
+#include "common/UDialogParts.h"
 
 #include "common/UCommonFun.h"
 #include "media/UBassEx.h"
@@ -258,16 +259,9 @@ TFrmSystemSet::TFrmSystemSet(TBassEx& bassEx, QWidget* owner) : QDialog(owner), 
     volumeBox->addWidget(new QLabel(QStringLiteral("大"), sGroupBox3));
     volumeBox->addWidget(volume);
 
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({btnOk, btnCancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sGroupBox1);

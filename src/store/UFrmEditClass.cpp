@@ -1,4 +1,5 @@
 #include "store/UFrmEditClass.h"
+#include "common/UDialogParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,15 +27,9 @@ TFrmEditClass::TFrmEditClass(QWidget* owner) : QDialog(owner) {
     form->addRow(QStringLiteral("课本名称"), ediBookName);
     form->addRow(QStringLiteral("课本分类"), cboBookClass);
 
-    btnSelect = new QPushButton(QStringLiteral("确定"), this);
-    btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    btnSelect->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("取消"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSelect);
-    buttons->addWidget(btnClose);
+    btnSelect = DialogButton(this, "btnSelect", QStringLiteral("确定"), true);
+    btnClose = DialogButton(this, "btnClose", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({btnSelect, btnClose});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sGroupBox2);

@@ -1,4 +1,5 @@
 #include "store/UFrmGameRecord.h"
+#include "common/UDialogParts.h"
 
 #include "store/UBookType.h"
 
@@ -25,11 +26,8 @@ TFrmGameRecord::TFrmGameRecord(TDataInterface& data, QWidget* owner) : QDialog(o
     lvBookInfo->setColumnWidth(2, 100);
     lvBookInfo->setMinimumSize(360, 380);
 
-    sBitBtn1 = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(sBitBtn1);
+    sBitBtn1 = DialogButton(this, "sBitBtn1", QStringLiteral("关闭(&C)"), true);
+    auto* buttons = ButtonRow({sBitBtn1});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lvBookInfo);
     layout->addLayout(buttons);

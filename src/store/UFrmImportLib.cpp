@@ -1,4 +1,5 @@
 #include "store/UFrmImportLib.h"
+#include "common/UDialogParts.h"
 
 #include "common/UCommonFun.h"
 #include "platform/FileNameEdit.h"
@@ -79,16 +80,9 @@ TFrmImportLib::TFrmImportLib(TDataInterface& data, QWidget* owner) : QDialog(own
     pbImport->setValue(0);
     pbImport->setTextVisible(false);
 
-    btnImport = new QPushButton(QStringLiteral("开始导入"), sBevel1);
-    btnImport->setObjectName(QStringLiteral("btnImport"));
-    btnImport->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("关闭"), sBevel1);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnImport);
-    buttons->addWidget(btnClose);
+    btnImport = DialogButton(sBevel1, "btnImport", QStringLiteral("开始导入"), true);
+    btnClose = DialogButton(sBevel1, "btnClose", QStringLiteral("关闭"));
+    auto* buttons = ButtonRow({btnImport, btnClose});
 
     auto* inner = new QVBoxLayout(sBevel1);
     inner->addWidget(sGroupBox1);

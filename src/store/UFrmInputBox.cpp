@@ -1,4 +1,5 @@
 #include "store/UFrmInputBox.h"
+#include "common/UDialogParts.h"
 
 #include "platform/MessageService.h"
 
@@ -26,17 +27,9 @@ TFrmInputBox::TFrmInputBox(QWidget* owner) : QDialog(owner) {
     inner->addWidget(labTitle);
     inner->addWidget(ediText);
 
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);  // Enter presses it
-    btnOk->setAutoDefault(true);
-    btnClose = new QPushButton(QStringLiteral("取消"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnClose);
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);  // Enter presses it
+    btnClose = DialogButton(this, "btnClose", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({btnOk, btnClose});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sBevel1);

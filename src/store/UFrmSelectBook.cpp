@@ -1,5 +1,7 @@
 #include "store/UFrmSelectBook.h"
 
+#include "common/UDialogParts.h"
+
 #include "platform/MessageService.h"
 #include "store/UBookType.h"
 #include "store/UDataInterface.h"
@@ -55,15 +57,10 @@ TFrmSelectBook::TFrmSelectBook(TDataInterface& data, QWidget* owner) : QDialog(o
     order->addWidget(rbLetter);
     order->addWidget(rbRandom);
 
-    btnDelete = new QPushButton(QStringLiteral("删除课本"), this);
-    btnDelete->setObjectName(QStringLiteral("btnDelete"));
-    btnEdit = new QPushButton(QStringLiteral("修改分类"), this);
-    btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    btnSelect = new QPushButton(QStringLiteral("确定"), this);
-    btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    btnSelect->setDefault(true);
-    btnClose = new QPushButton(QStringLiteral("关闭"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnDelete = DialogButton(this, "btnDelete", QStringLiteral("删除课本"));
+    btnEdit = DialogButton(this, "btnEdit", QStringLiteral("修改分类"));
+    btnSelect = DialogButton(this, "btnSelect", QStringLiteral("确定"), true);
+    btnClose = DialogButton(this, "btnClose", QStringLiteral("关闭"));
     sProgressBar = new QProgressBar(this);
     sProgressBar->setObjectName(QStringLiteral("sProgressBar"));
     sProgressBar->setTextVisible(false);
