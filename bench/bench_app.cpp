@@ -26,10 +26,12 @@ struct TBenchGame {
     TBenchGame() {
         QDir(Dir.path()).mkpath(QStringLiteral("data"));
         SetAppPath(Dir.path());
-        QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/data/wordlib.db"), AppFile(QStringLiteral("data/wordlib.db")));
+        QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/data/wordlib.db"),
+                    AppFile(QStringLiteral("data/wordlib.db")));
         WriteSysString(QStringLiteral("data"), QStringLiteral("wordlib"));
         if (!Db.OpenDatabase()) {
-            std::fprintf(stderr, "no shipped database in " BADGERLINK_APP_DIR "/data: build the project first\n");
+            std::fprintf(stderr,
+                         "no shipped database in " BADGERLINK_APP_DIR "/data: build the project first\n");
             std::exit(1);
         }
         // The largest shipped book.
@@ -61,7 +63,13 @@ void BM_TollGateChange(benchmark::State& state) {
     }
     state.SetLabel(QStringLiteral("toll gate %1 of %2").arg(gate).arg(game.Gates).toStdString());
 }
-BENCHMARK(BM_TollGateChange)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TollGateChange)
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

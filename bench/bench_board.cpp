@@ -14,11 +14,16 @@ namespace {
 
 TWordInfos TenWords() {
     const char* pairs[][2] = {
-        {"abandon", "v. 放弃，抛弃；n. 放任"},        {"internationalization", "n. 国际化，国际化的过程"},
-        {"book", "n. 书，书籍；v. 预订"},              {"comprehensive", "adj. 综合的，全面的；广泛的"},
-        {"photosynthesis", "n. 光合作用"},             {"go", "v. 去，走；进行"},
-        {"responsibility", "n. 责任，职责；义务，负担"}, {"environment", "n. 环境，外界；周围，围绕"},
-        {"extraordinary", "adj. 非凡的，特别的；离奇的"}, {"cat", "n. 猫"},
+        {"abandon", "v. 放弃，抛弃；n. 放任"},
+        {"internationalization", "n. 国际化，国际化的过程"},
+        {"book", "n. 书，书籍；v. 预订"},
+        {"comprehensive", "adj. 综合的，全面的；广泛的"},
+        {"photosynthesis", "n. 光合作用"},
+        {"go", "v. 去，走；进行"},
+        {"responsibility", "n. 责任，职责；义务，负担"},
+        {"environment", "n. 环境，外界；周围，围绕"},
+        {"extraordinary", "adj. 非凡的，特别的；离奇的"},
+        {"cat", "n. 猫"},
     };
     TWordInfos words;
     for (auto& p : pairs) {

@@ -37,7 +37,7 @@ TFrmLevelIntSet::TFrmLevelIntSet(QWidget* owner) : QDialog(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
 
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -199,7 +199,8 @@ void TFrmLink::CreateBands() {
     labScore->setMinimumWidth(60);
     QFont bold = labScore->font();
     bold.setBold(true);
-    for (QLabel* label : {labBook, labTimeTitleValue, labGate, labScore}) label->setFont(bold);
+    for (QLabel* label : {labBook, labTimeTitleValue, labGate, labScore})
+        label->setFont(bold);
     title->addWidget(labBook, 1);
     title->addWidget(pbTime);
     title->addWidget(labTimeTitleValue);
@@ -341,7 +342,8 @@ void TFrmLink::InitGame() {
     if (FSpeechEx->InitEngine()) {
         TSpeechSet speechSet;
         ReadSpeechSet(speechSet);
-        if (!speechSet.EngineName.isEmpty() && !speechSet.SpeakName.isEmpty()) FSpeechEx->ApplySpeechSet(speechSet);
+        if (!speechSet.EngineName.isEmpty() && !speechSet.SpeakName.isEmpty())
+            FSpeechEx->ApplySpeechSet(speechSet);
     } else {
         MsgBox::Info(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     }
@@ -395,7 +397,8 @@ void TFrmLink::PrepareStyleMenu() {
 }
 
 void TFrmLink::beijing1Click(QAction* sender) {
-    for (QAction* item : miUI->actions()) item->setChecked(false);
+    for (QAction* item : miUI->actions())
+        item->setChecked(false);
     const QString name = GetSkinName(sender->data().toInt());
     LoadSkin(name);
     sender->setChecked(true);
@@ -446,7 +449,7 @@ void TFrmLink::N33Click() {
 void TFrmLink::ShowBackgroundPicture() {
     const QString file = FindMediaFile(PhotoFolder(), ReadSysString(QStringLiteral("Photo")),
                                        QString::fromLatin1(PhotoExtension));
-    if (file.isEmpty()) return;  // the built-in picture stays
+    if (file.isEmpty()) return; // the built-in picture stays
     const QPixmap picture(file);
     if (!picture.isNull()) imgMain->setPixmap(picture);
 }
@@ -466,24 +469,42 @@ void TFrmLink::N20Click() {
     dialog.exec();
 }
 
-void TFrmLink::N34Click() { ShowSpeechSettings(this, *FSpeechEx); }
+void TFrmLink::N34Click() {
+    ShowSpeechSettings(this, *FSpeechEx);
+}
 
-void TFrmLink::N21Click() { OpenAddress(ReadSysString(QStringLiteral("DuduLoadCiKu"))); }
+void TFrmLink::N21Click() {
+    OpenAddress(ReadSysString(QStringLiteral("DuduLoadCiKu")));
+}
 
-void TFrmLink::N22Click() { OpenAddress(ReadSysString(QStringLiteral("Speek"))); }
+void TFrmLink::N22Click() {
+    OpenAddress(ReadSysString(QStringLiteral("Speek")));
+}
 
-void TFrmLink::N23Click() { OpenFile(AppFile(QLatin1String(HelpFile))); }
+void TFrmLink::N23Click() {
+    OpenFile(AppFile(QLatin1String(HelpFile)));
+}
 
 // The program has no web site: its home page, forum, feedback and learning pages are sections of the help.
-void TFrmLink::N11Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("home")); }
+void TFrmLink::N11Click() {
+    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("home"));
+}
 
-void TFrmLink::N5Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("forum")); }
+void TFrmLink::N5Click() {
+    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("forum"));
+}
 
-void TFrmLink::N39Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("feedback")); }
+void TFrmLink::N39Click() {
+    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("feedback"));
+}
 
-void TFrmLink::N13Click() { OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("resources")); }
+void TFrmLink::N13Click() {
+    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("resources"));
+}
 
-void TFrmLink::nWebGuideClick() { OpenAddress(QString::fromLatin1(WebGuideAddress)); }
+void TFrmLink::nWebGuideClick() {
+    OpenAddress(QString::fromLatin1(WebGuideAddress));
+}
 
 void TFrmLink::N25Click() {
     TFrmAbout about(this);
@@ -525,11 +546,13 @@ void TFrmLink::closeEvent(QCloseEvent* event) {
     if (FShown) SaveGamePara();
 }
 
-void TFrmLink::N2Click() { close(); }
+void TFrmLink::N2Click() {
+    close();
+}
 
 void TFrmLink::FreeGame() {
     try {
-        delete FJoinType;  // the board lets go of its sounds while the player still exists
+        delete FJoinType; // the board lets go of its sounds while the player still exists
         FJoinType = nullptr;
         FSpeechEx.reset();
         FBassEx.reset();
@@ -580,12 +603,14 @@ void TFrmLink::LoadTollGate(int n) {
 }
 
 void TFrmLink::ShowGateInfo() {
-    labGate->setText(QStringLiteral("关卡：第%1关（共%2关）").arg(FGamePara.TollGateIndex).arg(FGamePara.TollGateCount));
+    labGate->setText(
+        QStringLiteral("关卡：第%1关（共%2关）").arg(FGamePara.TollGateIndex).arg(FGamePara.TollGateCount));
     labTimeTitleValue->setText(QString::number(pbTime->value()) + QStringLiteral("秒"));
 }
 
 void TFrmLink::CheckLevelItems(int level) {
-    for (QAction* item : {N27, N28, N29, N8, N9, N10}) item->setChecked(item->data().toInt() == level);
+    for (QAction* item : {N27, N28, N29, N8, N9, N10})
+        item->setChecked(item->data().toInt() == level);
 }
 
 void TFrmLink::ReadyGame() {
@@ -646,11 +671,14 @@ void TFrmLink::JoinLevelTimeChange(QObject*) {
     labTimeTitleValue->setText(QString::number(pbTime->value()) + QStringLiteral("秒"));
 }
 
-void TFrmLink::JoinScoreChange(QObject*) { labScore->setText(QString::number(FJoinType->Score() + FBaseScore)); }
+void TFrmLink::JoinScoreChange(QObject*) {
+    labScore->setText(QString::number(FJoinType->Score() + FBaseScore));
+}
 
 void TFrmLink::JoinGameOver(QObject*, TJoinGateOver overType) {
     if (overType == jgoError || overType == jgoOvertime) {
-        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再励吧！\n得分：") + labScore->text(), this);
+        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再励吧！\n得分：") + labScore->text(),
+                     this);
         AskRecordScore(labScore->text().toInt());
         FGamePara.TollGateIndex = 1;
         LoadTollGate(1);
@@ -683,7 +711,9 @@ void TFrmLink::AskRecordScore(int score) {
     if (box.exec() == QDialog::Accepted) AddGameRecord(FData, box.ediText->text(), score);
 }
 
-void TFrmLink::sbRecordClick() { AskRecordScore(labScore->text().toInt()); }
+void TFrmLink::sbRecordClick() {
+    AskRecordScore(labScore->text().toInt());
+}
 
 void TFrmLink::N27Click(QAction* sender) {
     const int level = sender->data().toInt();
@@ -778,7 +808,7 @@ void TFrmLink::RecentItemClick(QAction* sender) {
     try {
         const QString line = sender->data().toString();
         TGamePara para = FGamePara;
-        if (!ParseRecentGame(line, para)) return;  // a damaged line changes nothing
+        if (!ParseRecentGame(line, para)) return; // a damaged line changes nothing
         FGamePara = para;
         LoadTollGate(FGamePara.TollGateIndex);
         FJoinType->SetLevel(FGamePara.Level);

@@ -90,7 +90,7 @@ public:
     QAction* N35;
     QAction* N17;
     QMenu* miUI;
-    QAction* N30;  // the separator after the default style
+    QAction* N30; // the separator after the default style
     QMenu* N19;
     QAction* N11;
     QAction* N5;
@@ -176,7 +176,7 @@ private:
     int LevelInterval(int level) const;
 
     TDataInterface& FData;
-    TJoinType* FJoinType = nullptr;  // child of panGame
+    TJoinType* FJoinType = nullptr; // child of panGame
     TGamePara FGamePara;
     std::unique_ptr<TSpeechEx> FSpeechEx;
     std::unique_ptr<TBassEx> FBassEx;

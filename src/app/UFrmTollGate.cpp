@@ -47,8 +47,14 @@ TFrmTollGate::TFrmTollGate(QWidget* owner, int tollGateCount, int tollGateIndex)
     connect(btnCancel, &QPushButton::clicked, this, &TFrmTollGate::btnCancelClick);
 }
 
-int TFrmTollGate::TollGate() const { return speTollGate->Value(); }
+int TFrmTollGate::TollGate() const {
+    return speTollGate->Value();
+}
 
-void TFrmTollGate::btnOkClick() { accept(); }
+void TFrmTollGate::btnOkClick() {
+    accept();
+}
 
-void TFrmTollGate::btnCancelClick() { reject(); }
+void TFrmTollGate::btnCancelClick() {
+    reject();
+}

@@ -14,10 +14,13 @@ QStringList Fields(const QString& line) {
 }
 
 // A line can be listed when it has all six fields.
-bool Listable(const QString& line) { return Fields(line).size() >= 6; }
+bool Listable(const QString& line) {
+    return Fields(line).size() >= 6;
+}
 
 QString Caption(const QStringList& f) {
-    QString caption = f[2] + (f[3] == QLatin1String("0") ? QStringLiteral("-顺序 第") : QStringLiteral("-打乱 第")) +
+    QString caption = f[2] +
+                      (f[3] == QLatin1String("0") ? QStringLiteral("-顺序 第") : QStringLiteral("-打乱 第")) +
                       f[4] + QStringLiteral("关 ");
     if (f[5] == QLatin1String("1"))
         caption += QStringLiteral("容易");
@@ -39,7 +42,9 @@ QStringList ReadLines() {
 
 } // namespace
 
-QString RecentGamesFile() { return AppFile(QStringLiteral("UseRecord.txt")); }
+QString RecentGamesFile() {
+    return AppFile(QStringLiteral("UseRecord.txt"));
+}
 
 QString RecentGameLine(const TGamePara& para) {
     return QStringList{para.StoreTableName,
@@ -59,8 +64,9 @@ void AddRecentGame(const TGamePara& para) {
     if (!lines.contains(line, Qt::CaseInsensitive)) lines << line;
     if (lines.size() > MaxRecentGames) lines = lines.mid(lines.size() - MaxRecentGames);
     QByteArray bytes;
-    for (const QString& l : lines) bytes += ToGbk(l) + "\r\n";
-    WriteFileAtomically(RecentGamesFile(), bytes);  // the list is optional: a failure stays silent
+    for (const QString& l : lines)
+        bytes += ToGbk(l) + "\r\n";
+    WriteFileAtomically(RecentGamesFile(), bytes); // the list is optional: a failure stays silent
 }
 
 QList<TRecentGame> ReadRecentGames() {

@@ -12,8 +12,8 @@
 // A malformed line is skipped (and left out of the next write); the good lines always stay.
 
 struct TRecentGame {
-    QString Line;     // the whole line, as stored
-    QString Caption;  // e.g. 《最新TOEFL词汇》-顺序 第3关 较难
+    QString Line;    // the whole line, as stored
+    QString Caption; // e.g. 《最新TOEFL词汇》-顺序 第3关 较难
 };
 
 constexpr int MaxRecentGames = 30;

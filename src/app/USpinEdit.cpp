@@ -15,7 +15,9 @@ int TSpinEdit::Interpret(const QString& text) const {
     return static_cast<int>(std::clamp<qlonglong>(n, minimum(), maximum()));
 }
 
-int TSpinEdit::Value() const { return Interpret(lineEdit()->text()); }
+int TSpinEdit::Value() const {
+    return Interpret(lineEdit()->text());
+}
 
 QValidator::State TSpinEdit::validate(QString& input, int&) const {
     // Anything may be typed for a moment; it is corrected when the field is left.
@@ -27,7 +29,9 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const {
     return QValidator::Intermediate;
 }
 
-void TSpinEdit::fixup(QString& input) const { input = QString::number(Interpret(input)); }
+void TSpinEdit::fixup(QString& input) const {
+    input = QString::number(Interpret(input));
+}
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
     const int v = Value();

@@ -71,17 +71,21 @@ void TJoinType::InitBoard(std::int32_t rows, std::int32_t cols, const TWordInfos
     FCountdownTimer.start();
 }
 
-void TJoinType::SetWords(const TWordInfos& words) { FWords = words; }
+void TJoinType::SetWords(const TWordInfos& words) {
+    FWords = words;
+}
 
 void TJoinType::BuildTollGate(std::int32_t gate) {
     const std::int32_t cardCount = 2 * FPairCount;
     TIntAry order(static_cast<std::size_t>(std::max(cardCount, 0)));
-    for (std::int32_t i = 0; i < cardCount; ++i) order[i] = i;
+    for (std::int32_t i = 0; i < cardCount; ++i)
+        order[i] = i;
     ShuffleIntAry(order);
 
     const auto wordCount = static_cast<std::int64_t>(FWords.size());
     const std::int64_t first = gate == 1 ? 0 : static_cast<std::int64_t>(gate - 1) * FPairCount;
-    std::int64_t last = gate < FTollGateCount ? static_cast<std::int64_t>(gate) * FPairCount - 1 : wordCount - 1;
+    std::int64_t last =
+        gate < FTollGateCount ? static_cast<std::int64_t>(gate) * FPairCount - 1 : wordCount - 1;
     last = std::min(last, wordCount - 1);
 
     // Two provisional cards per word: the English one, then the Chinese one; fillers past the end.
@@ -134,9 +138,13 @@ void TJoinType::RestartGame() {
     FScore = 0;
 }
 
-void TJoinType::StopTimer() { FCountdownTimer.stop(); }
+void TJoinType::StopTimer() {
+    FCountdownTimer.stop();
+}
 
-void TJoinType::StartTimer() { FCountdownTimer.start(); }
+void TJoinType::StartTimer() {
+    FCountdownTimer.start();
+}
 
 void TJoinType::SetLevel(std::int32_t level) {
     if (level == FLevel) return;
@@ -241,8 +249,8 @@ void TJoinType::FinishTollGate(TJoinGateOver overType) {
     } else if (overType == jgoError) {
         // The countdown waits while the prompt is open and starts again from 0 on Yes.
         FCountdownTimer.stop();
-        const QString text = QStringLiteral("很遗憾，您的连续错误次数已经超过了") + QString::number(ErrorLimit) +
-                             QStringLiteral("次，是否重新再玩本关卡？");
+        const QString text = QStringLiteral("很遗憾，您的连续错误次数已经超过了") +
+                             QString::number(ErrorLimit) + QStringLiteral("次，是否重新再玩本关卡？");
         if (MsgBox::Question(text, this))
             ReplayTollGate();
         else
@@ -314,7 +322,7 @@ void TJoinType::Paint(QPainter& canvas) {
             break;
         default:
             canvas.drawImage(at, FNoneNoneBmp);
-            continue;  // a cleared cell shows no text
+            continue; // a cleared cell shows no text
         }
         DrawCardText(canvas, i);
     }

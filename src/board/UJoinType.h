@@ -35,13 +35,13 @@ struct TCellBounds {
 // One card of the board.
 struct TJoinItem {
     TCellBounds Bounds;
-    QString Text;            // the English word, or its Chinese meaning; empty on a filler cell
-    bool IsMeaning = false;  // true for the Chinese card
-    TWordInfo Word;          // the whole word the card belongs to; empty on a filler cell
-    std::uint8_t State = 0;  // 0 hovered, 1 selected, 2 idle, 3 selected and hovered, 4 cleared or filler
-    std::int32_t Index = 0;  // position in Cards; 0 on a filler cell
-    std::int32_t Row = 0;    // 1-based
-    std::int32_t Col = 0;    // 1-based
+    QString Text;           // the English word, or its Chinese meaning; empty on a filler cell
+    bool IsMeaning = false; // true for the Chinese card
+    TWordInfo Word;         // the whole word the card belongs to; empty on a filler cell
+    std::uint8_t State = 0; // 0 hovered, 1 selected, 2 idle, 3 selected and hovered, 4 cleared or filler
+    std::int32_t Index = 0; // position in Cards; 0 on a filler cell
+    std::int32_t Row = 0;   // 1-based
+    std::int32_t Col = 0;   // 1-based
 };
 using TJoinItems = std::vector<TJoinItem>;
 
@@ -60,7 +60,7 @@ class TJoinType : public QWidget {
 public:
     static constexpr int CellWidth = 128;
     static constexpr int CellHeight = 96;
-    static constexpr int ErrorLimit = 8;  // consecutive wrong pairs allowed; the next ends the toll gate
+    static constexpr int ErrorLimit = 8; // consecutive wrong pairs allowed; the next ends the toll gate
 
     explicit TJoinType(QWidget* owner = nullptr);
     ~TJoinType() override;

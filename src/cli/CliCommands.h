@@ -10,7 +10,7 @@
 // A command returns the exit code: 0 on success, 1 after writing a one-line message to standard error.
 struct TCliCommand {
     QString Name;
-    QString Usage;  // e.g. "import FILE NAME CLASS [--stop-on-error]"
+    QString Usage; // e.g. "import FILE NAME CLASS [--stop-on-error]"
     std::function<int(const QStringList& args)> Run;
 };
 

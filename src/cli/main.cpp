@@ -21,7 +21,8 @@ void PrintError(const QString& line) {
 namespace {
 void PrintUsage(const std::vector<TCliCommand>& commands) {
     PrintError(QStringLiteral("usage: badgerlink-lib COMMAND [ARGUMENTS]"));
-    for (const TCliCommand& c : commands) PrintError(QStringLiteral("  badgerlink-lib ") + c.Usage);
+    for (const TCliCommand& c : commands)
+        PrintError(QStringLiteral("  badgerlink-lib ") + c.Usage);
 }
 } // namespace
 
@@ -30,7 +31,8 @@ int main(int argc, char* argv[]) {
     ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
 
     std::vector<TCliCommand> commands = StoreCommands();
-    for (TCliCommand& c : MediaCommands()) commands.push_back(std::move(c));
+    for (TCliCommand& c : MediaCommands())
+        commands.push_back(std::move(c));
 
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

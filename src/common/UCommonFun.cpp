@@ -22,7 +22,9 @@ QString AppPathOverride;
 const QString SystemSection = QStringLiteral("system");
 constexpr qsizetype MaxTextValue = 2047;
 
-QString ConfigPath() { return AppFile(ConfigFileName); }
+QString ConfigPath() {
+    return AppFile(ConfigFileName);
+}
 
 } // namespace
 
@@ -37,7 +39,9 @@ QString GetAppPath() {
     return folder;
 }
 
-void SetAppPath(const QString& folder) { AppPathOverride = folder; }
+void SetAppPath(const QString& folder) {
+    AppPathOverride = folder;
+}
 
 QString AppFile(const QString& relative) {
     QString rel = relative;
@@ -51,7 +55,7 @@ QString ReadSysString(const QString& key, const QString& def) {
     QString value = IniFile::ReadString(ConfigPath(), SystemSection, key, def);
     if (value.size() > MaxTextValue) {
         qsizetype cut = MaxTextValue;
-        if (value.at(cut - 1).isHighSurrogate()) --cut;  // never keep half a character
+        if (value.at(cut - 1).isHighSurrogate()) --cut; // never keep half a character
         value.truncate(cut);
     }
     return value;
@@ -70,11 +74,17 @@ std::int32_t ReadSysInteger(const QString& key, std::int32_t def) {
     return StrToIntDef(text, def);
 }
 
-void WriteSysInteger(const QString& key, std::int32_t value) { WriteSysString(key, QString::number(value)); }
+void WriteSysInteger(const QString& key, std::int32_t value) {
+    WriteSysString(key, QString::number(value));
+}
 
-QString ReadDefaultUI() { return ReadSysString(QStringLiteral("DefaultUI"), QStringLiteral("WLM")); }
+QString ReadDefaultUI() {
+    return ReadSysString(QStringLiteral("DefaultUI"), QStringLiteral("WLM"));
+}
 
-void WriteDefaultUI(const QString& styleName) { WriteSysString(QStringLiteral("DefaultUI"), styleName); }
+void WriteDefaultUI(const QString& styleName) {
+    WriteSysString(QStringLiteral("DefaultUI"), styleName);
+}
 
 void ReadSpeechSet(TSpeechSet& speechSet) {
     speechSet.EngineName = ReadSysString(QStringLiteral("EngineName"));
@@ -118,7 +128,8 @@ std::int32_t StrToIntDef(const QString& text, std::int32_t def) {
     QString s = text;
     if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) s = '$' + s.mid(2);
     qsizetype i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     const bool hex = i < s.size() && s[i] == '$';
@@ -224,7 +235,7 @@ void SplitStr(const QString& text, const QString& sep, QStringList& list) {
 }
 
 std::int32_t RoundToEven(double value) {
-    const double r = std::nearbyint(value);  // the default rounding mode rounds halves to even
+    const double r = std::nearbyint(value); // the default rounding mode rounds halves to even
     if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
     if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(r);

@@ -16,23 +16,23 @@ using TIntAry = std::vector<std::int32_t>;
 
 // The parameters of the current game. The main window owns one, the book selection dialog another.
 struct TGamePara {
-    std::int32_t TollGateIndex = 0;  // current toll gate of the book, 1-based
-    std::int32_t TollGateCount = 0;  // CeilDiv(WordCount, GateWordCount); computed, never stored
-    std::int32_t GateWordCount = 0;  // words per toll gate (10); never stored
-    QString StoreTableName;          // table holding the current book's words in the chosen order
-    QString BookName;                // the book's name as the player sees it
-    std::int32_t WordCount = 0;      // number of words of the book
-    std::int32_t Level = 0;          // 1 容易, 2 较难, 3 困难
-    std::int32_t BookType = 0;       // 2: the shuffled copy; anything else: the book's own order
+    std::int32_t TollGateIndex = 0; // current toll gate of the book, 1-based
+    std::int32_t TollGateCount = 0; // CeilDiv(WordCount, GateWordCount); computed, never stored
+    std::int32_t GateWordCount = 0; // words per toll gate (10); never stored
+    QString StoreTableName;         // table holding the current book's words in the chosen order
+    QString BookName;               // the book's name as the player sees it
+    std::int32_t WordCount = 0;     // number of words of the book
+    std::int32_t Level = 0;         // 1 容易, 2 较难, 3 困难
+    std::int32_t BookType = 0;      // 2: the shuffled copy; anything else: the book's own order
 };
 
 // The speech settings.
 struct TSpeechSet {
     QString EngineName;
     QString SpeakName;
-    std::int32_t SpeakSex = 0;  // 0 female, 1 male
-    std::int32_t Rate = 0;      // -10..10
-    std::int32_t Volume = 0;    // 0..100
+    std::int32_t SpeakSex = 0; // 0 female, 1 male
+    std::int32_t Rate = 0;     // -10..10
+    std::int32_t Volume = 0;   // 0..100
 };
 
 // ---- the application folder ---------------------------------------------------------------------

@@ -14,8 +14,10 @@ QPushButton* DialogButton(QWidget* parent, const char* name, const QString& capt
 
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> right, std::initializer_list<QWidget*> left) {
     auto* row = new QHBoxLayout;
-    for (QWidget* w : left) row->addWidget(w);
+    for (QWidget* w : left)
+        row->addWidget(w);
     row->addStretch();
-    for (QWidget* w : right) row->addWidget(w);
+    for (QWidget* w : right)
+        row->addWidget(w);
     return row;
 }

@@ -15,7 +15,9 @@ QFont ThreeFold(const QFont& font) {
     return big;
 }
 
-int ThirdRoundedUp(qreal extent) { return static_cast<int>(std::ceil(extent / 3.0 - 1e-9)); }
+int ThirdRoundedUp(qreal extent) {
+    return static_cast<int>(std::ceil(extent / 3.0 - 1e-9));
+}
 } // namespace
 
 int TAAFont::TextWidth(const QString& text) const {

@@ -49,7 +49,9 @@ bool SplitKeyLine(const QString& line, QString& key, QString& value) {
     return true;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString StripQuotes(const QString& value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -85,15 +87,15 @@ bool WriteString(const QString& path, const QString& section, const QString& key
     flat.replace('\r', ' ').replace('\n', ' ');
     const QString newLine = key.trimmed() + '=' + flat;
 
-    qsizetype sectionAt = -1;   // index of the section's header line
-    qsizetype lastKeyAt = -1;   // last key line of the section
-    qsizetype keyAt = -1;       // the key's own line
+    qsizetype sectionAt = -1; // index of the section's header line
+    qsizetype lastKeyAt = -1; // last key line of the section
+    qsizetype keyAt = -1;     // the key's own line
     bool inSection = false;
     for (qsizetype i = 0; i < lines.text.size(); ++i) {
         const QString& line = lines.text[i];
         const QString name = SectionName(line);
         if (!name.isNull()) {
-            if (inSection) break;  // the first section of that name is the one read
+            if (inSection) break; // the first section of that name is the one read
             inSection = SameName(name, section);
             if (inSection) sectionAt = lastKeyAt = i;
             continue;

@@ -49,11 +49,21 @@ TMessageService& Service() {
 
 } // namespace
 
-void SetMessageService(TMessageService* service) { Installed = service; }
+void SetMessageService(TMessageService* service) {
+    Installed = service;
+}
 
 namespace MsgBox {
-void Info(const QString& text, QWidget* parent) { Service().Show(parent, TMessageKind::Information, text); }
-void Exclamation(const QString& text, QWidget* parent) { Service().Show(parent, TMessageKind::Exclamation, text); }
-bool Question(const QString& text, QWidget* parent) { return Service().Show(parent, TMessageKind::Question, text); }
-void Error(const QString& text, QWidget* parent) { Service().Show(parent, TMessageKind::Error, text); }
+void Info(const QString& text, QWidget* parent) {
+    Service().Show(parent, TMessageKind::Information, text);
+}
+void Exclamation(const QString& text, QWidget* parent) {
+    Service().Show(parent, TMessageKind::Exclamation, text);
+}
+bool Question(const QString& text, QWidget* parent) {
+    return Service().Show(parent, TMessageKind::Question, text);
+}
+void Error(const QString& text, QWidget* parent) {
+    Service().Show(parent, TMessageKind::Error, text);
+}
 } // namespace MsgBox

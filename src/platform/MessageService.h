@@ -8,10 +8,10 @@ class QWidget;
 // rules around a message can be driven by tests with a scripted service instead of a person.
 
 enum class TMessageKind {
-    Information,  // a notice, information icon, OK
-    Exclamation,  // import results and warnings, exclamation icon, OK
-    Question,     // Yes and No, question icon; only Yes counts as consent
-    Error,        // the general error report, stop icon, OK
+    Information, // a notice, information icon, OK
+    Exclamation, // import results and warnings, exclamation icon, OK
+    Question,    // Yes and No, question icon; only Yes counts as consent
+    Error,       // the general error report, stop icon, OK
 };
 
 class TMessageService {

@@ -20,7 +20,8 @@ TFrmEditClass::TFrmEditClass(QWidget* owner) : QDialog(owner) {
     ediBookName->setMinimumWidth(220);
     cboBookClass = new QComboBox(sGroupBox2);
     cboBookClass->setObjectName(QStringLiteral("cboBookClass"));
-    for (const char* caption : {"小学英语", "中学英语", "大学英语", "研究生英语", "成人教育", "出国留学", "其它英语"})
+    for (const char* caption :
+         {"小学英语", "中学英语", "大学英语", "研究生英语", "成人教育", "出国留学", "其它英语"})
         cboBookClass->addItem(QString::fromUtf8(caption));
     cboBookClass->setCurrentIndex(3);
     auto* form = new QFormLayout(sGroupBox2);
@@ -47,12 +48,18 @@ void TFrmEditClass::SetBook(const QString& bookName, int bookClass) {
     UpdateButtons();
 }
 
-int TFrmEditClass::ChosenClass() const { return cboBookClass->currentIndex() + 1; }
+int TFrmEditClass::ChosenClass() const {
+    return cboBookClass->currentIndex() + 1;
+}
 
-void TFrmEditClass::UpdateButtons() { btnSelect->setEnabled(cboBookClass->currentIndex() >= 0); }
+void TFrmEditClass::UpdateButtons() {
+    btnSelect->setEnabled(cboBookClass->currentIndex() >= 0);
+}
 
 void TFrmEditClass::btnSelectClick() {
     if (ChosenClass() > 0) accept();
 }
 
-void TFrmEditClass::btnCloseClick() { reject(); }
+void TFrmEditClass::btnCloseClick() {
+    reject();
+}

@@ -18,7 +18,7 @@ TFrmInputBox::TFrmInputBox(QWidget* owner) : QDialog(owner) {
     sBevel1->setFrameShadow(QFrame::Sunken);
     labTitle = new QLabel(sBevel1);
     labTitle->setObjectName(QStringLiteral("labTitle"));
-    labTitle->clear();  // the caller sets the prompt
+    labTitle->clear(); // the caller sets the prompt
     ediText = new QLineEdit(sBevel1);
     ediText->setObjectName(QStringLiteral("ediText"));
     ediText->setMinimumWidth(240);
@@ -27,7 +27,7 @@ TFrmInputBox::TFrmInputBox(QWidget* owner) : QDialog(owner) {
     inner->addWidget(labTitle);
     inner->addWidget(ediText);
 
-    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);  // Enter presses it
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true); // Enter presses it
     btnClose = DialogButton(this, "btnClose", QStringLiteral("取消"));
     auto* buttons = ButtonRow({btnOk, btnClose});
 
@@ -50,4 +50,6 @@ void TFrmInputBox::btnOkClick() {
     ediText->setFocus();
 }
 
-void TFrmInputBox::btnCloseClick() { reject(); }
+void TFrmInputBox::btnCloseClick() {
+    reject();
+}

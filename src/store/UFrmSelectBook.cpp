@@ -90,7 +90,9 @@ TFrmSelectBook::TFrmSelectBook(TDataInterface& data, QWidget* owner) : QDialog(o
     connect(btnClose, &QPushButton::clicked, this, &TFrmSelectBook::btnCloseClick);
 }
 
-TFrmSelectBook::~TFrmSelectBook() { FreeBookTreeData(tvLibList); }
+TFrmSelectBook::~TFrmSelectBook() {
+    FreeBookTreeData(tvLibList);
+}
 
 void TFrmSelectBook::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -161,9 +163,10 @@ void TFrmSelectBook::btnSelectClick() {
             sProgressBar->hide();
             return;
         }
-        setEnabled(false);  // one copy at a time; the bar keeps moving meanwhile
+        setEnabled(false); // one copy at a time; the bar keeps moving meanwhile
         try {
-            key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(), ProgressBarFeed(sProgressBar));
+            key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(),
+                                     ProgressBarFeed(sProgressBar));
         } catch (...) {
             setEnabled(true);
             sProgressBar->hide();
@@ -225,4 +228,6 @@ void TFrmSelectBook::btnEditClick() {
     tvLibList->setFocus();
 }
 
-void TFrmSelectBook::btnCloseClick() { reject(); }
+void TFrmSelectBook::btnCloseClick() {
+    reject();
+}

@@ -22,10 +22,12 @@ private slots:
             throw 42;
         });
         button.show();
-        for (int i = 0; i < 3; ++i) QTest::mouseClick(&button, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicks, 3);
         QCOMPARE(messages.Shown.size(), 3);
-        for (const auto& e : messages.Shown) QCOMPARE(e.Kind, TMessageKind::Error);
+        for (const auto& e : messages.Shown)
+            QCOMPARE(e.Kind, TMessageKind::Error);
         QCOMPARE(messages.Shown[0].Text, QString("Unable to write to /app/data/linkconfig.ini"));
         QCOMPARE(messages.Shown[1].Text, QString("磁盘已满"));
         QVERIFY(!messages.Shown[2].Text.isEmpty());
@@ -36,7 +38,7 @@ private slots:
         messages.Answers = {true, false};
         QVERIFY(MsgBox::Question("a?"));
         QVERIFY(!MsgBox::Question("b?"));
-        QVERIFY(!MsgBox::Question("c?"));  // nobody answered: No
+        QVERIFY(!MsgBox::Question("c?")); // nobody answered: No
         MsgBox::Info("i");
         MsgBox::Exclamation("e");
         QCOMPARE(messages.Texts(), (QStringList{"a?", "b?", "c?", "i", "e"}));
@@ -48,7 +50,7 @@ private slots:
         for (const char* name : {"黑体", "Arial"}) {
             const QFontInfo info(QFont(QString::fromUtf8(name), 12));
             QFontMetrics metrics{QFont(QString::fromUtf8(name), 12)};
-            QVERIFY2(metrics.inFont(QChar(0x4E66)), name);  // 书 has a glyph
+            QVERIFY2(metrics.inFont(QChar(0x4E66)), name); // 书 has a glyph
             QVERIFY(!info.family().isEmpty());
         }
     }

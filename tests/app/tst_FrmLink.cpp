@@ -7,13 +7,14 @@
 #include "app/UFrmLink.h"
 #include "app/UFrmTollGate.h"
 #include "app/URecentGames.h"
-#include "media/UBassEx.h"
 #include "app/USpinEdit.h"
+#include "media/UBassEx.h"
 #include "store/UBookType.h"
 #include "store/UFrmInputBox.h"
 #include "store/UFrmSelectBook.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QDesktopServices>
 #include <QtTest>
 
 namespace {
@@ -49,7 +49,9 @@ struct Game {
     }
 };
 
-QPoint CardCentre(const TJoinItem& card) { return {card.Bounds.Left + 64, card.Bounds.Top + 48}; }
+QPoint CardCentre(const TJoinItem& card) {
+    return {card.Bounds.Left + 64, card.Bounds.Top + 48};
+}
 
 // Clicks a card with the mouse: the pointer moves onto it, then a button is released there.
 void ClickCard(TJoinType* board, int i) {
@@ -66,14 +68,16 @@ int FirstLive(const TJoinType* board) {
 
 int PartnerOf(const TJoinType* board, int i) {
     for (int j = 0; j < int(board->Cards().size()); ++j)
-        if (j != i && board->Cards()[j].State != 4 && board->Cards()[j].Word.Spelling == board->Cards()[i].Word.Spelling)
+        if (j != i && board->Cards()[j].State != 4 &&
+            board->Cards()[j].Word.Spelling == board->Cards()[i].Word.Spelling)
             return j;
     return -1;
 }
 
 int StrangerOf(const TJoinType* board, int i) {
     for (int j = 0; j < int(board->Cards().size()); ++j)
-        if (board->Cards()[j].State != 4 && board->Cards()[j].Word.Spelling != board->Cards()[i].Word.Spelling)
+        if (board->Cards()[j].State != 4 &&
+            board->Cards()[j].Word.Spelling != board->Cards()[i].Word.Spelling)
             return j;
     return -1;
 }
@@ -81,7 +85,8 @@ int StrangerOf(const TJoinType* board, int i) {
 // Clears the pairs of the toll gate on the board by clicking them.
 void ClearTollGate(TFrmLink& w) {
     int pairs = 0;
-    for (const TJoinItem& card : w.JoinType()->Cards()) pairs += card.State != 4;
+    for (const TJoinItem& card : w.JoinType()->Cards())
+        pairs += card.State != 4;
     for (int p = 0; p < pairs / 2; ++p) {
         TJoinType* board = w.JoinType();
         const int a = FirstLive(board);
@@ -117,7 +122,8 @@ private slots:
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
     }
     void cleanupTestCase() {
-        for (const char* scheme : {"file", "https", "http"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        for (const char* scheme : {"file", "https", "http"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     void init() { FOpened.clear(); }
 
@@ -151,7 +157,7 @@ private slots:
     }
 
     void emptyConfigurationUsesTheDefaultBook() {
-        TStoreFixture store;  // names the database only
+        TStoreFixture store; // names the database only
         TScriptedMessages messages;
         TFrmLink w(store.Db);
         Show(w);
@@ -161,10 +167,11 @@ private slots:
         QCOMPARE(w.GamePara().BookType, 1);
         QCOMPARE(w.labGate->text(), QString("关卡：第1关（共348关）"));
         QCOMPARE(w.labBook->text(), QString("《最新TOEFL词汇》-顺序"));
-        QCOMPARE(w.pbTime->maximum(), 0);  // no level times configured
+        QCOMPARE(w.pbTime->maximum(), 0); // no level times configured
         QVERIFY(!w.cbSpeech->isChecked());
         // No such table here: an empty toll gate, nothing to click.
-        for (const TJoinItem& card : w.JoinType()->Cards()) QCOMPARE(int(card.State), 4);
+        for (const TJoinItem& card : w.JoinType()->Cards())
+            QCOMPARE(int(card.State), 4);
     }
 
     void aWholeGame() {
@@ -201,10 +208,12 @@ private slots:
             const int b = FirstLive(board);
             const int wrong = StrangerOf(board, b);
             ClickCard(board, b);
-            for (int i = 0; i < 9; ++i) ClickCard(board, wrong);
-            QCOMPARE(messages.Texts(), (QStringList{"很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？",
-                                                    "很遗憾，您没能完成此次游戏，再接再励吧！\n得分：1100",
-                                                    "是否记录您的游戏成绩？"}));
+            for (int i = 0; i < 9; ++i)
+                ClickCard(board, wrong);
+            QCOMPARE(messages.Texts(),
+                     (QStringList{"很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？",
+                                  "很遗憾，您没能完成此次游戏，再接再励吧！\n得分：1100",
+                                  "是否记录您的游戏成绩？"}));
             QCOMPARE(messages.Shown[1].Kind, TMessageKind::Information);
             QCOMPARE(ToolbarState(w), Ready);
             QCOMPARE(w.GamePara().TollGateIndex, 1);
@@ -232,12 +241,14 @@ private slots:
         QCOMPARE(ReadSysInteger("Level"), 1);
         QCOMPARE(ReadSysInteger("BookType"), 0);
         QStringList lines;
-        for (const TRecentGame& g : ReadRecentGames()) lines << g.Caption;
-        QCOMPARE(lines, (QStringList{"测试课本-顺序 第1关 容易", "测试课本-顺序 第2关 容易", "测试课本-顺序 第3关 容易"}));
+        for (const TRecentGame& g : ReadRecentGames())
+            lines << g.Caption;
+        QCOMPARE(lines, (QStringList{"测试课本-顺序 第1关 容易", "测试课本-顺序 第2关 容易",
+                                     "测试课本-顺序 第3关 容易"}));
     }
 
     void lastTollGateOfTheBook() {
-        Game game(10);  // one toll gate: clearing it is always the last one
+        Game game(10); // one toll gate: clearing it is always the last one
         TScriptedMessages messages;
         TFrmLink w(game.Store.Db);
         Show(w);
@@ -245,11 +256,11 @@ private slots:
         messages.Answers = {false};
         ClearTollGate(w);
         QCOMPARE(messages.Texts(), QStringList{"恭喜您完成了此次游戏的所有关卡！\n得分：1000\n再玩一次吧？"});
-        QCOMPARE(ToolbarState(w), Playing);  // No: the toolbar stays, the countdown is stopped
+        QCOMPARE(ToolbarState(w), Playing); // No: the toolbar stays, the countdown is stopped
         QVERIFY(!w.JoinType()->TimerRunning());
 
         messages.Clear();
-        messages.Answers = {true, false};  // play again, do not record
+        messages.Answers = {true, false}; // play again, do not record
         w.sbReStartClick();
         ClearTollGate(w);
         QCOMPARE(messages.Texts().last(), QString("是否记录您的游戏成绩？"));
@@ -272,7 +283,7 @@ private slots:
         QVERIFY(!w.JoinType()->isEnabled());
         QVERIFY(!w.JoinType()->TimerRunning());
 
-        w.N29->trigger();  // 困难 while paused: reloaded, still paused, full time of the new level
+        w.N29->trigger(); // 困难 while paused: reloaded, still paused, full time of the new level
         QCOMPARE(ToolbarState(w), Paused);
         QCOMPARE(w.sbLevel->text(), QString("困难"));
         QVERIFY(w.N29->isChecked() && w.N10->isChecked() && !w.N27->isChecked() && !w.N8->isChecked());
@@ -285,7 +296,8 @@ private slots:
         QTest::mouseClick(w.btnContinue, Qt::LeftButton);
         QCOMPARE(ToolbarState(w), Playing);
         QVERIFY(w.JoinType()->isEnabled());
-        for (int i = 0; i < 40; ++i) w.JoinType()->DoTimer();  // runs out: the bar stops at 0
+        for (int i = 0; i < 40; ++i)
+            w.JoinType()->DoTimer(); // runs out: the bar stops at 0
         QVERIFY(w.pbTime->value() >= 0);
         QVERIFY(!w.labTimeTitleValue->text().startsWith('-'));
     }
@@ -313,8 +325,8 @@ private slots:
         w.sbStartClick();
         WhenDialogOpens<TFrmLevelIntSet>([](TFrmLevelIntSet* d) {
             QCOMPARE(d->speLevelInterval1->value(), 80);
-            d->speLevelInterval1->setValue(5);     // brought up to 10
-            d->speLevelInterval2->setValue(3000);  // brought down to 2000
+            d->speLevelInterval1->setValue(5);    // brought up to 10
+            d->speLevelInterval2->setValue(3000); // brought down to 2000
             d->speLevelInterval3->setValue(45);
             QTest::mouseClick(d->btnOk, Qt::LeftButton);
         });
@@ -326,7 +338,8 @@ private slots:
         QCOMPARE(w.pbTime->maximum(), 10);
         QCOMPARE(w.labTimeTitleValue->text(), QString("10秒"));
 
-        WhenDialogOpens<TFrmLevelIntSet>([](TFrmLevelIntSet* d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
+        WhenDialogOpens<TFrmLevelIntSet>(
+            [](TFrmLevelIntSet* d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
         w.N38->trigger();
         QCOMPARE(w.JoinType()->LevelInterval1(), 10);
     }
@@ -336,7 +349,7 @@ private slots:
         TScriptedMessages messages;
         TFrmLink w(game.Store.Db);
         Show(w);
-        w.N28->trigger();  // 较难: toll gate 1 again at another difficulty, a second recent entry
+        w.N28->trigger(); // 较难: toll gate 1 again at another difficulty, a second recent entry
         w.sbStartClick();
         QCOMPARE(w.nRecently->actions().size(), 2);
         QAction* first = w.nRecently->actions()[0];
@@ -347,17 +360,18 @@ private slots:
         QCOMPARE(w.JoinType()->Level(), 1);
         QCOMPARE(w.sbLevel->text(), QString("容易"));
         QVERIFY(!w.JoinType()->TimerRunning());
-        QCOMPARE(w.nRecently->actions().size(), 2);  // nothing new
+        QCOMPARE(w.nRecently->actions().size(), 2); // nothing new
     }
 
     void choosingABookInBothOrders() {
         Game game;
-        const std::int32_t other = game.Store.ImportBook(QStringLiteral("第二本书"), TStoreFixture::NumberedLines(30), 5);
+        const std::int32_t other =
+            game.Store.ImportBook(QStringLiteral("第二本书"), TStoreFixture::NumberedLines(30), 5);
         SetBookDefault(game.Store.Db, other, 1);
         TScriptedMessages messages;
         TFrmLink w(game.Store.Db);
         Show(w);
-        w.N29->trigger();  // the difficulty survives a change of book
+        w.N29->trigger(); // the difficulty survives a change of book
 
         auto chooseBook = [](const QString& name, bool shuffled) {
             return [name, shuffled](TFrmSelectBook* d) {
@@ -378,7 +392,7 @@ private slots:
         QCOMPARE(w.JoinType()->Level(), 3);
         QCOMPARE(ToolbarState(w), Ready);
 
-        messages.Answers = {true};  // make the shuffled copy
+        messages.Answers = {true}; // make the shuffled copy
         WhenDialogOpens<TFrmSelectBook>(chooseBook(QStringLiteral("第二本书"), true));
         w.N6->trigger();
         QCOMPARE(messages.Texts(), (QStringList{"您需要创建打乱词库，是否创建？", "创建打乱词库成功。"}));
@@ -391,10 +405,14 @@ private slots:
     void dictionaryAddress_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("query");
-        QTest::newRow("word") << "apple" << "apple";
-        QTest::newRow("leading blank kept") << " apple" << "%20apple";
-        QTest::newRow("characters that break addresses") << "rock&roll #1" << "rock%26roll%20%231";
-        QTest::newRow("chinese") << "苹果" << "%E8%8B%B9%E6%9E%9C";
+        QTest::newRow("word") << "apple"
+                              << "apple";
+        QTest::newRow("leading blank kept") << " apple"
+                                            << "%20apple";
+        QTest::newRow("characters that break addresses") << "rock&roll #1"
+                                                         << "rock%26roll%20%231";
+        QTest::newRow("chinese") << "苹果"
+                                 << "%E8%8B%B9%E6%9E%9C";
         QTest::newRow("blanks only") << "   " << QString();
         QTest::newRow("empty") << "" << QString();
     }
@@ -422,7 +440,7 @@ private slots:
         TScriptedMessages messages;
         TFrmLink w(game.Store.Db);
         Show(w);
-        w.N23->trigger();  // no help file in this folder: nothing happens
+        w.N23->trigger(); // no help file in this folder: nothing happens
         QVERIFY(FOpened.isEmpty());
         QFile help(game.Store.App.File("badgerlink.html"));
         QVERIFY(help.open(QIODevice::WriteOnly));
@@ -436,12 +454,13 @@ private slots:
         QCOMPARE(FOpened.size(), 5);
         QCOMPARE(FOpened[0].toLocalFile(), QFileInfo(help).absoluteFilePath());
         QStringList fragments;
-        for (const QUrl& url : FOpened.mid(1)) fragments << url.fragment();
+        for (const QUrl& url : FOpened.mid(1))
+            fragments << url.fragment();
         QCOMPARE(fragments, (QStringList{"home", "forum", "feedback", "resources"}));
         WriteSysString("DuduLoadCiKu", "https://example.org/books");
         w.N21->trigger();
         QCOMPARE(FOpened.last(), QUrl("https://example.org/books"));
-        w.N22->trigger();  // no address configured: nothing
+        w.N22->trigger(); // no address configured: nothing
         QCOMPARE(FOpened.size(), 6);
     }
 
@@ -460,7 +479,7 @@ private slots:
             }
             QCOMPARE(visible, (QStringList{"默认风格", "风格1", "风格2", "风格3", "风格4", "风格5"}));
             QVERIFY(checked);
-            QCOMPARE(checked->text(), QString("风格2"));  // WLM when nothing is configured
+            QCOMPARE(checked->text(), QString("风格2")); // WLM when nothing is configured
 
             QAction* macOS2 = w.findChild<QAction*>("beijing8");
             macOS2->trigger();
@@ -468,18 +487,20 @@ private slots:
             QVERIFY(QFile::exists(game.Store.App.File("data/MacOS2.asz")));
             QVERIFY(macOS2->isChecked());
             int checks = 0;
-            for (QAction* item : w.miUI->actions()) checks += item->isChecked();
+            for (QAction* item : w.miUI->actions())
+                checks += item->isChecked();
             QCOMPARE(checks, 1);
             QVERIFY(!qApp->styleSheet().isEmpty());
         }
-        QVERIFY(!QFile::exists(game.Store.App.File("data/MacOS2.asz")));  // deleted at exit
+        QVERIFY(!QFile::exists(game.Store.App.File("data/MacOS2.asz"))); // deleted at exit
         qApp->setStyleSheet(QString());
     }
 
     void musicSwitch() {
         Game game;
         QDir().mkpath(game.Store.App.File("source/mp3"));
-        QFile::copy(QStringLiteral(BADGERLINK_SOURCE_DIR "/assets/sound/oksel.mp3"), game.Store.App.File("source/mp3/tune.mp3"));
+        QFile::copy(QStringLiteral(BADGERLINK_SOURCE_DIR "/assets/sound/oksel.mp3"),
+                    game.Store.App.File("source/mp3/tune.mp3"));
         WriteSysString("Mp3", "tune");
         WriteSysInteger("Mp3Voice", 40);
         WriteSysInteger("PlayMp3", 0);
@@ -487,13 +508,13 @@ private slots:
         TFrmLink w(game.Store.Db);
         Show(w);
         TBassEx* bass = w.BassEx();
-        QCOMPARE(bass->FindStream("mainplay"), 0);  // made, but silent
+        QCOMPARE(bass->FindStream("mainplay"), 0); // made, but silent
         QVERIFY(!w.cbBackGround->isChecked());
         QCOMPARE(bass->GetStreamVolume("mainplay"), 40);
         QTest::mouseClick(w.cbBackGround, Qt::LeftButton);
         QCOMPARE(ReadSysInteger("PlayMp3"), 1);
         QVERIFY(w.N15->isChecked());
-        QCOMPARE(int(bass->PlayStreams().size()), 1);  // replaced, not added
+        QCOMPARE(int(bass->PlayStreams().size()), 1); // replaced, not added
     }
 
     void boardStaysCentred() {

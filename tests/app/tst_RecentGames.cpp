@@ -38,16 +38,16 @@ private slots:
         QCOMPARE(RecentGameLine(Game(3, 2)), QString("lib109#@#3480#@#《最新TOEFL词汇》#@#0#@#3#@#2"));
         AddRecentGame(Game(3, 2));
         AddRecentGame(Game(4, 2));
-        QCOMPARE(ReadRaw(RecentGamesFile()),
-                 ToGbk("lib109#@#3480#@#《最新TOEFL词汇》#@#0#@#3#@#2\r\nlib109#@#3480#@#《最新TOEFL词汇》#@#0#@#4#@#2\r\n"));
+        QCOMPARE(ReadRaw(RecentGamesFile()), ToGbk("lib109#@#3480#@#《最新TOEFL词汇》#@#0#@#3#@#2\r\nlib109#@"
+                                                   "#3480#@#《最新TOEFL词汇》#@#0#@#4#@#2\r\n"));
     }
 
     void equalLinesStayWhereTheyAre() {
         TTempAppFolder app;
         AddRecentGame(Game(3, 2));
         AddRecentGame(Game(4, 2));
-        AddRecentGame(Game(3, 2, "LIB109"));  // equal ignoring case: not added, not moved
-        AddRecentGame(Game(3, 1));            // another difficulty: a new line
+        AddRecentGame(Game(3, 2, "LIB109")); // equal ignoring case: not added, not moved
+        AddRecentGame(Game(3, 1));           // another difficulty: a new line
         const QList<TRecentGame> games = ReadRecentGames();
         QCOMPARE(games.size(), 3);
         QCOMPARE(games[0].Line, RecentGameLine(Game(3, 2)));
@@ -56,7 +56,8 @@ private slots:
 
     void atMostThirtyOldestDropped() {
         TTempAppFolder app;
-        for (int gate = 1; gate <= 31; ++gate) AddRecentGame(Game(gate));
+        for (int gate = 1; gate <= 31; ++gate)
+            AddRecentGame(Game(gate));
         const QList<TRecentGame> games = ReadRecentGames();
         QCOMPARE(games.size(), 30);
         QCOMPARE(games.first().Line, RecentGameLine(Game(2)));
@@ -66,10 +67,14 @@ private slots:
     void captions_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("ordered") << "lib109#@#3480#@#《最新TOEFL词汇》#@#0#@#3#@#2" << "《最新TOEFL词汇》-顺序 第3关 较难";
-        QTest::newRow("shuffled") << "randomlib109#@#3480#@#《最新TOEFL词汇》#@#2#@#1#@#3" << "《最新TOEFL词汇》-打乱 第1关 困难";
-        QTest::newRow("type 1 reads as shuffled here") << "lib109#@#3480#@#B#@#1#@#7#@#1" << "B-打乱 第7关 容易";
-        QTest::newRow("unknown level") << "lib109#@#3480#@#B#@#0#@#7#@#9" << "B-顺序 第7关 ";
+        QTest::newRow("ordered") << "lib109#@#3480#@#《最新TOEFL词汇》#@#0#@#3#@#2"
+                                 << "《最新TOEFL词汇》-顺序 第3关 较难";
+        QTest::newRow("shuffled") << "randomlib109#@#3480#@#《最新TOEFL词汇》#@#2#@#1#@#3"
+                                  << "《最新TOEFL词汇》-打乱 第1关 困难";
+        QTest::newRow("type 1 reads as shuffled here") << "lib109#@#3480#@#B#@#1#@#7#@#1"
+                                                       << "B-打乱 第7关 容易";
+        QTest::newRow("unknown level") << "lib109#@#3480#@#B#@#0#@#7#@#9"
+                                       << "B-顺序 第7关 ";
     }
     void captions() {
         QFETCH(QString, line);
@@ -85,13 +90,14 @@ private slots:
         TTempAppFolder app;
         const QString a = RecentGameLine(Game(1)), b = RecentGameLine(Game(2)), c = RecentGameLine(Game(3));
         // An empty line, a short line and a five-field line among good ones; LF-only line ends too.
-        WriteRaw(RecentGamesFile(), ToGbk(a + "\r\n" + b + "\r\n\r\nlib1#@#5\r\nlib1#@#10#@#x#@#0#@#1\n" + c + "\r\n"));
+        WriteRaw(RecentGamesFile(),
+                 ToGbk(a + "\r\n" + b + "\r\n\r\nlib1#@#5\r\nlib1#@#10#@#x#@#0#@#1\n" + c + "\r\n"));
         QList<TRecentGame> games = ReadRecentGames();
         QCOMPARE(games.size(), 3);
         QCOMPARE(games[2].Line, c);
-        QVERIFY(QFile::exists(RecentGamesFile()));  // nothing is lost by reading
+        QVERIFY(QFile::exists(RecentGamesFile())); // nothing is lost by reading
 
-        AddRecentGame(Game(4));  // the next write leaves the malformed lines out
+        AddRecentGame(Game(4)); // the next write leaves the malformed lines out
         QCOMPARE(ReadRaw(RecentGamesFile()),
                  ToGbk(a + "\r\n" + b + "\r\n" + c + "\r\n" + RecentGameLine(Game(4)) + "\r\n"));
     }
@@ -116,8 +122,8 @@ private slots:
 
     void unwritableFileIsSilent() {
         TTempAppFolder app;
-        QDir().mkpath(RecentGamesFile());  // a folder where the file should be
-        AddRecentGame(Game(1));            // no exception, no message
+        QDir().mkpath(RecentGamesFile()); // a folder where the file should be
+        AddRecentGame(Game(1));           // no exception, no message
         QVERIFY(ReadRecentGames().isEmpty());
     }
 };

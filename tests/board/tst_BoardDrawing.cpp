@@ -9,7 +9,7 @@
 
 namespace {
 
-const QRgb Backdrop = qRgb(255, 0, 255);  // magenta: shows where the board paints nothing
+const QRgb Backdrop = qRgb(255, 0, 255); // magenta: shows where the board paints nothing
 
 TWordInfos Words() {
     TWordInfos words;
@@ -65,8 +65,12 @@ template <typename Pred> QRect InkBox(const QImage& image, const TJoinItem& card
     return box;
 }
 
-bool IsBlackInk(QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 110; }
-bool IsRedInk(QRgb p) { return qRed(p) > 100 && qGreen(p) < 70 && qBlue(p) < 70; }
+bool IsBlackInk(QRgb p) {
+    return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 110;
+}
+bool IsRedInk(QRgb p) {
+    return qRed(p) > 100 && qGreen(p) < 70 && qBlue(p) < 70;
+}
 
 } // namespace
 
@@ -112,7 +116,8 @@ private slots:
         HoverOver(board, selected);
         const QImage again = Render(board);
         const TJoinItem& card = board.Cards()[selected];
-        QCOMPARE(again.pixel(card.Bounds.Left + 5, card.Bounds.Top + 48), CardPicture("MoveSelectedBmp").pixel(5, 48));
+        QCOMPARE(again.pixel(card.Bounds.Left + 5, card.Bounds.Top + 48),
+                 CardPicture("MoveSelectedBmp").pixel(5, 48));
     }
 
     void selectingChangesOnlyPictureAndColour() {

@@ -55,7 +55,8 @@ void Click(TJoinType& board, int i) {
 
 int CountState(const TJoinType& board, int state) {
     int n = 0;
-    for (const TJoinItem& c : board.Cards()) n += c.State == state;
+    for (const TJoinItem& c : board.Cards())
+        n += c.State == state;
     return n;
 }
 
@@ -87,7 +88,7 @@ class TestJoinType : public QObject {
             const int gateBefore = board.TollGateIndex();
             Click(board, a);
             Click(board, b);
-            if (board.TollGateIndex() != gateBefore) return;  // the next toll gate was laid out
+            if (board.TollGateIndex() != gateBefore) return; // the next toll gate was laid out
         }
     }
 
@@ -128,13 +129,13 @@ private slots:
             QVERIFY(!last.IsMeaning);
         };
         check("w1");
-        board.SetLevel(2);  // laid out anew
+        board.SetLevel(2); // laid out anew
         check("w1");
         ClearAll(board);
         QCOMPARE(board.TollGateIndex(), 2);
         check("w11");
         board.SetLevelInterval2(0);
-        board.DoTimer();  // time-out, replay answered Yes
+        board.DoTimer(); // time-out, replay answered Yes
         check("w11");
         board.RestartGame();
         check("w1");
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(empty.TollGateCount(), 0);
         QCOMPARE(CountState(empty, 4), 20);
         const int sounds = FBass.EffectCount();
-        Click(empty, 3);  // nothing to click
+        Click(empty, 3); // nothing to click
         QCOMPARE(FBass.EffectCount(), sounds);
     }
 
@@ -179,11 +180,11 @@ private slots:
         board.HoverAt(64, 48);
         QCOMPARE(int(board.Cards()[0].State), 0);
         board.ClickAt(64, 48);
-        QCOMPARE(int(board.Cards()[0].State), 1);  // no move since: not yet "under the pointer"
+        QCOMPARE(int(board.Cards()[0].State), 1); // no move since: not yet "under the pointer"
         board.HoverAt(64 + 128, 48);
         QCOMPARE(int(board.Cards()[0].State), 1);
         QCOMPARE(int(board.Cards()[1].State), 0);
-        board.HoverAt(128, 48);  // a border line belongs to no card: nothing changes
+        board.HoverAt(128, 48); // a border line belongs to no card: nothing changes
         QCOMPARE(int(board.Cards()[1].State), 0);
         QCOMPARE(board.CardIndexAt(0, 10), -1);
         QCOMPARE(board.CardIndexAt(1, 1), 0);
@@ -197,7 +198,7 @@ private slots:
         board.InitBoard(4, 5, MakeWords(10), &FBass, &FSpeech);
         const QPoint a = Centre(board.Cards()[0]);
         const int sounds = FBass.EffectCount();
-        board.ClickAt(a.x(), a.y());  // state 2: the pointer never moved onto it
+        board.ClickAt(a.x(), a.y()); // state 2: the pointer never moved onto it
         QCOMPARE(int(board.Cards()[0].State), 2);
         QCOMPARE(FBass.EffectCount(), sounds);
 
@@ -207,11 +208,11 @@ private slots:
         QCOMPARE(FBass.EffectCount(), sounds + 1);
         QCOMPARE(FBass.EffectFile(), AppFile("sound/select.mp3"));
         QVERIFY(FBass.EffectFile().startsWith(GetAppPath()));
-        board.ClickAt(a.x(), a.y());  // state 1 (selected, not yet hovered again): nothing
+        board.ClickAt(a.x(), a.y()); // state 1 (selected, not yet hovered again): nothing
         QCOMPARE(FBass.EffectCount(), sounds + 1);
         QCOMPARE(int(board.Cards()[0].State), 1);
         board.HoverAt(a.x(), a.y());
-        board.ClickAt(a.x(), a.y());  // state 3: deselected
+        board.ClickAt(a.x(), a.y()); // state 3: deselected
         QCOMPARE(int(board.Cards()[0].State), 0);
         QCOMPARE(FBass.EffectCount(), sounds + 2);
         QCOMPARE(FBass.EffectFile(), AppFile("sound/unselect.mp3"));
@@ -232,20 +233,20 @@ private slots:
         QCOMPARE(int(board.Cards()[b].State), 4);
         QCOMPARE(FBass.EffectFile(), AppFile("sound/oksel.mp3"));
         QCOMPARE(FSpeech.LastText(), board.Cards()[a].Word.Spelling);
-        QCOMPARE(events.ScoreChanges, 2);  // InitBoard, the match
+        QCOMPARE(events.ScoreChanges, 2); // InitBoard, the match
 
         board.SetHasSpeech(false);
         const int c = FirstLive(board);
         Click(board, c);
         Click(board, PartnerOf(board, c));
-        QCOMPARE(FSpeech.LastText(), board.Cards()[a].Word.Spelling);  // only the success sound this time
+        QCOMPARE(FSpeech.LastText(), board.Cards()[a].Word.Spelling); // only the success sound this time
         QVERIFY(board.Cards()[c].Word.Spelling != board.Cards()[a].Word.Spelling);
         QCOMPARE(FBass.EffectFile(), AppFile("sound/oksel.mp3"));
     }
 
     void equalSpellingsOfDifferentWordsMatch() {
         TWordInfos words = MakeWords(2);
-        words[1].Spelling = words[0].Spelling;  // "w1" twice, different meanings
+        words[1].Spelling = words[0].Spelling; // "w1" twice, different meanings
         TJoinType board;
         board.InitBoard(4, 5, words, &FBass, &FSpeech);
         int english = -1, otherMeaning = -1;
@@ -277,7 +278,7 @@ private slots:
         for (int i = 1; i <= 8; ++i) {
             Click(board, wrong);
             QCOMPARE(board.ErrorCount(), i);
-            QCOMPARE(int(board.Cards()[a].State), 1);  // the first card stays selected
+            QCOMPARE(int(board.Cards()[a].State), 1); // the first card stays selected
         }
         QVERIFY(messages.Shown.isEmpty());
         const int soundsBefore = FBass.EffectCount();
@@ -290,10 +291,11 @@ private slots:
             timerAtPrompt = board.TimerRunning();
         };
         Click(board, wrong);
-        QCOMPARE(messages.Texts(), QStringList{"很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？"});
+        QCOMPARE(messages.Texts(),
+                 QStringList{"很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？"});
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
-        QCOMPARE(soundsAtPrompt, soundsBefore);  // the prompt comes before the error sound
-        QVERIFY(!timerAtPrompt);                 // the countdown waits while the prompt is open
+        QCOMPARE(soundsAtPrompt, soundsBefore); // the prompt comes before the error sound
+        QVERIFY(!timerAtPrompt);                // the countdown waits while the prompt is open
         QCOMPARE(FBass.EffectCount(), soundsBefore + 1);
         QCOMPARE(FBass.EffectFile(), AppFile("sound/errsel.mp3"));
         QCOMPARE(events.GameOvers, QList<TJoinGateOver>{jgoError});
@@ -313,12 +315,13 @@ private slots:
         const int a = FirstLive(board);
         const int wrong = StrangerOf(board, a);
         Click(board, a);
-        for (int i = 0; i < 9; ++i) Click(board, wrong);
+        for (int i = 0; i < 9; ++i)
+            Click(board, wrong);
         QCOMPARE(messages.Shown.size(), 1);
         QCOMPARE(board.RecordTime(), 0);
         QVERIFY(board.TimerRunning());
         QCOMPARE(board.ErrorCount(), 0);
-        QCOMPARE(CountState(board, 2) + CountState(board, 0), 20);  // laid out again
+        QCOMPARE(CountState(board, 2) + CountState(board, 0), 20); // laid out again
         QCOMPARE(board.Score(), scoreBefore);
         QCOMPARE(events.TollGateChanges.last(), jgoOvertime);
         QVERIFY(events.GameOvers.isEmpty());
@@ -333,7 +336,7 @@ private slots:
         Click(board, wrong);
         Click(board, wrong);
         QCOMPARE(board.ErrorCount(), 2);
-        Click(board, a);  // deselect (state 3 -> 0)
+        Click(board, a); // deselect (state 3 -> 0)
         QCOMPARE(GetSelected(board), -1);
         QCOMPARE(board.ErrorCount(), 2);
         Click(board, a);
@@ -357,7 +360,7 @@ private slots:
         QVERIFY(messages.Shown.isEmpty());
         bool timerAtPrompt = true;
         messages.OnShow = [&] { timerAtPrompt = board.TimerRunning(); };
-        board.DoTimer();  // tick 6: time-out, answered Yes
+        board.DoTimer(); // tick 6: time-out, answered Yes
         QCOMPARE(messages.Texts(), QStringList{"很遗憾，您超时了，是否重新再玩本关卡？"});
         QVERIFY(!timerAtPrompt);
         QCOMPARE(board.RecordTime(), 0);
@@ -365,8 +368,8 @@ private slots:
         QVERIFY(board.TimerRunning());
         QCOMPARE(events.TollGateChanges.last(), jgoOvertime);
 
-        board.SetLevelInterval1(0);  // read anew at every tick: the next one ends the toll gate
-        board.DoTimer();             // answered No
+        board.SetLevelInterval1(0); // read anew at every tick: the next one ends the toll gate
+        board.DoTimer();            // answered No
         QCOMPARE(events.GameOvers, QList<TJoinGateOver>{jgoOvertime});
         QVERIFY(!board.TimerRunning());
     }
@@ -385,7 +388,8 @@ private slots:
         board.InitBoard(4, 5, MakeWords(10), &FBass, &FSpeech);
         board.SetLevel(level);
         board.SetLevelInterval1(0);
-        for (int i = 0; i < 3; ++i) board.DoTimer();
+        for (int i = 0; i < 3; ++i)
+            board.DoTimer();
         QCOMPARE(board.RecordTime(), 0);
         QCOMPARE(events.Ticks, 3);
         QVERIFY(messages.Shown.isEmpty());
@@ -406,21 +410,21 @@ private slots:
         board.DoTimer();
         events.TollGateChanges.clear();
 
-        board.SetLevel(1);  // the same level: nothing happens
+        board.SetLevel(1); // the same level: nothing happens
         QCOMPARE(CountState(board, 4), 2);
         QVERIFY(events.TollGateChanges.isEmpty());
         QCOMPARE(board.RecordTime(), 1000);
 
         board.SetLevel(2);
-        QCOMPARE(CountState(board, 4), 0);  // the toll gate is laid out again
+        QCOMPARE(CountState(board, 4), 0); // the toll gate is laid out again
         QCOMPARE(board.RecordTime(), 0);
-        QCOMPARE(board.Score(), 100);       // the score stays
+        QCOMPARE(board.Score(), 100); // the score stays
         QCOMPARE(events.TollGateChanges, QList<TJoinGateOver>{jgoOvertime});
         QVERIFY(board.TimerRunning());
 
         board.StopTimer();
         board.SetLevel(3);
-        QVERIFY(!board.TimerRunning());  // a stopped countdown stays stopped
+        QVERIFY(!board.TimerRunning()); // a stopped countdown stays stopped
     }
 
     void restartAndNextTollGate() {
@@ -448,7 +452,7 @@ private slots:
         {
             TJoinType board;
             board.InitBoard(4, 5, MakeWords(10), &FBass, &FSpeech);
-        }  // lets go of "joinback", which nothing made
+        } // lets go of "joinback", which nothing made
         QCOMPARE(FBass.FindStream("mainplay"), 0);
         FBass.FreeStream("mainplay");
     }

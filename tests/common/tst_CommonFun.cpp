@@ -17,7 +17,9 @@ TIntAry Indices(int n) {
     return a;
 }
 // Every character is 10 pixels wide: easy to reason about.
-int TenPerChar(const QString& s) { return int(s.size()) * 10; }
+int TenPerChar(const QString& s) {
+    return int(s.size()) * 10;
+}
 } // namespace
 
 class TestCommonFun : public QObject {
@@ -57,7 +59,7 @@ private slots:
         TIntAry one{7};
         ShuffleIntAry(one);
         QCOMPARE(one, TIntAry{7});
-        QCOMPARE(RandSeed, 99u);  // nothing drawn
+        QCOMPARE(RandSeed, 99u); // nothing drawn
         for (int i = 0; i < 5; ++i) {
             TIntAry two{1, 2};
             ShuffleIntAry(two);
@@ -88,7 +90,8 @@ private slots:
         QTest::newRow("gbk extension") << "丟a" << QStringList{"丟", "a"};
         QTest::newRow("phonetic") << "ˈbʊk" << QStringList{"ˈ", "b", "ʊ", "k"};
         QTest::newRow("combining mark stays") << QString("e\u0301x") << QStringList{QString("e\u0301"), "x"};
-        QTest::newRow("surrogate pair") << QString::fromUtf8("a𠀀b") << QStringList{"a", QString::fromUtf8("𠀀"), "b"};
+        QTest::newRow("surrogate pair")
+            << QString::fromUtf8("a𠀀b") << QStringList{"a", QString::fromUtf8("𠀀"), "b"};
     }
     void splitTextUnits() {
         QFETCH(QString, text);
@@ -106,7 +109,8 @@ private slots:
         QTest::newRow("narrow text, one line") << "cat" << 124 << QStringList{"cat"};
         // Lines stay strictly narrower than the width: 4 chars = 40 is not < 40.
         QTest::newRow("break between two-letter units") << "abcdefg" << 40 << QStringList{"ab", "cd", "efg"};
-        QTest::newRow("chinese breaks between characters") << "一二三四五" << 35 << QStringList{"一二三", "四五"};
+        QTest::newRow("chinese breaks between characters")
+            << "一二三四五" << 35 << QStringList{"一二三", "四五"};
         QTest::newRow("unit wider than width stands alone") << "abcd" << 15 << QStringList{"", "ab", "cd"};
     }
     void wrapText() {
@@ -127,7 +131,8 @@ private slots:
         WrapText(word, 124, painter, lines);
         QVERIFY(lines.size() >= 2);
         QCOMPARE(lines.join(QString()), word);
-        for (const QString& line : lines.mid(0, lines.size() - 1)) QCOMPARE(line.size() % 2, 0);
+        for (const QString& line : lines.mid(0, lines.size() - 1))
+            QCOMPARE(line.size() % 2, 0);
 
         painter.setFont(QFont(QStringLiteral("黑体"), 12));
         const QString meaning = QStringLiteral("n. 国际化，国际化的过程；使国际化的行为丟");
@@ -135,7 +140,8 @@ private slots:
         WrapText(meaning, 124, painter, lines);
         QVERIFY(lines.size() >= 2);
         QCOMPARE(lines.join(QString()), meaning);
-        for (const QString& line : lines) QVERIFY(painter.fontMetrics().horizontalAdvance(line) < 124);
+        for (const QString& line : lines)
+            QVERIFY(painter.fontMetrics().horizontalAdvance(line) < 124);
     }
 
     void splitStr_data() {
@@ -143,12 +149,16 @@ private slots:
         QTest::addColumn<QString>("sep");
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("empty") << QString() << "#@#" << QStringList{};
-        QTest::newRow("no separator") << "abc" << "#@#" << QStringList{"abc"};
-        QTest::newRow("empty middle field") << "a#@##@#b" << "#@#" << QStringList{"a", "", "b"};
-        QTest::newRow("trailing separator dropped") << "a#@#" << "#@#" << QStringList{"a"};
-        QTest::newRow("leading empty field kept") << "#@#a" << "#@#" << QStringList{"", "a"};
-        QTest::newRow("recent line") << "lib109#@#《最新TOEFL词汇》#@#3480#@#1#@#0" << "#@#"
-                                     << QStringList{"lib109", "《最新TOEFL词汇》", "3480", "1", "0"};
+        QTest::newRow("no separator") << "abc"
+                                      << "#@#" << QStringList{"abc"};
+        QTest::newRow("empty middle field") << "a#@##@#b"
+                                            << "#@#" << QStringList{"a", "", "b"};
+        QTest::newRow("trailing separator dropped") << "a#@#"
+                                                    << "#@#" << QStringList{"a"};
+        QTest::newRow("leading empty field kept") << "#@#a"
+                                                  << "#@#" << QStringList{"", "a"};
+        QTest::newRow("recent line") << "lib109#@#《最新TOEFL词汇》#@#3480#@#1#@#0"
+                                     << "#@#" << QStringList{"lib109", "《最新TOEFL词汇》", "3480", "1", "0"};
     }
     void splitStr() {
         QFETCH(QString, text);
@@ -181,11 +191,16 @@ private slots:
     void getFileTitle_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("windows path") << "C:\\books\\gre.words.txt" << "gre";
-        QTest::newRow("unix path") << "/home/li/词库/考研.txt" << "考研";
-        QTest::newRow("no dot") << "/home/li/words" << "";
-        QTest::newRow("dot in folder only") << "/home/li.w/words" << "";
-        QTest::newRow("bare name") << "toefl.txt" << "toefl";
+        QTest::newRow("windows path") << "C:\\books\\gre.words.txt"
+                                      << "gre";
+        QTest::newRow("unix path") << "/home/li/词库/考研.txt"
+                                   << "考研";
+        QTest::newRow("no dot") << "/home/li/words"
+                                << "";
+        QTest::newRow("dot in folder only") << "/home/li.w/words"
+                                            << "";
+        QTest::newRow("bare name") << "toefl.txt"
+                                   << "toefl";
     }
     void getFileTitle() {
         QFETCH(QString, path);

@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(s.EngineName, QString());
         QCOMPARE(s.SpeakName, QString());
         QCOMPARE(s.SpeakSex + s.Rate + s.Volume, 0);
-        QVERIFY(!QFile::exists(app.ConfigPath()));  // reading never creates the file
+        QVERIFY(!QFile::exists(app.ConfigPath())); // reading never creates the file
     }
 
     void integers_data() {
@@ -97,12 +97,12 @@ private slots:
                                    "; Photo=commented\r\n"
                                    "Mp3=\"quoted name\"\r\n"
                                    "line without equals\r\n"
-                                   "Empty=\n");  // a bare LF line end is read too
+                                   "Empty=\n"); // a bare LF line end is read too
         QCOMPARE(ReadSysString("DATA"), QString("wordlib"));
         QCOMPARE(GetDBFileName(), QString("wordlib.db"));
         QCOMPARE(ReadSysString("Photo", "none"), QString("none"));
         QCOMPARE(ReadSysString("mp3"), QString("quoted name"));
-        QCOMPARE(ReadSysString("Empty", "def"), QString());  // present but empty is not missing
+        QCOMPARE(ReadSysString("Empty", "def"), QString()); // present but empty is not missing
         QCOMPARE(ReadDefaultUI(), QString("WLM"));
     }
 
@@ -114,11 +114,13 @@ private slots:
 
     void writeKeepsEverythingElseInOrder() {
         TTempAppFolder app;
-        WriteRaw(app.ConfigPath(), ToGbk("; 配置\r\n[system]\r\ndata=wordlib\r\nLevel=1\r\n\r\n[other]\r\nkey=v\r\n"));
-        WriteSysInteger("level", 3);      // replaces in place, whatever the case
-        WriteSysString("Photo", "海边");  // appended after the section's last key
-        QCOMPARE(ReadRaw(app.ConfigPath()),
-                 ToGbk("; 配置\r\n[system]\r\ndata=wordlib\r\nlevel=3\r\nPhoto=海边\r\n\r\n[other]\r\nkey=v\r\n"));
+        WriteRaw(app.ConfigPath(),
+                 ToGbk("; 配置\r\n[system]\r\ndata=wordlib\r\nLevel=1\r\n\r\n[other]\r\nkey=v\r\n"));
+        WriteSysInteger("level", 3);     // replaces in place, whatever the case
+        WriteSysString("Photo", "海边"); // appended after the section's last key
+        QCOMPARE(
+            ReadRaw(app.ConfigPath()),
+            ToGbk("; 配置\r\n[system]\r\ndata=wordlib\r\nlevel=3\r\nPhoto=海边\r\n\r\n[other]\r\nkey=v\r\n"));
     }
 
     void writeCreatesTheFileAndReadsBackAtOnce() {
@@ -128,8 +130,9 @@ private slots:
         WriteSysInteger("TollGateIndex", 42);
         QCOMPARE(ReadSysInteger("TollGateIndex"), 42);
         // GBK bytes, CR LF, one section: a file Windows reads as it is.
-        QCOMPARE(ReadRaw(app.ConfigPath()), ToGbk("[system]\r\nBookName=《最新TOEFL词汇》\r\nTollGateIndex=42\r\n"));
-        QVERIFY(ReadRaw(app.ConfigPath()).contains("\xA1\xB6"));  // 《 in GBK
+        QCOMPARE(ReadRaw(app.ConfigPath()),
+                 ToGbk("[system]\r\nBookName=《最新TOEFL词汇》\r\nTollGateIndex=42\r\n"));
+        QVERIFY(ReadRaw(app.ConfigPath()).contains("\xA1\xB6")); // 《 in GBK
     }
 
     void valuesWithLineBreaksStayOnOneLine() {
@@ -169,7 +172,7 @@ private slots:
         QCOMPARE(dest.BookName, QString("考研英语词汇"));
         QCOMPARE(dest.WordCount, 3480);
         QCOMPARE(dest.BookType, 2);
-        QCOMPARE(dest.Level, 1);  // the difficulty is never copied
+        QCOMPARE(dest.Level, 1); // the difficulty is never copied
     }
 
     void writeThatFailsHalfwayKeepsTheOldFile() {
@@ -194,7 +197,8 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(raised);
         QCOMPARE(ReadRaw(app.ConfigPath()), old);
-        QCOMPARE(QDir(app.File("data")).entryList(QDir::Files), QStringList{"linkconfig.ini"});  // no leftovers
+        QCOMPARE(QDir(app.File("data")).entryList(QDir::Files),
+                 QStringList{"linkconfig.ini"}); // no leftovers
 #else
         QSKIP("needs a POSIX file-size limit");
 #endif
@@ -221,8 +225,8 @@ private slots:
         const bool rootCanWrite = QFile(app.File("data/probe")).open(QIODevice::WriteOnly);
         QFile::remove(app.File("data/probe"));
         if (rootCanWrite) {
-            QFile::setPermissions(app.File("data"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
+            QFile::setPermissions(app.File("data"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QSKIP("running as root: permissions do not stop writes");
         }
         QVERIFY_THROWS_EXCEPTION(TAppError, WriteSysInteger("Level", 3));

@@ -33,7 +33,8 @@ struct Books {
 void ClickNode(TFrmSelectBook& d, const QString& caption) {
     const auto found = d.tvLibList->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!found.isEmpty());
-    QTest::mouseClick(d.tvLibList->viewport(), Qt::LeftButton, {}, d.tvLibList->visualItemRect(found[0]).center());
+    QTest::mouseClick(d.tvLibList->viewport(), Qt::LeftButton, {},
+                      d.tvLibList->visualItemRect(found[0]).center());
 }
 
 void Open(TFrmSelectBook& d, const QString& bookName, int bookType) {
@@ -85,10 +86,10 @@ private slots:
         TFrmSelectBook d(books.Store.Db);
         Open(d, QStringLiteral("不存在的书"), 0);
         QVERIFY(d.tvLibList->currentItem());
-        QCOMPARE(d.tvLibList->currentItem()->parent(), nullptr);  // a class node
+        QCOMPARE(d.tvLibList->currentItem()->parent(), nullptr); // a class node
         QVERIFY(d.ediBookName->text().isEmpty());
         QVERIFY(d.ediWordCount->text().isEmpty());
-        QTest::mouseClick(d.btnSelect, Qt::LeftButton);  // a class is no book
+        QTest::mouseClick(d.btnSelect, Qt::LeftButton); // a class is no book
         QTest::mouseClick(d.btnDelete, Qt::LeftButton);
         QTest::mouseClick(d.btnEdit, Qt::LeftButton);
         QCOMPARE(messages.Texts(), (QStringList{"请选择课本！", "请选择课本！", "请选择课本！"}));
@@ -115,10 +116,11 @@ private slots:
         messages.Answers = {false, true};
         TFrmSelectBook d(books.Store.Db);
         Open(d, QStringLiteral("《最新TOEFL词汇》"), 0);
-        QTest::mouseClick(d.btnDelete, Qt::LeftButton);  // No
+        QTest::mouseClick(d.btnDelete, Qt::LeftButton); // No
         QVERIFY(!d.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
-        QTest::mouseClick(d.btnDelete, Qt::LeftButton);  // Yes
-        QCOMPARE(messages.Texts(), (QStringList{"您确定要删除课本《最新TOEFL词汇》", "您确定要删除课本《最新TOEFL词汇》"}));
+        QTest::mouseClick(d.btnDelete, Qt::LeftButton); // Yes
+        QCOMPARE(messages.Texts(),
+                 (QStringList{"您确定要删除课本《最新TOEFL词汇》", "您确定要删除课本《最新TOEFL词汇》"}));
         QVERIFY(d.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
         QVERIFY(d.ediBookName->text().isEmpty());
         QVERIFY(d.rbLetter->isChecked());
@@ -126,7 +128,8 @@ private slots:
         QCOMPARE(GetBookName(books.Store.Db, books.Toefl), QString("《最新TOEFL词汇》"));
         TFrmSelectBook again(books.Store.Db);
         Open(again, QStringLiteral("《最新TOEFL词汇》"), 0);
-        QVERIFY(again.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
+        QVERIFY(
+            again.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
     }
 
     void changingAClassSelectsTheEditedBookAgain() {
@@ -138,7 +141,7 @@ private slots:
         WhenDialogOpens<TFrmEditClass>([](TFrmEditClass* e) {
             QCOMPARE(e->ediBookName->text(), QString("考研英语词汇"));
             QCOMPARE(e->cboBookClass->currentText(), QString("研究生英语"));
-            e->cboBookClass->setCurrentIndex(2);  // 大学英语
+            e->cboBookClass->setCurrentIndex(2); // 大学英语
             QTest::mouseClick(e->btnSelect, Qt::LeftButton);
         });
         QTest::mouseClick(d.btnEdit, Qt::LeftButton);

@@ -35,7 +35,7 @@ private slots:
         const int result = Run(box, [&] {
             QTest::keyClicks(box.ediText, typed);
             QTest::keyClick(box.ediText, Qt::Key_Return);
-            QVERIFY(box.isVisible());  // still open after the refusal
+            QVERIFY(box.isVisible()); // still open after the refusal
             QTest::keyClick(box.ediText, Qt::Key_Escape);
         });
         QCOMPARE(result, int(QDialog::Rejected));

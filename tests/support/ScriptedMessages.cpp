@@ -2,9 +2,13 @@
 
 #include <QStringList>
 
-TScriptedMessages::TScriptedMessages() { SetMessageService(this); }
+TScriptedMessages::TScriptedMessages() {
+    SetMessageService(this);
+}
 
-TScriptedMessages::~TScriptedMessages() { SetMessageService(nullptr); }
+TScriptedMessages::~TScriptedMessages() {
+    SetMessageService(nullptr);
+}
 
 bool TScriptedMessages::Show(QWidget*, TMessageKind kind, const QString& text) {
     Shown.append({kind, text});
@@ -15,6 +19,7 @@ bool TScriptedMessages::Show(QWidget*, TMessageKind kind, const QString& text) {
 
 QStringList TScriptedMessages::Texts() const {
     QStringList texts;
-    for (const Entry& e : Shown) texts << e.Text;
+    for (const Entry& e : Shown)
+        texts << e.Text;
     return texts;
 }

@@ -9,10 +9,18 @@ TTempAppFolder::TTempAppFolder() {
     SetAppPath(FDir.path());
 }
 
-TTempAppFolder::~TTempAppFolder() { SetAppPath(QString()); }
+TTempAppFolder::~TTempAppFolder() {
+    SetAppPath(QString());
+}
 
-QString TTempAppFolder::Path() const { return GetAppPath(); }
+QString TTempAppFolder::Path() const {
+    return GetAppPath();
+}
 
-QString TTempAppFolder::File(const QString& relative) const { return AppFile(relative); }
+QString TTempAppFolder::File(const QString& relative) const {
+    return AppFile(relative);
+}
 
-QString TTempAppFolder::ConfigPath() const { return AppFile(ConfigFileName); }
+QString TTempAppFolder::ConfigPath() const {
+    return AppFile(ConfigFileName);
+}

@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -123,31 +123,49 @@ QImage DrawTile() {
 // A landscape: a soft sky with a low sun (or moon), clouds or stars, and layers of rolling hills.
 struct TScene {
     QColor skyTop, skyMiddle, skyLow;
-    QColor glow;         // sun or moon
-    qreal glowX, glowY;  // fractions of the picture
-    int cloudAlpha;      // 0: no clouds
-    int stars;           // how many stars
-    QColor hills[4][2];  // far to near, top and bottom colour
+    QColor glow;        // sun or moon
+    qreal glowX, glowY; // fractions of the picture
+    int cloudAlpha;     // 0: no clouds
+    int stars;          // how many stars
+    QColor hills[4][2]; // far to near, top and bottom colour
 };
 
-const TScene Day = {QColor(122, 181, 232), QColor(190, 224, 246), QColor(250, 240, 214), QColor(255, 250, 220),
-                     0.78, 0.30, 190, 0,
-                     {{QColor(160, 200, 170), QColor(140, 185, 150)},
-                      {QColor(120, 186, 120), QColor(96, 160, 96)},
-                      {QColor(88, 160, 80), QColor(60, 128, 58)},
-                      {QColor(64, 136, 60), QColor(44, 104, 44)}}};
-const TScene Dusk = {QColor(92, 84, 156), QColor(236, 142, 120), QColor(255, 206, 140), QColor(255, 226, 170),
-                      0.30, 0.52, 120, 0,
-                      {{QColor(150, 110, 150), QColor(128, 96, 136)},
-                       {QColor(110, 86, 128), QColor(92, 72, 112)},
-                       {QColor(74, 64, 100), QColor(58, 50, 84)},
-                       {QColor(50, 44, 74), QColor(36, 32, 58)}}};
-const TScene Night = {QColor(10, 18, 48), QColor(26, 44, 94), QColor(58, 84, 140), QColor(236, 240, 255),
-                       0.22, 0.20, 0, 160,
-                       {{QColor(40, 60, 96), QColor(34, 52, 84)},
-                        {QColor(30, 50, 78), QColor(24, 42, 66)},
-                        {QColor(20, 38, 58), QColor(16, 30, 48)},
-                        {QColor(12, 26, 40), QColor(8, 20, 32)}}};
+const TScene Day = {QColor(122, 181, 232),
+                    QColor(190, 224, 246),
+                    QColor(250, 240, 214),
+                    QColor(255, 250, 220),
+                    0.78,
+                    0.30,
+                    190,
+                    0,
+                    {{QColor(160, 200, 170), QColor(140, 185, 150)},
+                     {QColor(120, 186, 120), QColor(96, 160, 96)},
+                     {QColor(88, 160, 80), QColor(60, 128, 58)},
+                     {QColor(64, 136, 60), QColor(44, 104, 44)}}};
+const TScene Dusk = {QColor(92, 84, 156),
+                     QColor(236, 142, 120),
+                     QColor(255, 206, 140),
+                     QColor(255, 226, 170),
+                     0.30,
+                     0.52,
+                     120,
+                     0,
+                     {{QColor(150, 110, 150), QColor(128, 96, 136)},
+                      {QColor(110, 86, 128), QColor(92, 72, 112)},
+                      {QColor(74, 64, 100), QColor(58, 50, 84)},
+                      {QColor(50, 44, 74), QColor(36, 32, 58)}}};
+const TScene Night = {QColor(10, 18, 48),
+                      QColor(26, 44, 94),
+                      QColor(58, 84, 140),
+                      QColor(236, 240, 255),
+                      0.22,
+                      0.20,
+                      0,
+                      160,
+                      {{QColor(40, 60, 96), QColor(34, 52, 84)},
+                       {QColor(30, 50, 78), QColor(24, 42, 66)},
+                       {QColor(20, 38, 58), QColor(16, 30, 48)},
+                       {QColor(12, 26, 40), QColor(8, 20, 32)}}};
 
 QImage DrawBackground(const TScene& scene = Day) {
     const int w = 800, h = 560;
