@@ -1,5 +1,6 @@
 #include "app/UFrmLink.h"
 
+#include "app/UApplication.h"
 #include "app/UFrmAbout.h"
 #include "app/UFrmLevelIntSet.h"
 #include "app/UFrmTollGate.h"
@@ -708,7 +709,13 @@ void TFrmLink::AskRecordScore(int score) {
     TFrmInputBox box(this);
     box.setWindowTitle(QStringLiteral("用户名"));
     box.labTitle->setText(QStringLiteral("请输入您的名字："));
-    if (box.exec() == QDialog::Accepted) AddGameRecord(FData, box.ediText->text(), score);
+    if (box.exec() != QDialog::Accepted) return;
+    // A leaderboard that cannot take the entry is reported, and the game goes on where it was going.
+    try {
+        AddGameRecord(FData, box.ediText->text(), score);
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
 }
 
 void TFrmLink::sbRecordClick() {

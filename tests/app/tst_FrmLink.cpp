@@ -247,6 +247,29 @@ private slots:
                                      "测试课本-顺序 第3关 容易"}));
     }
 
+    void aLeaderboardThatCannotStoreDoesNotStopTheGame() {
+        Game game;
+        QVERIFY(game.Store.Db.ExecuteCommand("DROP TABLE gamerecord"));
+        TScriptedMessages messages;
+        TFrmLink w(game.Store.Db);
+        Show(w);
+        w.sbStartClick();
+        messages.Answers = {false, true}; // no replay; record the score
+        WhenDialogOpens<TFrmInputBox>([](TFrmInputBox* box) {
+            QTest::keyClicks(box->ediText, "Tom");
+            QTest::mouseClick(box->btnOk, Qt::LeftButton);
+        });
+        TJoinType* board = w.JoinType();
+        const int a = FirstLive(board);
+        const int wrong = StrangerOf(board, a);
+        ClickCard(board, a);
+        for (int i = 0; i < 9; ++i)
+            ClickCard(board, wrong);
+        QCOMPARE(messages.Shown.last().Kind, TMessageKind::Error);
+        QCOMPARE(ToolbarState(w), Ready); // the flow went on to toll gate 1
+        QCOMPARE(w.labGate->text(), QString("关卡：第1关（共3关）"));
+    }
+
     void lastTollGateOfTheBook() {
         Game game(10); // one toll gate: clearing it is always the last one
         TScriptedMessages messages;
