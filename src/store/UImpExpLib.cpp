@@ -1,5 +1,7 @@
 #include "store/UImpExpLib.h"
 
+#include "platform/SqliteStatement.h"
+
 #include "common/UAppError.h"
 #include "common/UCommonFun.h"
 #include "common/UTextCodec.h"
@@ -42,119 +44,51 @@ bool CreateTable(TDataInterface& db, const QString& name) {
                              QLatin1String(WordTableColumns));
 }
 
-// An empty text, never NULL: the text columns hold '' for nothing.
-QString NotNull(const QString& text) {
-    return text.isNull() ? QString(QLatin1String("")) : text;
-}
-
-// Inserts rows into one word table with one prepared statement.
+// Inserts rows into one word table with one prepared statement, run on the connection itself: an
+// import of a large book spends its time storing rows, not binding values.
 class TWordInserter {
 public:
     TWordInserter(TDataInterface& db, const QString& table)
-        : FQuery(
-              db.Prepare(QStringLiteral("INSERT INTO %1 (spelling, pronunciation, meaning) VALUES (?, ?, ?)")
-                             .arg(QuoteTableName(table)))) {}
+        : FStatement(db.Connection(),
+                     QStringLiteral("INSERT INTO %1 (spelling, pronunciation, meaning) VALUES (?, ?, ?)")
+                         .arg(QuoteTableName(table))) {
+        if (!FStatement.IsValid()) throw TAppError(FStatement.LastError());
+    }
 
     bool Insert(const QString& spelling, const QString& pronunciation, const QString& meaning) {
-        FQuery.bindValue(0, NotNull(spelling));
-        FQuery.bindValue(1, NotNull(pronunciation));
-        FQuery.bindValue(2, NotNull(meaning));
-        return FQuery.exec();
+        return FStatement.Run({spelling, pronunciation, meaning});
     }
     bool Insert(const TWordInfo& word) { return Insert(word.Spelling, word.Pronunciation, word.Meaning); }
 
 private:
-    QSqlQuery FQuery;
+    TSqliteStatement FStatement;
 };
 
-// Inserts rows into one word table in batches: one statement stores BatchRows rows, which saves most
-// of the cost of a statement per row. A batch that fails is stored again row by row, so each row that
-// cannot be stored is found, and reported in order.
+// Inserts the rows of one word table and reports each row that cannot be stored, in order.
 class TBatchInserter {
 public:
     // Told the number of a row that cannot be stored; true goes on without it, false stops.
     using TFailure = std::function<bool(qint64 number)>;
 
     TBatchInserter(TDataInterface& db, const QString& table, TFailure onFailure)
-        : FDb(db), FTable(table), FOnFailure(std::move(onFailure)), FSingle(db, table),
-          FBatch(db.Prepare(Statement(table, BatchRows))) {
-        FPending.reserve(BatchRows);
-    }
+        : FOnFailure(std::move(onFailure)), FSingle(db, table) {}
 
-    // Queues a row; false when a failure stopped the work.
+    // Stores a row; false when a failure stopped the work.
     bool Add(qint64 number, const QString& spelling, const QString& pronunciation, const QString& meaning) {
-        FPending.push_back({number, NotNull(spelling), NotNull(pronunciation), NotNull(meaning)});
-        return FPending.size() < std::size_t(BatchRows) || Flush();
+        if (FSingle.Insert(spelling, pronunciation, meaning)) {
+            ++Stored;
+            return true;
+        }
+        return FOnFailure(number);
     }
-    // Stores what is queued; false when a failure stopped the work.
-    bool Flush() {
-        if (FPending.empty()) return true;
-        QSqlQuery partial;
-        QSqlQuery* query = &FBatch;
-        if (FPending.size() != std::size_t(BatchRows)) {
-            partial = FDb.Prepare(Statement(FTable, int(FPending.size())));
-            query = &partial;
-        }
-        // Named placeholders: Qt binds them by a lookup, positional ones by building a name per value.
-        qsizetype i = 0;
-        for (const TRow& row : FPending) {
-            query->bindValue(FPlaceholders[i++], row.Spelling);
-            query->bindValue(FPlaceholders[i++], row.Pronunciation);
-            query->bindValue(FPlaceholders[i++], row.Meaning);
-        }
-        bool ok = query->exec();
-        if (ok) {
-            Stored += qint64(FPending.size());
-        } else {
-            ok = true;
-            for (const TRow& row : FPending) {
-                if (FSingle.Insert(row.Spelling, row.Pronunciation, row.Meaning)) {
-                    ++Stored;
-                } else if (!FOnFailure(row.Number)) {
-                    ok = false;
-                    break;
-                }
-            }
-        }
-        FPending.clear();
-        return ok;
-    }
+    // Nothing waits to be stored; kept so callers can say where their rows end.
+    bool Flush() { return true; }
 
     qint64 Stored = 0;
 
 private:
-    static constexpr int BatchRows = 100;
-    struct TRow {
-        qint64 Number;
-        QString Spelling, Pronunciation, Meaning;
-    };
-
-    QString Statement(const QString& table, int rows) const {
-        QString statement = QStringLiteral("INSERT INTO %1 (spelling, pronunciation, meaning) VALUES ")
-                                .arg(QuoteTableName(table));
-        for (int r = 0; r < rows; ++r) {
-            statement += r ? QStringLiteral(", (") : QStringLiteral("(");
-            statement += FPlaceholders[3 * r] + ", " + FPlaceholders[3 * r + 1] + ", " +
-                         FPlaceholders[3 * r + 2] + ')';
-        }
-        return statement;
-    }
-
-    static QStringList Placeholders() {
-        QStringList names;
-        for (int r = 0; r < BatchRows; ++r)
-            names << QStringLiteral(":s%1").arg(r) << QStringLiteral(":p%1").arg(r)
-                  << QStringLiteral(":m%1").arg(r);
-        return names;
-    }
-
-    const QStringList FPlaceholders = Placeholders();
-    TDataInterface& FDb;
-    QString FTable;
     TFailure FOnFailure;
     TWordInserter FSingle;
-    QSqlQuery FBatch;
-    std::vector<TRow> FPending;
 };
 
 bool IsBlank(QStringView text) {
