@@ -87,6 +87,7 @@ void TSpeechEx::TryVoice(const QString& name) {
 bool TSpeechEx::InitEngine() {
     try {
         if (FVoice) {
+            FVoiceList.clear();  // asked again, the list is made anew rather than doubled
             for (const TVoiceToken& token : FVoice->GetVoices())
                 FVoiceList.append(token.Description);
             for (const char* name : DefaultOrder(FSpeakSex)) {
