@@ -1,4 +1,5 @@
 // The about box, the program's icon, and how addresses and files are handed to the desktop.
+#include "RecordedAddresses.h"
 #include "TempAppFolder.h"
 #include "app/UFrmAbout.h"
 #include "app/UIcon.h"
@@ -6,7 +7,6 @@
 #include "common/UCommonFun.h"
 #include "platform/Shell.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -14,12 +14,11 @@
 
 class TestAbout : public QObject {
     Q_OBJECT
-public slots:
-    // Stands in for the desktop: records what it was asked to open.
-    void Open(const QUrl& url) { Opened << url; }
 
 private:
-    QList<QUrl> Opened;
+    // Stands in for the desktop: records what it was asked to open.
+    TRecordedAddresses Desktop;
+    QList<QUrl>& Opened = Desktop.Opened;
 
     void WriteHelpFile(const TTempAppFolder& folder) {
         QFile help(folder.File("badgerlink.html"));
@@ -28,14 +27,6 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        for (const char* scheme : {"file", "https", "http"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-    }
-    void cleanupTestCase() {
-        for (const char* scheme : {"file", "https", "http"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
     void init() {
         Opened.clear();
         qApp->setStyleSheet(QString());

@@ -1,6 +1,7 @@
 // The main window: start-up, the game flow across toll gates, the dialogs, recent toll gates and
 // the configuration written at close, on a real database in a temporary application folder.
 #include "DialogDriver.h"
+#include "RecordedAddresses.h"
 #include "ScriptedMessages.h"
 #include "StoreFixture.h"
 #include "app/UFrmLevelIntSet.h"
@@ -14,7 +15,6 @@
 #include "store/UFrmSelectBook.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,21 +110,11 @@ void Show(TFrmLink& w) {
 
 class TestFrmLink : public QObject {
     Q_OBJECT
-    QList<QUrl> FOpened;
-
-public slots:
-    void Open(const QUrl& url) { FOpened << url; }
+    // The desktop is not asked: addresses handed to it are recorded here.
+    TRecordedAddresses FDesktop;
+    QList<QUrl>& FOpened = FDesktop.Opened;
 
 private slots:
-    void initTestCase() {
-        // The desktop is not asked: addresses handed to it are recorded here.
-        for (const char* scheme : {"file", "https", "http"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-    }
-    void cleanupTestCase() {
-        for (const char* scheme : {"file", "https", "http"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
     void init() { FOpened.clear(); }
 
     void startsReadyOnTheSavedGame() {

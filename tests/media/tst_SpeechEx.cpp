@@ -67,20 +67,6 @@ int SpokenLength(const std::vector<float>& samples) {
     return first < 0 ? 0 : last - first + 1;
 }
 
-double Rms(const std::vector<float>& samples) {
-    double sum = 0;
-    for (float s : samples)
-        sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
-
-// The synthesisers add a little randomness (breath, noise in the voicing): the same text never gives quite
-// the same samples twice, but it gives the same length and loudness.
-bool SoundsAlike(const std::vector<float>& a, const std::vector<float>& b) {
-    return !b.empty() && std::abs(double(a.size()) / double(b.size()) - 1) < 0.02 &&
-           std::abs(Rms(a) / Rms(b) - 1) < 0.1;
-}
-
 } // namespace
 
 class TestSpeechEx : public QObject {

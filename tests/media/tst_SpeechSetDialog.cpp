@@ -60,20 +60,6 @@ std::vector<float> SpokenAlone(const QString& speaker, int volume, int rate, con
     return e.Listen();
 }
 
-double Rms(const std::vector<float>& samples) {
-    double sum = 0;
-    for (float s : samples)
-        sum += double(s) * s;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
-
-// The synthesisers add a little randomness: the same text gives the same length and loudness, never
-// quite the same samples.
-bool SoundsAlike(const std::vector<float>& a, const std::vector<float>& b) {
-    return !b.empty() && std::abs(double(a.size()) / double(b.size()) - 1) < 0.02 &&
-           std::abs(Rms(a) / Rms(b) - 1) < 0.1;
-}
-
 QStringList Items(const QComboBox* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i)

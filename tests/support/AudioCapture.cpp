@@ -59,3 +59,15 @@ int FirstDifference(const TSamples& a, const TSamples& b, int from, int aOffset)
                 return f;
     return -1;
 }
+
+double Rms(const std::vector<float>& samples) {
+    double sum = 0;
+    for (float s : samples)
+        sum += double(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+bool SoundsAlike(const std::vector<float>& a, const std::vector<float>& b) {
+    return !b.empty() && std::abs(double(a.size()) / double(b.size()) - 1) < 0.02 &&
+           std::abs(Rms(a) / Rms(b) - 1) < 0.1;
+}

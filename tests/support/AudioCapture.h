@@ -37,3 +37,8 @@ float Peak(const TSamples& samples, int from = 0);
 std::vector<float> AudibleSamples(const TSamples& samples);
 // The first frame from `from` on where a and b differ, or -1 when they agree up to the shorter one's end.
 int FirstDifference(const TSamples& a, const TSamples& b, int from = 0, int aOffset = 0);
+// Root mean square of the samples.
+double Rms(const std::vector<float>& samples);
+// The synthesisers add a little randomness (breath, noise in the voicing): the same text never gives quite
+// the same samples twice, but it gives the same length (within 2 %) and loudness (within 10 %).
+bool SoundsAlike(const std::vector<float>& a, const std::vector<float>& b);
