@@ -1,10 +1,12 @@
 // A toll gate change in the main window (LoadTollGate and an immediate repaint of the board) for toll
 // gates spread over the largest shipped book, on a copy of the shipped database.
-#include "app/UApplication.h"
-#include "app/UFrmLink.h"
-#include "common/UCommonFun.h"
-#include "store/UBookType.h"
-#include "store/UDataInterface.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "store/BookCatalogue.h"
+#include "store/DataInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ namespace {
 struct TBenchGame {
     QTemporaryDir Dir;
     TDataInterface Db;
-    std::unique_ptr<TFrmLink> Window;
+    std::unique_ptr<TMainWindow> Window;
     int Gates = 0;
 
     TBenchGame() {
@@ -43,7 +45,7 @@ struct TBenchGame {
         WriteSysString(QStringLiteral("BookName"), GetBookName(Db, largest));
         WriteSysInteger(QStringLiteral("LevelInterval1"), 80);
         Gates = CeilDiv(words, 10);
-        Window = std::make_unique<TFrmLink>(Db);
+        Window = std::make_unique<TMainWindow>(Db);
         Window->show();
         QCoreApplication::processEvents();
     }
@@ -59,7 +61,7 @@ void BM_TollGateChange(benchmark::State& state) {
     const int gate = std::max(1, int(game.Gates * state.range(0) / 100));
     for (auto _ : state) {
         game.Window->LoadTollGate(gate);
-        game.Window->JoinType()->repaint();
+        game.Window->BoardView()->repaint();
     }
     state.SetLabel(QStringLiteral("toll gate %1 of %2").arg(gate).arg(game.Gates).toStdString());
 }

@@ -1,8 +1,8 @@
 // One full repaint of a 4 x 5 board with 20 live cards (English words and Chinese meanings of up
 // to four lines) into a 640 x 384 image.
-#include "board/UJoinType.h"
-#include "media/UBassEx.h"
-#include "media/USpeechEx.h"
+#include "app/BoardView.h"
+#include "media/SoundPlayer.h"
+#include "media/WordSpeaker.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -36,9 +36,9 @@ TWordInfos TenWords() {
 }
 
 void BM_BoardRepaint(benchmark::State& state) {
-    TBassEx bass;
-    TSpeechEx speech;
-    TJoinType board;
+    TSoundPlayer bass;
+    TWordSpeaker speech;
+    TBoardView board;
     board.InitBoard(4, 5, TenWords(), &bass, &speech);
     board.StopTimer();
     QImage image(640, 384, QImage::Format_ARGB32_Premultiplied);

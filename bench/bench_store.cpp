@@ -1,10 +1,12 @@
 // Word library store: toll gate loads from a small and a large book, the shuffled copy of a large
 // book, and the import of a large file (its side-by-side comparison with the sqlite3 tool is
 // bench/bench_store_import.sh).
-#include "common/UCommonFun.h"
-#include "store/UBookType.h"
-#include "store/UDataInterface.h"
-#include "store/UImpExpLib.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+#include "store/DataInterface.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,11 +1,13 @@
 // 嘟嘟獾单词连连看: program entry.
-#include "app/UApplication.h"
-#include "app/UFrmLink.h"
-#include "app/UIcon.h"
-#include "app/USkins.h"
-#include "common/UCommonFun.h"
-#include "store/UDataInterface.h"
-#include "store/UFrmEditClass.h"
+#include "app/Application.h"
+#include "app/BookClassDialog.h"
+#include "app/MainWindow.h"
+#include "app/ProgramIcon.h"
+#include "app/Styles.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "store/DataInterface.h"
 
 #include <QDir>
 
@@ -25,8 +27,8 @@ int main(int argc, char* argv[]) {
         ShowException(std::current_exception());
     }
 
-    TFrmLink mainWindow(data);
-    TFrmEditClass editClass(&mainWindow);
+    TMainWindow mainWindow(data);
+    TBookClassDialog editClass(&mainWindow);
     mainWindow.show();
     const int result = app.exec();
     data.DataModuleDestroy();

@@ -1,7 +1,7 @@
 // The sound and speech diagnostics of badgerlink-lib, for a player whose sound or speech does not work.
 #include "cli/CliCommands.h"
-#include "media/UBassEx.h"
-#include "media/USpeechEx.h"
+#include "media/SoundPlayer.h"
+#include "media/WordSpeaker.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -37,7 +37,7 @@ int Voices(const QStringList& args) {
         return 1;
     }
     // Listing needs no sound device.
-    TSpeechEx speech(TAudioOutput::Offline(), SpeechSynth::InstalledVoices());
+    TWordSpeaker speech(TAudioOutput::Offline(), SpeechSynth::InstalledVoices());
     if (!speech.InitEngine()) {
         PrintError(QStringLiteral("badgerlink-lib: no speech engine could be started"));
         return 1;
@@ -77,7 +77,7 @@ int Say(const QStringList& arguments) {
         return 1;
     }
     const std::shared_ptr<TAudioOutput> output = TAudioOutput::Shared();
-    TSpeechEx speech;
+    TWordSpeaker speech;
     if (!speech.InitEngine()) {
         PrintError(QStringLiteral("badgerlink-lib: no speech engine could be started"));
         return 1;
@@ -113,7 +113,7 @@ int Play(const QStringList& args) {
         PrintError(QStringLiteral("usage: badgerlink-lib play FILE"));
         return 1;
     }
-    TBassEx player;
+    TSoundPlayer player;
     if (!player.Ready()) return NoSoundOutput(*player.Output());
     player.PlayFile(QFileInfo(args.first()).absoluteFilePath());
     if (player.EffectStream() == 0) {

@@ -1,9 +1,11 @@
 // The word-library commands of badgerlink-lib: database, books, toll gates.
 #include "cli/CliCommands.h"
-#include "common/UCommonFun.h"
-#include "store/UBookType.h"
-#include "store/UDataInterface.h"
-#include "store/UImpExpLib.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+#include "store/DataInterface.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,9 @@
 // badgerlink-lib: the word-library tool for teachers, and for checking sound and speech.
 // It works on the application folder it lies in, with the database data/linkconfig.ini names.
 #include "cli/CliCommands.h"
-#include "common/UCommonFun.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>

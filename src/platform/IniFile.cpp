@@ -1,6 +1,6 @@
 #include "platform/IniFile.h"
 
-#include "common/UTextCodec.h"
+#include "common/TextCodec.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>

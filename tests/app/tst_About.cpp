@@ -1,10 +1,12 @@
 // The about box, the program's icon, and how addresses and files are handed to the desktop.
 #include "RecordedAddresses.h"
 #include "TempAppFolder.h"
-#include "app/UFrmAbout.h"
-#include "app/UIcon.h"
-#include "app/USkins.h"
-#include "common/UCommonFun.h"
+#include "app/AboutDialog.h"
+#include "app/ProgramIcon.h"
+#include "app/Styles.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
 #include "platform/Shell.h"
 
 #include <QFile>
@@ -45,7 +47,7 @@ private slots:
         QFETCH(QString, version);
         TTempAppFolder folder;
         if (present) WriteSysString(QStringLiteral("version"), version);
-        TFrmAbout about(nullptr);
+        TAboutDialog about(nullptr);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QCOMPARE(about.labVersion->text(), version);
@@ -72,7 +74,7 @@ private slots:
         QFETCH(QString, style);
         TTempAppFolder folder;
         if (!style.isEmpty()) LoadSkin(style);
-        TFrmAbout about(nullptr);
+        TAboutDialog about(nullptr);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QLabel* link = about.labWeb;
@@ -100,7 +102,7 @@ private slots:
 
     void theLinkOpensTheHomeSectionOfTheHelp() {
         TTempAppFolder folder;
-        TFrmAbout about(nullptr);
+        TAboutDialog about(nullptr);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
 
@@ -121,7 +123,7 @@ private slots:
 
     void okClosesTheBox() {
         TTempAppFolder folder;
-        TFrmAbout about(nullptr);
+        TAboutDialog about(nullptr);
         QCOMPARE(about.btnOk->text(), QString("确定(&O)"));
         QTimer::singleShot(0, about.btnOk, &QPushButton::click);
         QCOMPARE(about.exec(), int(QDialog::Accepted));

@@ -1,7 +1,7 @@
 // The general error report: an exception escaping a handler reaches the error box, never Qt.
 #include "ScriptedMessages.h"
-#include "app/UApplication.h"
-#include "common/UAppError.h"
+#include "app/Application.h"
+#include "common/AppError.h"
 
 #include <QPushButton>
 #include <QtTest>

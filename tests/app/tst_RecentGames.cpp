@@ -1,14 +1,14 @@
 // The recent-games file: order, no duplicates, at most 30 lines, malformed lines, captions.
 #include "TempAppFolder.h"
-#include "app/URecentGames.h"
-#include "common/UTextCodec.h"
+#include "app/RecentGames.h"
+#include "common/TextCodec.h"
 
 #include <QFile>
 #include <QtTest>
 
 namespace {
-TGamePara Game(int gate, int level = 1, const QString& table = "lib109", int type = 0) {
-    TGamePara p;
+TGameSetup Game(int gate, int level = 1, const QString& table = "lib109", int type = 0) {
+    TGameSetup p;
     p.StoreTableName = table;
     p.WordCount = 3480;
     p.BookName = QStringLiteral("《最新TOEFL词汇》");
@@ -103,7 +103,7 @@ private slots:
     }
 
     void parsingRefusesBadNumbersBeforeCopyingAnything() {
-        TGamePara para = Game(9, 3, "lib200", 2);
+        TGameSetup para = Game(9, 3, "lib200", 2);
         QVERIFY(!ParseRecentGame("lib1#@#x#@#B#@#0#@#1#@#1", para));
         QVERIFY(!ParseRecentGame("lib1#@#10#@#B#@#0#@#1#@#", para));
         QVERIFY(!ParseRecentGame("lib1#@#10#@#B#@#0#@#1", para));

@@ -1,8 +1,10 @@
 // The interface styles: the style table and menu, the package files, and the six packages themselves.
 #include "TempAppFolder.h"
-#include "app/USkins.h"
-#include "common/UAppError.h"
-#include "common/UCommonFun.h"
+#include "app/Styles.h"
+#include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

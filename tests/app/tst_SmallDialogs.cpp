@@ -1,7 +1,7 @@
 // The toll gate and level time dialogs, driven through their controls.
-#include "app/UFrmLevelIntSet.h"
-#include "app/UFrmTollGate.h"
-#include "app/USpinEdit.h"
+#include "app/DifficultyTimesDialog.h"
+#include "app/SpinEdit.h"
+#include "app/TollGateDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +35,7 @@ private slots:
     void levelTimesAreBroughtIntoRange() {
         QFETCH(QString, typed);
         QFETCH(int, stored);
-        TFrmLevelIntSet dialog(nullptr);
+        TDifficultyTimesDialog dialog(nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
@@ -46,7 +46,7 @@ private slots:
     }
 
     void valuesGivenFromOutsideAreBroughtIn() {
-        TFrmLevelIntSet dialog(nullptr);
+        TDifficultyTimesDialog dialog(nullptr);
         dialog.speLevelInterval2->setValue(0);
         dialog.speLevelInterval3->setValue(99999);
         QCOMPARE(dialog.speLevelInterval2->Value(), 10);
@@ -55,7 +55,7 @@ private slots:
     }
 
     void okAndCancel() {
-        TFrmLevelIntSet levels(nullptr);
+        TDifficultyTimesDialog levels(nullptr);
         QTimer::singleShot(0, levels.btnOk, &QPushButton::click);
         QCOMPARE(levels.exec(), int(QDialog::Accepted));
         QTimer::singleShot(0, levels.btnCancel, &QPushButton::click);
@@ -63,7 +63,7 @@ private slots:
     }
 
     void tollGateDialog() {
-        TFrmTollGate dialog(nullptr, 348, 5);
+        TTollGateDialog dialog(nullptr, 348, 5);
         QCOMPARE(dialog.windowTitle(), QString("选择关卡"));
         QCOMPARE(dialog.labCount->text(), QString("348"));
         QCOMPARE(dialog.speTollGate->minimum(), 1);

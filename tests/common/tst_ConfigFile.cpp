@@ -1,8 +1,10 @@
 // The configuration file: private-profile reading rules, GBK text with CR LF, atomic writes.
 #include "TempAppFolder.h"
-#include "common/UAppError.h"
-#include "common/UCommonFun.h"
-#include "common/UTextCodec.h"
+#include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextCodec.h"
+#include "common/TextUtils.h"
 
 #include <QFile>
 #include <QtTest>
@@ -37,8 +39,8 @@ private slots:
         QCOMPARE(ReadDefaultUI(), QString("WLM"));
         QCOMPARE(GetDBFileName(), QString(".db"));
         QVERIFY(!IsEncrypt());
-        TSpeechSet s{"x", "y", 1, 2, 3};
-        ReadSpeechSet(s);
+        TSpeechSettings s{"x", "y", 1, 2, 3};
+        ReadSpeechSettings(s);
         QCOMPARE(s.EngineName, QString());
         QCOMPARE(s.SpeakName, QString());
         QCOMPARE(s.SpeakSex + s.Rate + s.Volume, 0);
@@ -153,19 +155,19 @@ private slots:
 
     void speechSetRoundTripAndCopyGamePara() {
         TTempAppFolder app;
-        const TSpeechSet written{"Flite引擎", "cmu_us_slt", 0, -4, 80};
-        WriteSpeechSet(written);
-        TSpeechSet read;
-        ReadSpeechSet(read);
+        const TSpeechSettings written{"Flite引擎", "cmu_us_slt", 0, -4, 80};
+        WriteSpeechSettings(written);
+        TSpeechSettings read;
+        ReadSpeechSettings(read);
         QCOMPARE(read.EngineName, written.EngineName);
         QCOMPARE(read.SpeakName, written.SpeakName);
         QCOMPARE(read.SpeakSex, 0);
         QCOMPARE(read.Rate, -4);
         QCOMPARE(read.Volume, 80);
 
-        const TGamePara source{5, 348, 10, "lib110", "考研英语词汇", 3480, 3, 2};
-        TGamePara dest{1, 1, 10, "lib109", "x", 1, 1, 0};
-        CopyGamePara(source, dest);
+        const TGameSetup source{5, 348, 10, "lib110", "考研英语词汇", 3480, 3, 2};
+        TGameSetup dest{1, 1, 10, "lib109", "x", 1, 1, 0};
+        CopyGameSetup(source, dest);
         QCOMPARE(dest.TollGateIndex, 5);
         QCOMPARE(dest.TollGateCount, 348);
         QCOMPARE(dest.StoreTableName, QString("lib110"));

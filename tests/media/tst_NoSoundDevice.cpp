@@ -1,8 +1,8 @@
 // A machine where no sound output can be opened: the player and the voices stay silent for the whole run,
 // and nothing fails.
 #include "AudioCapture.h"
-#include "media/UBassEx.h"
-#include "media/USpeechEx.h"
+#include "media/SoundPlayer.h"
+#include "media/WordSpeaker.h"
 
 #include <QtTest>
 
@@ -12,7 +12,7 @@ private slots:
     void initTestCase() { qputenv("SDL_AUDIODRIVER", "no-such-driver"); }
 
     void thePlayerDoesNothing() {
-        TBassEx player;
+        TSoundPlayer player;
         QVERIFY(!player.Ready());
         QVERIFY(!player.Output()->Description().isEmpty());
         player.PlayFile(ShippedFile(QStringLiteral("sound/oksel.mp3")));
@@ -31,7 +31,7 @@ private slots:
     }
 
     void speechIsSilentButTheEngineWorks() {
-        TSpeechEx speech;
+        TWordSpeaker speech;
         QVERIFY(speech.InitEngine());
         QCOMPARE(speech.VoiceReady(), 1);
         QVERIFY(!speech.GetEngineName().isEmpty());
@@ -43,7 +43,7 @@ private slots:
     }
 
     void theDecisionIsMadeOnceAtCreation() {
-        TBassEx silent;
+        TSoundPlayer silent;
         QVERIFY(!silent.Ready());
         qputenv("SDL_AUDIODRIVER", "dummy");
         silent.PlayFile(ShippedFile(QStringLiteral("sound/oksel.mp3"))); // still the same output

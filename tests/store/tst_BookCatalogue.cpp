@@ -1,9 +1,9 @@
 // The catalogue: lookups, names that hold statement characters, removal, classes, the book tree and
 // the leaderboard.
 #include "StoreFixture.h"
-#include "common/UAppError.h"
-#include "store/UBookType.h"
-#include "store/UImpExpLib.h"
+#include "common/AppError.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
 
 #include <QDate>
 #include <QTreeWidget>

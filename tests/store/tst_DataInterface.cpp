@@ -3,9 +3,11 @@
 #include "ScriptedMessages.h"
 #include "StoreFixture.h"
 #include "TempAppFolder.h"
-#include "common/UCommonFun.h"
-#include "store/UDataInterface.h"
-#include "store/UImpExpLib.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "store/BookImport.h"
+#include "store/DataInterface.h"
 
 #include <QDir>
 #include <QFile>

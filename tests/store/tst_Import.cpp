@@ -2,10 +2,12 @@
 // files, and writing a book back out.
 #include "ScriptedMessages.h"
 #include "StoreFixture.h"
-#include "common/UCommonFun.h"
-#include "common/UTextCodec.h"
-#include "store/UBookType.h"
-#include "store/UImpExpLib.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextCodec.h"
+#include "common/TextUtils.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
 
 #include <QFile>
 #include <QProgressBar>

@@ -1,9 +1,11 @@
 // The word books shipped with the program and the default database the build makes of them.
-#include "common/UCommonFun.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
 #include "platform/Fonts.h"
-#include "store/UBookType.h"
-#include "store/UDataInterface.h"
-#include "store/UImpExpLib.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+#include "store/DataInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +85,9 @@ private slots:
             QVERIFY2(previous <= key, qPrintable("out of order: " + line));
             previous = key;
             QStringList wrapped;
-            WrapText(word.Meaning, 124, painter, wrapped);
+            WrapText(
+                word.Meaning, 124,
+                [&](const QString& s) { return painter.fontMetrics().horizontalAdvance(s); }, wrapped);
             QVERIFY2(wrapped.size() <= 4,
                      qPrintable(line + " takes " + QString::number(wrapped.size()) + " lines"));
         }

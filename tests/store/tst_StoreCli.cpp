@@ -1,6 +1,6 @@
 // badgerlink-lib's store commands, run as a teacher would run them, in an application folder of their
 // own.
-#include "common/UTextCodec.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <QFile>

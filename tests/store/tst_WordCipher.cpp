@@ -1,6 +1,6 @@
 // The cipher of word texts: lengths, digits, known values, round trips and what decoding forgives.
-#include "common/UTextCodec.h"
-#include "store/UWordCipher.h"
+#include "common/TextCodec.h"
+#include "store/WordCipher.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,10 +1,12 @@
 // Toll gates read from a word table, and shuffled copies of books.
 #include "StoreFixture.h"
-#include "common/UAppError.h"
-#include "common/UCommonFun.h"
-#include "store/UBookType.h"
-#include "store/UImpExpLib.h"
-#include "store/UWordCipher.h"
+#include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+#include "store/WordCipher.h"
 
 #include <QtTest>
 

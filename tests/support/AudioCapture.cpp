@@ -1,6 +1,6 @@
 #include "AudioCapture.h"
 
-#include "media/UBassEx.h"
+#include "media/SoundPlayer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +27,7 @@ TSamples RenderWhile(TAudioOutput& output, const std::function<bool()>& busy, in
 
 TSamples RenderAlone(const QString& fileName, int frames) {
     const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
-    TBassEx player(nullptr, output);
+    TSoundPlayer player(nullptr, output);
     player.PlayFile(fileName);
     return RenderFrames(*output, frames);
 }

@@ -1,8 +1,10 @@
 #include "StoreFixture.h"
 
-#include "common/UCommonFun.h"
-#include "common/UTextCodec.h"
-#include "store/UImpExpLib.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextCodec.h"
+#include "common/TextUtils.h"
+#include "store/BookImport.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TempAppFolder.h"
-#include "store/UBookType.h"
-#include "store/UDataInterface.h"
+#include "store/BookCatalogue.h"
+#include "store/DataInterface.h"
 
 #include <QByteArray>
 #include <QString>

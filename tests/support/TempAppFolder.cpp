@@ -1,6 +1,8 @@
 #include "TempAppFolder.h"
 
-#include "common/UCommonFun.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
 
 #include <QDir>
 

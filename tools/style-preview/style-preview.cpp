@@ -7,11 +7,13 @@
 //
 // STYLE is one of Acryl, Blue, MacOS2, Opus, Winter, WLM, or "none" for the plain look.
 // The style's package file is written into a temporary folder, not into the program's data folder.
-#include "app/UFrmAbout.h"
-#include "app/UIcon.h"
-#include "app/USkins.h"
-#include "common/UAppError.h"
-#include "common/UCommonFun.h"
+#include "app/AboutDialog.h"
+#include "app/ProgramIcon.h"
+#include "app/Styles.h"
+#include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -55,7 +57,7 @@ namespace {
 class TBoardSample : public QWidget {
 public:
     explicit TBoardSample(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("JoinType"));
+        setObjectName(QStringLiteral("BoardView"));
         setFixedSize(640, 384);
     }
 
@@ -430,7 +432,7 @@ int Grab(TPreview& preview, const QString& file) {
                     QStringLiteral("恭喜您完成了此次游戏的所有关卡！\n得分：34800\n再玩一次吧？"),
                     QMessageBox::Yes | QMessageBox::No);
     const QImage message = Draw(&box);
-    TFrmAbout about(nullptr);
+    TAboutDialog about(nullptr);
     const QImage aboutBox = Draw(&about);
     QFileDialog files(nullptr, QStringLiteral("请选择需导入的词库文件"), QDir::homePath(),
                       QStringLiteral("*.txt"));

@@ -1,0 +1,430 @@
+#include "app/BackgroundMediaDialog.h"
+#include "app/DialogParts.h"
+
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "media/SoundPlayer.h"
+#include "platform/FileNameEdit.h"
+#include "platform/MessageService.h"
+#include "platform/Mp3Decoder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString MusicStream = QStringLiteral("mainplay");
+constexpr QSize PreviewSize(176, 110);
+constexpr qint64 CopyBlock = 1 << 20;
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QFileInfoList FolderFiles(const QString& folder) {
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
+// The index of the entry in the list, its letter case aside (an entry of exactly that name first);
+// -1 when there is none.
+int IndexOfEntry(const QComboBox* list, const QString& entry) {
+    if (entry.isEmpty()) return -1;
+    const int exact = list->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return exact >= 0 ? exact : list->findText(entry, Qt::MatchFixedString);
+}
+
+bool SameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray blockA = fa.read(CopyBlock);
+        if (blockA.isEmpty() || blockA != fb.read(CopyBlock)) return false;
+    }
+    return true;
+}
+
+// Copies source to target in one step: the old target stays whole until the copy is complete.
+bool CopyFileSafely(const QString& source, const QString& target, QString& error) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("无法读取文件“%1”：%2").arg(Native(source), in.errorString());
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("无法写入文件“%1”：%2").arg(Native(target), out.errorString());
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(CopyBlock);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError) {
+            error = QStringLiteral("无法读取文件“%1”：%2").arg(Native(source), in.errorString());
+            out.cancelWriting();
+            return false;
+        }
+        if (out.write(block) != block.size()) break;
+    }
+    if (!out.commit()) {
+        error = QStringLiteral("无法写入文件“%1”：%2").arg(Native(target), out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Why the file cannot join the pictures; empty when it can.
+QString CheckPicture(const QString& fileName) {
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != "jpeg")
+        return QStringLiteral("文件“%1”不是JPEG图片，不能作为背景图。").arg(Native(fileName));
+    if (reader.read().isNull())
+        return QStringLiteral("图片“%1”已损坏，无法显示：%2").arg(Native(fileName), reader.errorString());
+    return QString();
+}
+
+// Why the file cannot join the music; empty when it can.
+QString CheckMusic(const QString& fileName) {
+    if (!TMp3Decoder::Available()) return QString(); // nothing plays anyway; the file may still be kept
+    auto decoder = TMp3Decoder::Open(fileName);
+    std::vector<float> samples(4096 * 2);
+    if (!decoder || decoder->Read(samples.data(), 4096) <= 0)
+        return QStringLiteral("文件“%1”不是可以播放的MP3音乐，不能作为背景音乐。").arg(Native(fileName));
+    return QString();
+}
+
+QToolButton* AddButton(QWidget* parent, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QStringLiteral("加入列表"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+QString PhotoFolder() {
+    return AppFile(QStringLiteral("source/photo/"));
+}
+
+QString Mp3Folder() {
+    return AppFile(QStringLiteral("source/mp3/"));
+}
+
+QStringList ListMediaEntries(const QString& folder, const QString& extension, const QString& defaultEntry) {
+    QStringList entries;
+    bool hasDefault = false;
+    for (const QFileInfo& file : FolderFiles(folder)) {
+        const QString name = file.fileName();
+        if (!name.endsWith(extension, Qt::CaseSensitive)) continue;
+        const QString entry = name.chopped(extension.size());
+        if (entry.isEmpty()) continue;
+        if (entry == defaultEntry)
+            hasDefault = true;
+        else
+            entries.append(entry);
+    }
+    if (hasDefault) entries.prepend(defaultEntry);
+    return entries;
+}
+
+QString FindMediaFile(const QString& folder, const QString& name, const QString& extension) {
+    if (name.isEmpty()) return QString();
+    const QString wanted = name + extension;
+    QString found;
+    for (const QFileInfo& file : FolderFiles(folder)) {
+        const QString fileName = file.fileName();
+        if (fileName == wanted) return file.absoluteFilePath();
+        if (found.isEmpty() && fileName.compare(wanted, Qt::CaseInsensitive) == 0)
+            found = file.absoluteFilePath();
+    }
+    return found;
+}
+
+// One of the two collections as the dialog shows it.
+struct TBackgroundMediaDialog::TCollection {
+    QString Folder;
+    QString Extension;
+    QString DefaultEntry;
+    QString Caption; // what the player calls an entry
+    QComboBox* List;
+    TFileNameEdit* FileBox;
+    std::function<QString(const QString&)> Check;
+};
+
+TBackgroundMediaDialog::TCollection TBackgroundMediaDialog::Photos() const {
+    return {PhotoFolder(),
+            QString::fromLatin1(PhotoExtension),
+            QString::fromUtf8(DefaultPhotoEntry),
+            QStringLiteral("背景图"),
+            cboPhotoList,
+            feLoadPhoto,
+            CheckPicture};
+}
+
+TBackgroundMediaDialog::TCollection TBackgroundMediaDialog::Music() const {
+    return {Mp3Folder(),
+            QString::fromLatin1(Mp3Extension),
+            QString::fromUtf8(DefaultMp3Entry),
+            QStringLiteral("背景音乐"),
+            cboMp3List,
+            feLoadMp3,
+            CheckMusic};
+}
+
+TBackgroundMediaDialog::TBackgroundMediaDialog(TSoundPlayer& bassEx, QWidget* owner)
+    : QDialog(owner), FSoundPlayer(bassEx) {
+    setWindowTitle(QStringLiteral("系统设置"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
+
+    sGroupBox1 = new QGroupBox(QStringLiteral("背景图设置"), this);
+    sLabel1 = new QLabel(QStringLiteral("背景图选择"), sGroupBox1);
+    cboPhotoList = new QComboBox(sGroupBox1);
+    cboPhotoList->setObjectName(QStringLiteral("cboPhotoList"));
+    sLabel1->setBuddy(cboPhotoList);
+    imgPreview = new QLabel(sGroupBox1);
+    imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    imgPreview->setFixedSize(PreviewSize);
+    imgPreview->setAlignment(Qt::AlignCenter);
+    imgPreview->setFrameShape(QFrame::StyledPanel);
+    imgPreview->setFrameShadow(QFrame::Sunken);
+    sLabel2 = new QLabel(QStringLiteral("载入背景图"), sGroupBox1);
+    feLoadPhoto = new TFileNameEdit(QStringLiteral("*.jpg"), sGroupBox1);
+    feLoadPhoto->setObjectName(QStringLiteral("feLoadPhoto"));
+    feLoadPhoto->SetDialogTitle(QStringLiteral("选择背景图"));
+    sLabel2->setBuddy(feLoadPhoto);
+    sbPhotoAdd = AddButton(sGroupBox1, "sbPhotoAdd");
+    auto* photoBox = new QGridLayout(sGroupBox1);
+    photoBox->addWidget(sLabel1, 0, 0);
+    photoBox->addWidget(cboPhotoList, 0, 1, 1, 2);
+    photoBox->addWidget(imgPreview, 1, 1, 1, 2, Qt::AlignLeft);
+    photoBox->addWidget(sLabel2, 2, 0);
+    photoBox->addWidget(feLoadPhoto, 2, 1);
+    photoBox->addWidget(sbPhotoAdd, 2, 2);
+    photoBox->setColumnStretch(1, 1);
+
+    sGroupBox2 = new QGroupBox(QStringLiteral("背景音乐设置"), this);
+    sLabel3 = new QLabel(QStringLiteral("背景音乐选择"), sGroupBox2);
+    cboMp3List = new QComboBox(sGroupBox2);
+    cboMp3List->setObjectName(QStringLiteral("cboMp3List"));
+    sLabel3->setBuddy(cboMp3List);
+    sLabel4 = new QLabel(QStringLiteral("载入背景音乐"), sGroupBox2);
+    feLoadMp3 = new TFileNameEdit(QStringLiteral("*.mp3"), sGroupBox2);
+    feLoadMp3->setObjectName(QStringLiteral("feLoadMp3"));
+    feLoadMp3->SetDialogTitle(QStringLiteral("选择背景音乐"));
+    sLabel4->setBuddy(feLoadMp3);
+    sbMp3Add = AddButton(sGroupBox2, "sbMp3Add");
+    auto* musicBox = new QGridLayout(sGroupBox2);
+    musicBox->addWidget(sLabel3, 0, 0);
+    musicBox->addWidget(cboMp3List, 0, 1, 1, 2);
+    musicBox->addWidget(sLabel4, 1, 0);
+    musicBox->addWidget(feLoadMp3, 1, 1);
+    musicBox->addWidget(sbMp3Add, 1, 2);
+    musicBox->setColumnStretch(1, 1);
+
+    sGroupBox3 = new QGroupBox(QStringLiteral("背景音乐声音大小设置"), this);
+    tbVoice = new QSlider(Qt::Horizontal, sGroupBox3);
+    tbVoice->setObjectName(QStringLiteral("tbVoice"));
+    tbVoice->setRange(0, 50);
+    tbVoice->setPageStep(5);
+    tbVoice->setTickPosition(QSlider::TicksBelow);
+    tbVoice->setTickInterval(5);
+    auto* volume = new QLabel(sGroupBox3);
+    volume->setMinimumWidth(volume->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+    volume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    volume->setNum(0);
+    connect(tbVoice, &QSlider::valueChanged, volume,
+            [volume](int position) { volume->setNum(position * 2); });
+    auto* volumeBox = new QHBoxLayout(sGroupBox3);
+    volumeBox->addWidget(new QLabel(QStringLiteral("小"), sGroupBox3));
+    volumeBox->addWidget(tbVoice, 1);
+    volumeBox->addWidget(new QLabel(QStringLiteral("大"), sGroupBox3));
+    volumeBox->addWidget(volume);
+
+    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
+    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({btnOk, btnCancel});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sGroupBox1);
+    layout->addWidget(sGroupBox2);
+    layout->addWidget(sGroupBox3);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    sGroupBox1->setMinimumWidth(390); // about 415 pixels across
+
+    connect(cboPhotoList, &QComboBox::currentIndexChanged, this, &TBackgroundMediaDialog::cboPhotoListChange);
+    connect(feLoadPhoto, &TFileNameEdit::textChanged, this, &TBackgroundMediaDialog::UpdateAddButtons);
+    connect(feLoadMp3, &TFileNameEdit::textChanged, this, &TBackgroundMediaDialog::UpdateAddButtons);
+    connect(sbPhotoAdd, &QToolButton::clicked, this, &TBackgroundMediaDialog::sbPhotoAddClick);
+    connect(sbMp3Add, &QToolButton::clicked, this, &TBackgroundMediaDialog::sbMp3AddClick);
+    connect(tbVoice, &QSlider::valueChanged, this, &TBackgroundMediaDialog::tbVoiceChange);
+    connect(btnOk, &QPushButton::clicked, this, &TBackgroundMediaDialog::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TBackgroundMediaDialog::btnCancelClick);
+    UpdateAddButtons();
+    cboPhotoListChange();
+}
+
+QString TBackgroundMediaDialog::ChosenPhoto() const {
+    return cboPhotoList->currentIndex() >= 0 ? cboPhotoList->currentText() : QString();
+}
+
+QString TBackgroundMediaDialog::ChosenMp3() const {
+    return cboMp3List->currentIndex() >= 0 ? cboMp3List->currentText() : QString();
+}
+
+int TBackgroundMediaDialog::MusicVolume() const {
+    return tbVoice->value() * 2;
+}
+
+void TBackgroundMediaDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    FormShow();
+}
+
+void TBackgroundMediaDialog::FormShow() {
+    LoadPhotoList();
+    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, ReadSysString(QStringLiteral("Photo"))));
+    LoadMp3List();
+    cboMp3List->setCurrentIndex(IndexOfEntry(cboMp3List, ReadSysString(QStringLiteral("Mp3"))));
+    // Showing the volume the music has does not change it.
+    const QSignalBlocker quiet(tbVoice);
+    tbVoice->setValue(FSoundPlayer.GetStreamVolume(MusicStream) / 2);
+}
+
+void TBackgroundMediaDialog::LoadPhotoList() {
+    const TCollection c = Photos();
+    c.List->clear();
+    c.List->addItems(ListMediaEntries(c.Folder, c.Extension, c.DefaultEntry));
+    c.List->setCurrentIndex(-1);
+}
+
+void TBackgroundMediaDialog::LoadMp3List() {
+    const TCollection c = Music();
+    c.List->clear();
+    c.List->addItems(ListMediaEntries(c.Folder, c.Extension, c.DefaultEntry));
+    c.List->setCurrentIndex(-1);
+}
+
+void TBackgroundMediaDialog::cboPhotoListChange() {
+    imgPreview->clear();
+    const QString file = FindMediaFile(PhotoFolder(), ChosenPhoto(), QString::fromLatin1(PhotoExtension));
+    if (file.isEmpty()) {
+        imgPreview->setText(ChosenPhoto().isEmpty() ? QString() : QStringLiteral("(无法显示)"));
+        return;
+    }
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    if (reader.size().isValid()) reader.setScaledSize(reader.size().scaled(PreviewSize, Qt::KeepAspectRatio));
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        imgPreview->setText(QStringLiteral("(无法显示)"));
+    else
+        imgPreview->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TBackgroundMediaDialog::UpdateAddButtons() {
+    sbPhotoAdd->setEnabled(QFileInfo(feLoadPhoto->text().trimmed()).isFile());
+    sbMp3Add->setEnabled(QFileInfo(feLoadMp3->text().trimmed()).isFile());
+}
+
+void TBackgroundMediaDialog::AddToCollection(const TCollection& c) {
+    QString sourceName = c.FileBox->text();
+    if (!QFileInfo(sourceName).isFile()) sourceName = sourceName.trimmed();
+    const QFileInfo source(sourceName);
+    if (sourceName.isEmpty() || !source.isFile()) return;
+
+    const QString entry = source.completeBaseName();
+    if (entry.isEmpty()) {
+        MsgBox::Exclamation(
+            QStringLiteral("文件“%1”没有名字，无法加入%2列表。").arg(Native(sourceName), c.Caption), this);
+        return;
+    }
+    QFile readable(sourceName);
+    if (!readable.open(QIODevice::ReadOnly)) {
+        MsgBox::Exclamation(
+            QStringLiteral("无法读取文件“%1”：%2").arg(Native(sourceName), readable.errorString()), this);
+        return;
+    }
+    readable.close();
+    if (const QString problem = c.Check(sourceName); !problem.isEmpty()) {
+        MsgBox::Exclamation(problem, this);
+        return;
+    }
+    if (!QDir().mkpath(c.Folder)) {
+        MsgBox::Exclamation(QStringLiteral("无法创建文件夹“%1”。").arg(Native(c.Folder)), this);
+        return;
+    }
+
+    // The copy's name is in lower case, so its extension is found by the listing.
+    const QString target = QDir(c.Folder).filePath(entry.toLower() + c.Extension);
+    const QString existing = FindMediaFile(c.Folder, entry, c.Extension);
+    bool copy = true;
+    if (!existing.isEmpty()) {
+        if (QFileInfo(existing).canonicalFilePath() == source.canonicalFilePath() ||
+            SameContent(sourceName, existing)) {
+            copy = false; // it is in the collection already
+        } else if (!MsgBox::Question(
+                       QStringLiteral("%1“%2”已经存在，是否用文件“%3”替换它？")
+                           .arg(c.Caption, QFileInfo(existing).completeBaseName(), Native(sourceName)),
+                       this)) {
+            return;
+        }
+    }
+    if (copy) {
+        QString error;
+        if (!CopyFileSafely(sourceName, target, error)) {
+            MsgBox::Exclamation(QStringLiteral("无法把文件加入%1列表。\n%2").arg(c.Caption, error), this);
+            return;
+        }
+        // A file of the same name in other letters was replaced by this one.
+        if (!existing.isEmpty() &&
+            QFileInfo(existing).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+            QFile::remove(existing);
+    }
+    if (IndexOfEntry(c.List, entry) < 0) c.List->addItem(entry);
+}
+
+void TBackgroundMediaDialog::sbPhotoAddClick() {
+    AddToCollection(Photos());
+    cboPhotoListChange(); // the chosen picture's file may have been replaced
+}
+
+void TBackgroundMediaDialog::sbMp3AddClick() {
+    AddToCollection(Music());
+}
+
+void TBackgroundMediaDialog::tbVoiceChange() {
+    FSoundPlayer.SetStreamVolume(MusicVolume(), MusicStream);
+}
+
+void TBackgroundMediaDialog::btnOkClick() {
+    accept();
+}
+
+void TBackgroundMediaDialog::btnCancelClick() {
+    reject();
+}

@@ -1,0 +1,233 @@
+#include "app/BookDialog.h"
+
+#include "app/DialogParts.h"
+
+#include "app/BookClassDialog.h"
+#include "platform/MessageService.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+#include "store/DataInterface.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner), FData(data) {
+    setWindowTitle(QStringLiteral("选择课本"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
+
+    sGroupBox1 = new QGroupBox(QStringLiteral("课本信息"), this);
+    tvLibList = new QTreeWidget(sGroupBox1);
+    tvLibList->setObjectName(QStringLiteral("tvLibList"));
+    tvLibList->setHeaderHidden(true);
+    tvLibList->setMinimumSize(260, 320);
+    auto* treeBox = new QVBoxLayout(sGroupBox1);
+    treeBox->addWidget(tvLibList);
+
+    sGroupBox2 = new QGroupBox(QStringLiteral("课本信息"), this);
+    sLabel1 = new QLabel(QStringLiteral("课本名称"), sGroupBox2);
+    ediBookName = new QLineEdit(sGroupBox2);
+    ediBookName->setObjectName(QStringLiteral("ediBookName"));
+    ediBookName->setReadOnly(true);
+    sLabel2 = new QLabel(QStringLiteral("单词数"), sGroupBox2);
+    ediWordCount = new QLineEdit(sGroupBox2);
+    ediWordCount->setObjectName(QStringLiteral("ediWordCount"));
+    ediWordCount->setReadOnly(true);
+    auto* info = new QGridLayout(sGroupBox2);
+    info->addWidget(sLabel1, 0, 0);
+    info->addWidget(ediBookName, 0, 1);
+    info->addWidget(sLabel2, 1, 0);
+    info->addWidget(ediWordCount, 1, 1);
+
+    sGroupBox3 = new QGroupBox(QStringLiteral("单词顺序"), this);
+    rbLetter = new QRadioButton(QStringLiteral("按字母顺序"), sGroupBox3);
+    rbLetter->setObjectName(QStringLiteral("rbLetter"));
+    rbLetter->setChecked(true);
+    rbRandom = new QRadioButton(QStringLiteral("按打乱顺序"), sGroupBox3);
+    rbRandom->setObjectName(QStringLiteral("rbRandom"));
+    auto* order = new QHBoxLayout(sGroupBox3);
+    order->addWidget(rbLetter);
+    order->addWidget(rbRandom);
+
+    btnDelete = DialogButton(this, "btnDelete", QStringLiteral("删除课本"));
+    btnEdit = DialogButton(this, "btnEdit", QStringLiteral("修改分类"));
+    btnSelect = DialogButton(this, "btnSelect", QStringLiteral("确定"), true);
+    btnClose = DialogButton(this, "btnClose", QStringLiteral("关闭"));
+    sProgressBar = new QProgressBar(this);
+    sProgressBar->setObjectName(QStringLiteral("sProgressBar"));
+    sProgressBar->setTextVisible(false);
+    sProgressBar->hide();
+
+    auto* manage = new QHBoxLayout;
+    manage->addWidget(btnDelete);
+    manage->addWidget(btnEdit);
+    auto* confirm = new QHBoxLayout;
+    confirm->addWidget(btnSelect);
+    confirm->addWidget(btnClose);
+    auto* right = new QVBoxLayout;
+    right->addWidget(sGroupBox2);
+    right->addWidget(sGroupBox3);
+    right->addLayout(manage);
+    right->addStretch();
+    right->addWidget(sProgressBar);
+    right->addLayout(confirm);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(sGroupBox1, 1);
+    layout->addLayout(right);
+
+    connect(tvLibList, &QTreeWidget::itemClicked, this, &TBookDialog::tvLibListClick);
+    connect(btnSelect, &QPushButton::clicked, this, &TBookDialog::btnSelectClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TBookDialog::btnDeleteClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TBookDialog::btnEditClick);
+    connect(btnClose, &QPushButton::clicked, this, &TBookDialog::btnCloseClick);
+}
+
+TBookDialog::~TBookDialog() {
+    FreeBookTreeData(tvLibList);
+}
+
+void TBookDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (FShown) return;
+    FShown = true;
+    FormShow();
+}
+
+void TBookDialog::BuildTree() {
+    BuildBookTree(FData, tvLibList, true);
+    tvLibList->expandAll();
+}
+
+QTreeWidgetItem* TBookDialog::FindBookNode(const QString& name) const {
+    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* classNode = tvLibList->topLevelItem(i);
+        for (int j = 0; j < classNode->childCount(); ++j)
+            if (BookNodeKey(classNode->child(j)) >= 0 && classNode->child(j)->text(0) == name)
+                return classNode->child(j);
+    }
+    return nullptr;
+}
+
+void TBookDialog::FormShow() {
+    BuildTree();
+    if (QTreeWidgetItem* book = FindBookNode(GameSetup.BookName)) {
+        tvLibList->setCurrentItem(book);
+        rbLetter->setChecked(GameSetup.BookType == 0);
+        rbRandom->setChecked(GameSetup.BookType == 2);
+        ShowBookInfo();
+    }
+    if (!tvLibList->currentItem() && tvLibList->topLevelItemCount() > 0)
+        tvLibList->setCurrentItem(tvLibList->topLevelItem(0));
+    tvLibList->setFocus();
+}
+
+QTreeWidgetItem* TBookDialog::SelectedBook() const {
+    QTreeWidgetItem* node = tvLibList->currentItem();
+    return node && node->parent() && BookNodeKey(node) >= 0 && node->isSelected() ? node : nullptr;
+}
+
+void TBookDialog::ShowBookInfo() {
+    const QTreeWidgetItem* node = tvLibList->currentItem();
+    const int key = BookNodeKey(node);
+    ediBookName->setText(GetBookName(FData, key));
+    ediWordCount->setText(QString::number(GetBookWordCount(FData, key)));
+}
+
+void TBookDialog::tvLibListClick() {
+    if (!SelectedBook()) return;
+    ShowBookInfo();
+    rbLetter->setChecked(true);
+}
+
+void TBookDialog::btnSelectClick() {
+    QTreeWidgetItem* node = SelectedBook();
+    if (!node) {
+        MsgBox::Info(QStringLiteral("请选择课本！"), this);
+        return;
+    }
+    int order = 0;
+    if (rbLetter->isChecked()) order = 0;
+    if (rbRandom->isChecked()) order = 2;
+    int key = FindBookId(FData, ediBookName->text(), order);
+    sProgressBar->show();
+    if (rbRandom->isChecked() && key == -1) {
+        if (!MsgBox::Question(QStringLiteral("您需要创建打乱词库，是否创建？"), this)) {
+            sProgressBar->hide();
+            return;
+        }
+        setEnabled(false); // one copy at a time; the bar keeps moving meanwhile
+        try {
+            key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(),
+                                     ProgressBarFeed(sProgressBar));
+        } catch (...) {
+            setEnabled(true);
+            sProgressBar->hide();
+            throw;
+        }
+        setEnabled(true);
+        if (key == -1) {
+            MsgBox::Info(QStringLiteral("创建打乱词库失败。"), this);
+            sProgressBar->hide();
+            return;
+        }
+        MsgBox::Info(QStringLiteral("创建打乱词库成功。"), this);
+    }
+    sProgressBar->hide();
+    GameSetup.TollGateIndex = 1;
+    GameSetup.BookName = GetBookName(FData, key);
+    GameSetup.WordCount = GetBookWordCount(FData, key);
+    GameSetup.StoreTableName = GetBookStoreTable(FData, key);
+    GameSetup.TollGateCount = CeilDiv(GameSetup.WordCount, GameSetup.GateWordCount);
+    GameSetup.BookType = order;
+    accept();
+}
+
+void TBookDialog::btnDeleteClick() {
+    QTreeWidgetItem* node = SelectedBook();
+    if (!node) {
+        MsgBox::Info(QStringLiteral("请选择课本！"), this);
+        return;
+    }
+    if (!MsgBox::Question(QStringLiteral("您确定要删除课本") + ediBookName->text(), this)) return;
+    SetBookDefault(FData, BookNodeKey(node), 0);
+    delete node;
+    tvLibList->setCurrentItem(nullptr);
+    tvLibList->clearSelection();
+    ediBookName->clear();
+    ediWordCount->clear();
+    rbLetter->setChecked(true);
+}
+
+void TBookDialog::btnEditClick() {
+    QTreeWidgetItem* node = SelectedBook();
+    if (!node) {
+        MsgBox::Info(QStringLiteral("请选择课本！"), this);
+        return;
+    }
+    const int key = BookNodeKey(node);
+    TBookClassDialog dialog(this);
+    dialog.SetBook(node->text(0), GetBookClass(FData, key));
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetBookClass(FData, key, dialog.ChosenClass());
+    BuildTree();
+    // The edited book is selected again, so the boxes and the selection always name the same book.
+    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* classNode = tvLibList->topLevelItem(i);
+        for (int j = 0; j < classNode->childCount(); ++j)
+            if (BookNodeKey(classNode->child(j)) == key) tvLibList->setCurrentItem(classNode->child(j));
+    }
+    if (SelectedBook()) ShowBookInfo();
+    tvLibList->setFocus();
+}
+
+void TBookDialog::btnCloseClick() {
+    reject();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDataInterface;
+
+// "选择课本": the book tree by class, the word order, removing books from the list and changing their
+// class. On OK, GameSetup describes the chosen book at toll gate 1.
+class TBookDialog : public QDialog {
+    Q_OBJECT
+public:
+    TBookDialog(TDataInterface& data, QWidget* owner = nullptr);
+    ~TBookDialog() override;
+
+    TGameSetup GameSetup;
+
+    QGroupBox* sGroupBox1;
+    QTreeWidget* tvLibList;
+    QGroupBox* sGroupBox2;
+    QLabel* sLabel1;
+    QLineEdit* ediBookName;
+    QLabel* sLabel2;
+    QLineEdit* ediWordCount;
+    QGroupBox* sGroupBox3;
+    QRadioButton* rbLetter;
+    QRadioButton* rbRandom;
+    QPushButton* btnDelete;
+    QPushButton* btnEdit;
+    QPushButton* btnSelect;
+    QPushButton* btnClose;
+    QProgressBar* sProgressBar;
+
+    void tvLibListClick();
+    void btnSelectClick();
+    void btnDeleteClick();
+    void btnEditClick();
+    void btnCloseClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void ShowBookInfo();
+    void BuildTree();
+    QTreeWidgetItem* SelectedBook() const;
+    QTreeWidgetItem* FindBookNode(const QString& name) const;
+
+    TDataInterface& FData;
+    bool FShown = false;
+};

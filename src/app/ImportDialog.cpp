@@ -1,0 +1,170 @@
+#include "app/ImportDialog.h"
+#include "app/DialogParts.h"
+
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "platform/FileNameEdit.h"
+#include "platform/MessageService.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdint>
+
+namespace {
+// The class chosen when the dialog opens: 研究生英语.
+constexpr int InitialClass = 4;
+// The widest name a catalogue row takes.
+constexpr int MaxBookName = 255;
+
+// The file the box names: as typed, or without the blanks around it when only that names a file (a pasted
+// name often brings a blank along).
+QString WordFilePath(const QString& typed) {
+    const QFileInfo asTyped(typed);
+    const QFileInfo trimmed(typed.trimmed());
+    return (!asTyped.exists() && trimmed.exists() ? trimmed : asTyped).absoluteFilePath();
+}
+} // namespace
+
+TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(owner), FData(data) {
+    setWindowTitle(QStringLiteral("导入嘟嘟獾词库"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
+
+    sBevel1 = new QFrame(this);
+    sBevel1->setObjectName(QStringLiteral("sBevel1"));
+    sBevel1->setFrameShape(QFrame::StyledPanel);
+    sBevel1->setFrameShadow(QFrame::Sunken);
+
+    sGroupBox1 = new QGroupBox(QStringLiteral("请选择需导入的词库文件"), sBevel1);
+    sFileName = new TFileNameEdit(QStringLiteral("*.txt"), sGroupBox1);
+    sFileName->setObjectName(QStringLiteral("sFileName"));
+    sFileName->SetDialogTitle(QStringLiteral("选择词库文件"));
+    sFileName->setMinimumWidth(340);
+    auto* fileBox = new QVBoxLayout(sGroupBox1);
+    fileBox->addWidget(sFileName);
+
+    sGroupBox2 = new QGroupBox(QStringLiteral("词库类别及名称设置"), sBevel1);
+    sLabel1 = new QLabel(QStringLiteral("词库名称"), sGroupBox2);
+    ediLibName = new QLineEdit(sGroupBox2);
+    ediLibName->setObjectName(QStringLiteral("ediLibName"));
+    ediLibName->setMaxLength(MaxBookName);
+    sLabel1->setBuddy(ediLibName);
+    sLabel2 = new QLabel(QStringLiteral("词库类别"), sGroupBox2);
+    cboBookClass = new QComboBox(sGroupBox2);
+    cboBookClass->setObjectName(QStringLiteral("cboBookClass"));
+    for (std::int32_t bookClass = 1; bookClass <= 7; ++bookClass)
+        cboBookClass->addItem(BookClassCaption(bookClass));
+    cboBookClass->setCurrentIndex(InitialClass - 1);
+    sLabel2->setBuddy(cboBookClass);
+    auto* nameBox = new QGridLayout(sGroupBox2);
+    nameBox->addWidget(sLabel1, 0, 0);
+    nameBox->addWidget(ediLibName, 0, 1);
+    nameBox->addWidget(sLabel2, 1, 0);
+    nameBox->addWidget(cboBookClass, 1, 1);
+    nameBox->setColumnStretch(1, 1);
+
+    pbImport = new QProgressBar(sBevel1);
+    pbImport->setObjectName(QStringLiteral("pbImport"));
+    pbImport->setRange(0, 100);
+    pbImport->setValue(0);
+    pbImport->setTextVisible(false);
+
+    btnImport = DialogButton(sBevel1, "btnImport", QStringLiteral("开始导入"), true);
+    btnClose = DialogButton(sBevel1, "btnClose", QStringLiteral("关闭"));
+    auto* buttons = ButtonRow({btnImport, btnClose});
+
+    auto* inner = new QVBoxLayout(sBevel1);
+    inner->addWidget(sGroupBox1);
+    inner->addWidget(sGroupBox2);
+    inner->addWidget(pbImport);
+    inner->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sBevel1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(sFileName, &TFileNameEdit::textChanged, this, &TImportDialog::sFileNameChange);
+    connect(btnImport, &QPushButton::clicked, this, &TImportDialog::btnImportClick);
+    connect(btnClose, &QPushButton::clicked, this, &TImportDialog::btnCloseClick);
+}
+
+void TImportDialog::sFileNameChange() {
+    ediLibName->setText(GetFileTitle(sFileName->text()));
+}
+
+void TImportDialog::SetControlsEnabled(bool enabled) {
+    for (QWidget* control : {static_cast<QWidget*>(sFileName), static_cast<QWidget*>(ediLibName),
+                             static_cast<QWidget*>(cboBookClass), static_cast<QWidget*>(btnImport),
+                             static_cast<QWidget*>(btnClose)})
+        control->setEnabled(enabled);
+}
+
+void TImportDialog::btnImportClick() {
+    if (FImporting) return;
+    pbImport->setValue(0);
+    const QString fileName = sFileName->text();
+    const QString bookName = ediLibName->text();
+    if (const QString refusal = ImportRefusal(FData, fileName, bookName); !refusal.isEmpty()) {
+        MsgBox::Info(refusal, this);
+        return;
+    }
+
+    // The window keeps serving its events between lines (the bar moves); nothing else may start meanwhile.
+    struct TBusy {
+        TImportDialog& Dialog;
+        explicit TBusy(TImportDialog& dialog) : Dialog(dialog) {
+            Dialog.FImporting = true;
+            Dialog.SetControlsEnabled(false);
+        }
+        ~TBusy() {
+            Dialog.FImporting = false;
+            Dialog.SetControlsEnabled(true);
+        }
+    };
+    TImportOptions options;
+    options.Progress = ProgressBarFeed(pbImport);
+    TImportReport report;
+    bool imported = false;
+    {
+        TBusy busy(*this);
+        imported = ImportWordLib(FData, WordFilePath(fileName), bookName, cboBookClass->currentIndex() + 1,
+                                 options, &report);
+    }
+    if (imported) {
+        pbImport->setValue(pbImport->maximum());
+        MsgBox::Exclamation(QStringLiteral("恭喜您,导入词库成功了！"), this);
+    } else {
+        QString text = QStringLiteral("导入词库失败了！");
+        if (!report.Error.isEmpty()) text += QLatin1Char('\n') + report.Error;
+        MsgBox::Exclamation(text, this);
+    }
+    btnImport->setFocus();
+}
+
+void TImportDialog::btnCloseClick() {
+    close();
+}
+
+void TImportDialog::reject() {
+    if (!FImporting) QDialog::reject();
+}
+
+void TImportDialog::closeEvent(QCloseEvent* event) {
+    if (FImporting) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

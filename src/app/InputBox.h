@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// A small box that asks for one line of text. The caller sets the caption and the prompt (labTitle);
+// on OK the text is read from ediText as typed. An empty or blank text is refused.
+class TInputBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TInputBox(QWidget* owner = nullptr);
+
+    QFrame* sBevel1;
+    QLabel* labTitle;
+    QLineEdit* ediText;
+    QPushButton* btnOk;
+    QPushButton* btnClose;
+
+private:
+    void btnOkClick();
+    void btnCloseClick();
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class TWordSpeaker;
+
+// "语音设置": engine, sex, speaker, volume and rate of the voice that reads the words, with a test and
+// "应用", which applies the choice to the shared speech engine and stores it. A new dialog for every
+// opening; everything it shows is read from the engine when it is shown.
+class TSpeechSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The engine is the main window's; it must outlive the dialog.
+    TSpeechSettingsDialog(TWordSpeaker& speechEx, QWidget* owner = nullptr);
+
+    // The words the test speaks.
+    static QString TestText();
+
+    QGroupBox* sGroupBox1;
+    QComboBox* cboEngineList;
+    QGroupBox* sGroupBox2;
+    QRadioButton* rbMan;
+    QRadioButton* rbWoman;
+    QLabel* sLabel1;
+    QComboBox* cboSpeaker;
+    QGroupBox* sGroupBox3;
+    QSlider* tbVoice;
+    QGroupBox* sGroupBox4;
+    QSlider* tbSpeed;
+    QPushButton* btnTest;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+    // Fills the engine list from the engines with an installed voice.
+    void LoadEngineList();
+    void LoadSpeakerList();
+
+    void cboEngineListChange();
+    void rbManClick();
+    void btnTestClick();
+    void btnOkClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void SetSex(bool man, bool woman);
+    void SelectSpeaker(const QString& name);
+    int ChosenSex() const;
+
+    TWordSpeaker& FWordSpeaker;
+    bool FShown = false;
+};
+
+// "语音设置" of the main window: the dialog on the given engine, or, when no engine has an installed
+// voice, a message saying so instead.
+void ShowSpeechSettings(QWidget* owner, TWordSpeaker& speechEx);

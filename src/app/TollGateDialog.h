@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TSpinEdit;
+
+// "选择关卡": the toll gate to play, 1 .. the book's toll gate count.
+class TTollGateDialog : public QDialog {
+    Q_OBJECT
+public:
+    TTollGateDialog(QWidget* owner, int tollGateCount, int tollGateIndex);
+
+    int TollGate() const;
+
+    QLabel* labCount;
+    TSpinEdit* speTollGate;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+private:
+    void btnOkClick();
+    void btnCancelClick();
+};

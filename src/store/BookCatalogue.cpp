@@ -1,0 +1,241 @@
+#include "store/BookCatalogue.h"
+
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "store/DataInterface.h"
+#include "store/WordCipher.h"
+
+#include <QDate>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <array>
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole;
+
+QVariant FirstValue(TDataInterface& db, const QString& statement, const QVariantList& values) {
+    QSqlQuery query = db.OpenQuery(statement, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QVariant BookField(TDataInterface& db, const char* column, std::int32_t key) {
+    return FirstValue(db, QStringLiteral("SELECT %1 FROM bookinfo WHERE id = ?").arg(QLatin1String(column)),
+                      {key});
+}
+
+bool IsBlankOfSpaces(const QString& text) {
+    for (QChar c : text)
+        if (c != ' ') return false;
+    return true;
+}
+
+// A stored word as the game reads it: plain texts as they are; enciphered texts deciphered, the
+// spelling always, the other two only when they hold more than spaces.
+TWordInfo ReadWord(const QSqlQuery& query, int firstColumn, bool encrypt) {
+    TWordInfo word;
+    word.Spelling = query.value(firstColumn).toString();
+    word.Pronunciation = query.value(firstColumn + 1).toString();
+    word.Meaning = query.value(firstColumn + 2).toString();
+    if (encrypt) {
+        word.Spelling = DecodeWordText(word.Spelling);
+        word.Pronunciation =
+            IsBlankOfSpaces(word.Pronunciation) ? QString() : DecodeWordText(word.Pronunciation);
+        word.Meaning = IsBlankOfSpaces(word.Meaning) ? QString() : DecodeWordText(word.Meaning);
+    }
+    return word;
+}
+
+} // namespace
+
+TWordInfo CopyWordInfo(const TWordInfo& source) {
+    return source;
+}
+
+QString BookClassCaption(std::int32_t bookClass) {
+    static const std::array<const char*, 8> captions = {"小学英语", "中学英语", "大学英语", "研究生英语",
+                                                        "成人教育", "出国留学", "其它英语", "生词本"};
+    if (bookClass < 1 || bookClass > 8) return QString();
+    return QString::fromUtf8(captions[std::size_t(bookClass - 1)]);
+}
+
+// ---- the catalogue ------------------------------------------------------------------------------
+
+std::vector<TBookInfo> ReadBookInfos(TDataInterface& db) {
+    QSqlQuery query =
+        db.OpenQuery(QStringLiteral("SELECT id, bookname, wordnumber, storetablename, booktype, bookclass, "
+                                    "isdefault FROM bookinfo ORDER BY id"));
+    std::vector<TBookInfo> books;
+    while (query.next()) {
+        TBookInfo b;
+        b.Id = query.value(0).toInt();
+        b.BookName = query.value(1).toString();
+        b.WordNumber = query.value(2).toInt();
+        b.StoreTableName = query.value(3).toString();
+        b.BookType = query.value(4).toInt();
+        b.BookClass = query.value(5).toInt();
+        b.IsDefault = query.value(6).toInt();
+        books.push_back(b);
+    }
+    return books;
+}
+
+std::int32_t GetBookWordCount(TDataInterface& db, std::int32_t key) {
+    const QVariant v = BookField(db, "wordnumber", key);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QString GetBookStoreTable(TDataInterface& db, std::int32_t key) {
+    return BookField(db, "storetablename", key).toString();
+}
+
+QString GetBookName(TDataInterface& db, std::int32_t key) {
+    return BookField(db, "bookname", key).toString();
+}
+
+std::int32_t GetBookClass(TDataInterface& db, std::int32_t key) {
+    const QVariant v = BookField(db, "bookclass", key);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+std::int32_t FindBookId(TDataInterface& db, const QString& name, std::int32_t bookType) {
+    const QVariant v = FirstValue(
+        db, QStringLiteral("SELECT id FROM bookinfo WHERE bookname = ? AND booktype = ? ORDER BY id"),
+        {name, bookType});
+    return v.isValid() ? v.toInt() : -1;
+}
+
+bool BookNameExists(TDataInterface& db, const QString& name) {
+    return FirstValue(db, QStringLiteral("SELECT 1 FROM bookinfo WHERE bookname = ? LIMIT 1"), {name})
+        .isValid();
+}
+
+void SetBookDefault(TDataInterface& db, std::int32_t key, std::int32_t value) {
+    db.OpenQuery(QStringLiteral("UPDATE bookinfo SET isdefault = ? WHERE id = ?"), {value, key});
+}
+
+void SetBookClass(TDataInterface& db, std::int32_t key, std::int32_t bookClass) {
+    db.OpenQuery(QStringLiteral("UPDATE bookinfo SET bookclass = ? WHERE id = ?"), {bookClass, key});
+}
+
+// ---- the book tree ------------------------------------------------------------------------------
+
+void BuildBookTree(TDataInterface& db, QTreeWidget* tree, bool withNewWords) {
+    FreeBookTreeData(tree);
+    tree->clear();
+    if (withNewWords) AddBookClassNode(db, tree, NewWordsClass);
+    for (std::int32_t c = 1; c <= 7; ++c)
+        AddBookClassNode(db, tree, c);
+}
+
+bool AddBookClassNode(TDataInterface& db, QTreeWidget* tree, std::int32_t bookClass) {
+    QSqlQuery query =
+        db.OpenQuery(QStringLiteral("SELECT id, bookname, wordnumber FROM bookinfo "
+                                    "WHERE isdefault = 1 AND bookclass = ? ORDER BY bookclass, id"),
+                     {bookClass});
+    QTreeWidgetItem* classNode = nullptr;
+    while (query.next()) {
+        if (!classNode) {
+            classNode = new QTreeWidgetItem(tree, QStringList(BookClassCaption(bookClass)));
+        }
+        if (query.value(2).toInt() <= 0) continue;
+        auto* book = new QTreeWidgetItem(classNode, QStringList(query.value(1).toString()));
+        book->setData(0, KeyRole, query.value(0).toInt());
+    }
+    return true;
+}
+
+void FreeBookTreeData(QTreeWidget* tree) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* classNode = tree->topLevelItem(i);
+        classNode->setData(0, KeyRole, QVariant());
+        for (int j = 0; j < classNode->childCount(); ++j)
+            classNode->child(j)->setData(0, KeyRole, QVariant());
+    }
+}
+
+std::int32_t BookNodeKey(const QTreeWidgetItem* node) {
+    if (!node) return -1;
+    const QVariant key = node->data(0, KeyRole);
+    return key.isValid() ? key.toInt() : -1;
+}
+
+// ---- word lists ---------------------------------------------------------------------------------
+
+bool LoadGateWords(TDataInterface& db, const QString& table, std::int32_t gate, std::int32_t pageSize,
+                   TWordInfos& words) {
+    words.clear();
+    try {
+        if (!IsPlainTableName(table)) return false;
+        const QString t = QuoteTableName(table);
+        const bool encrypt = IsEncrypt();
+        const qint64 offset = gate > 1 ? std::max<qint64>(0, qint64(gate - 1) * pageSize) : 0;
+        const qint64 limit = pageSize < 0 ? -1 : pageSize;
+
+        QSqlQuery bounds =
+            db.OpenQuery(QStringLiteral("SELECT (SELECT min(id) FROM %1), (SELECT max(id) FROM %1)").arg(t));
+        if (!bounds.next() || bounds.value(0).isNull()) return false; // no rows
+        const qint64 minId = bounds.value(0).toLongLong();
+        const qint64 maxId = bounds.value(1).toLongLong();
+        bounds = QSqlQuery();
+
+        // A word table numbers its rows 1, 2, 3 ... in insertion order and never loses one, so the
+        // toll gate starts at id offset + 1 and is found without reading the rows before it.
+        if (minId == 1) {
+            QSqlQuery rows = db.OpenQuery(
+                QStringLiteral(
+                    "SELECT id, spelling, pronunciation, meaning FROM %1 WHERE id > ? ORDER BY id LIMIT ?")
+                    .arg(t),
+                {offset, limit});
+            bool dense = true;
+            if (rows.next()) {
+                dense = rows.value(0).toLongLong() == offset + 1;
+                if (dense) {
+                    do
+                        words.push_back(ReadWord(rows, 1, encrypt));
+                    while (rows.next());
+                }
+            } else {
+                dense = maxId <= offset;
+            }
+            if (dense) return true;
+            words.clear();
+        }
+
+        // A table numbered otherwise (made by another program): count the rows in id order.
+        QSqlQuery rows = db.OpenQuery(
+            QStringLiteral("SELECT spelling, pronunciation, meaning FROM %1 ORDER BY id LIMIT ? OFFSET ?")
+                .arg(t),
+            {limit, offset});
+        while (rows.next())
+            words.push_back(ReadWord(rows, 0, encrypt));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- leaderboard --------------------------------------------------------------------------------
+
+bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score) {
+    return AddGameRecord(db, name, score, QDate::currentDate());
+}
+
+bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score, const QDate& date) {
+    db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime) VALUES (?, ?, ?)"),
+                 {name.isNull() ? QString(QLatin1String("")) : name, score,
+                  date.toString(QStringLiteral("yyyy-MM-dd"))});
+    return true;
+}
+
+std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count) {
+    QSqlQuery query = db.OpenQuery(
+        QStringLiteral("SELECT name, score, recoretime FROM gamerecord ORDER BY score DESC, id LIMIT ?"),
+        {std::max(count, 0)});
+    std::vector<TGameRecord> records;
+    while (query.next())
+        records.push_back({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString()});
+    return records;
+}

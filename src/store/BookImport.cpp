@@ -1,0 +1,530 @@
+#include "store/BookImport.h"
+
+#include "platform/SqliteStatement.h"
+
+#include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextCodec.h"
+#include "common/TextUtils.h"
+#include "platform/MessageService.h"
+#include "store/DataInterface.h"
+#include "store/WordCipher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <numeric>
+
+// The text of a word file (see ReadWordFile).
+static bool DecodeWordFile(const QString& fileName, QString& text, QString* error);
+
+namespace {
+
+// A word file of a million lines is a few tens of megabytes; anything far larger is not one.
+constexpr qint64 MaxWordFileSize = 256ll * 1024 * 1024;
+
+// Column pieces of a word table: the identity key and three text columns of limited width.
+const char* const WordTableColumns =
+    "(id INTEGER PRIMARY KEY, "
+    "spelling VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(spelling) <= 255), "
+    "pronunciation VARCHAR(200) NOT NULL DEFAULT '' CHECK (length(pronunciation) <= 200), "
+    "meaning VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(meaning) <= 255))";
+
+bool CreateTable(TDataInterface& db, const QString& name) {
+    if (!IsPlainTableName(name)) return false;
+    return db.ExecuteCommand(QStringLiteral("CREATE TABLE ") + QuoteTableName(name) +
+                             QLatin1String(WordTableColumns));
+}
+
+// Inserts rows into one word table with one prepared statement, run on the connection itself: an
+// import of a large book spends its time storing rows, not binding values.
+class TWordInserter {
+public:
+    TWordInserter(TDataInterface& db, const QString& table)
+        : FStatement(db.Connection(),
+                     QStringLiteral("INSERT INTO %1 (spelling, pronunciation, meaning) VALUES (?, ?, ?)")
+                         .arg(QuoteTableName(table))) {
+        if (!FStatement.IsValid()) throw TAppError(FStatement.LastError());
+    }
+
+    bool Insert(const QString& spelling, const QString& pronunciation, const QString& meaning) {
+        return FStatement.Run({spelling, pronunciation, meaning});
+    }
+    bool Insert(const TWordInfo& word) { return Insert(word.Spelling, word.Pronunciation, word.Meaning); }
+
+private:
+    TSqliteStatement FStatement;
+};
+
+// Inserts the rows of one word table and reports each row that cannot be stored, in order.
+class TBatchInserter {
+public:
+    // Told the number of a row that cannot be stored; true goes on without it, false stops.
+    using TFailure = std::function<bool(qint64 number)>;
+
+    TBatchInserter(TDataInterface& db, const QString& table, TFailure onFailure)
+        : FOnFailure(std::move(onFailure)), FSingle(db, table) {}
+
+    // Stores a row; false when a failure stopped the work.
+    bool Add(qint64 number, const QString& spelling, const QString& pronunciation, const QString& meaning) {
+        if (FSingle.Insert(spelling, pronunciation, meaning)) {
+            ++Stored;
+            return true;
+        }
+        return FOnFailure(number);
+    }
+    // Nothing waits to be stored; kept so callers can say where their rows end.
+    bool Flush() { return true; }
+
+    qint64 Stored = 0;
+
+private:
+    TFailure FOnFailure;
+    TWordInserter FSingle;
+};
+
+bool IsBlank(QStringView text) {
+    for (QChar c : text)
+        if (!(c.unicode() < 0x20 || c.isSpace())) return false;
+    return true;
+}
+
+// Takes a line and stores it, enciphered when asked.
+bool StoreWordLine(TWordInserter& inserter, const QString& line, bool encrypt) {
+    TWordInfo word;
+    if (!SplitWordLine(line, word)) return false;
+    if (encrypt)
+        return inserter.Insert(EncodeWordText(word.Spelling), EncodeWordText(word.Pronunciation),
+                               EncodeWordText(word.Meaning));
+    return inserter.Insert(word);
+}
+
+// Calls f with every line of the text (without its line end) until f answers false; lines end in
+// CR LF, LF or CR, and a line end at the very end opens no further line. False when f stopped.
+template <class F> bool ForEachLine(QStringView text, F f) {
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i];
+        if (u != '\r' && u != '\n') continue;
+        if (!f(text.sliced(start, i - start))) return false;
+        if (u == '\r' && i + 1 < size && chars[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    return start >= size || f(text.sliced(start));
+}
+
+void Report(const TProgressProc& progress, qint64 position, qint64 maximum) {
+    if (progress) progress(position, maximum);
+}
+
+QString NativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+// ---- schema -------------------------------------------------------------------------------------
+
+std::int32_t GetNextBookId(TDataInterface& db) {
+    QSqlQuery query = db.OpenQuery(QStringLiteral("SELECT max(id) AS id FROM bookinfo"));
+    return (query.next() ? query.value(0).toInt() : 0) + 1;
+}
+
+bool TableExists(TDataInterface& db, const QString& name) {
+    if (name.isEmpty()) return false;
+    try {
+        QSqlQuery query = db.OpenQuery(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                      "AND lower(name) = lower(?)"),
+                                       {name});
+        return query.next();
+    } catch (const TAppError&) {
+        return false;
+    }
+}
+
+bool CreateWordTable(TDataInterface& db, const QString& name) {
+    return CreateTable(db, name);
+}
+
+bool CreateShuffledTable(TDataInterface& db, const QString& name) {
+    return CreateTable(db, name);
+}
+
+bool DropTable(TDataInterface& db, const QString& name) {
+    if (!IsPlainTableName(name)) return false;
+    return db.ExecuteCommand(QStringLiteral("DROP TABLE ") + QuoteTableName(name));
+}
+
+// ---- catalogue rows -----------------------------------------------------------------------------
+
+bool AddBookInfo(TDataInterface& db, const QString& name, std::int32_t wordCount, const QString& table,
+                 std::int32_t key, std::int32_t bookType, std::int32_t bookClass, std::int32_t isDefault) {
+    return db.ExecuteCommand(QStringLiteral("INSERT INTO bookinfo (bookname, wordnumber, storetablename, id, "
+                                            "booktype, bookclass, isdefault) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {name, wordCount, table, key, bookType, bookClass, isDefault});
+}
+
+bool ReplaceShuffledBookInfo(TDataInterface& db, std::int32_t key, std::int32_t wordCount,
+                             const QString& name, const QString& table, std::int32_t bookType,
+                             std::int32_t sourceKey) {
+    const std::int32_t bookClass = GetBookClass(db, sourceKey);
+    db.ExecuteCommand(QStringLiteral("DELETE FROM bookinfo WHERE bookname = ? AND booktype = ?"),
+                      {name, bookType});
+    return db.ExecuteCommand(QStringLiteral("INSERT INTO bookinfo (id, bookname, wordnumber, storetablename, "
+                                            "booktype, bookclass) VALUES (?, ?, ?, ?, ?, ?)"),
+                             {key, name, wordCount, table, bookType, bookClass});
+}
+
+bool ShuffledCopyExists(TDataInterface& db, const QString& name) {
+    return FindBookId(db, name, BookTypeShuffled) != -1;
+}
+
+// ---- progress -----------------------------------------------------------------------------------
+
+TProgressProc ProgressBarFeed(QProgressBar* bar) {
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [target = QPointer<QProgressBar>(bar), timer](qint64 position, qint64 maximum) {
+        if (target) {
+            const int max = int(std::min<qint64>(maximum, std::numeric_limits<int>::max()));
+            if (target->maximum() != max) target->setMaximum(max);
+            target->setValue(int(std::min<qint64>(position, max)));
+        }
+        if (timer->elapsed() >= 30 || position >= maximum) {
+            QCoreApplication::processEvents();
+            timer->restart();
+        }
+    };
+}
+
+// ---- word tables --------------------------------------------------------------------------------
+
+bool InsertWordInfo(TDataInterface& db, const TWordInfo& word, const QString& table) {
+    if (!IsPlainTableName(table)) return false;
+    try {
+        TWordInserter inserter(db, table);
+        return inserter.Insert(word);
+    } catch (const TAppError&) {
+        return false;
+    }
+}
+
+std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name,
+                                const TProgressProc& progress) {
+    const QString source = GetBookStoreTable(db, key);
+    if (!IsPlainTableName(source)) return -1;
+    const QString copy = QStringLiteral("randomlib%1").arg(key);
+
+    TTransaction transaction(db);
+    if (ShuffledCopyExists(db, name)) {
+        DropTable(db, copy);
+    } else if (TableExists(db, copy)) {
+        // Left over by an older copy that never got its catalogue row; no book uses it.
+        QSqlQuery users = db.OpenQuery(
+            QStringLiteral("SELECT 1 FROM bookinfo WHERE lower(storetablename) = lower(?) LIMIT 1"), {copy});
+        const bool used = users.next();
+        users = QSqlQuery();
+        if (!used) DropTable(db, copy);
+    }
+    if (!CreateShuffledTable(db, copy)) return -1;
+
+    // The book's words, in stored order. A source that cannot be read raises; the transaction then
+    // takes the new table back with it.
+    TWordInfos words;
+    {
+        QSqlQuery count = db.OpenQuery(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteTableName(source)));
+        const qint64 total = count.next() ? count.value(0).toLongLong() : 0;
+        count = QSqlQuery();
+        words.reserve(std::size_t(total));
+        QSqlQuery rows =
+            db.OpenQuery(QStringLiteral("SELECT spelling, pronunciation, meaning FROM %1 ORDER BY id")
+                             .arg(QuoteTableName(source)));
+        qint64 position = 0;
+        while (rows.next()) {
+            TWordInfo word;
+            word.Spelling = rows.value(0).toString();
+            word.Pronunciation = rows.value(1).toString();
+            word.Meaning = rows.value(2).toString();
+            words.push_back(std::move(word));
+            Report(progress, ++position, 2 * total);
+        }
+    }
+    const auto n = static_cast<std::int32_t>(words.size());
+    const qint64 maximum = 2 * qint64(n);
+
+    TIntAry order(std::size_t(n), 0);
+    std::iota(order.begin(), order.end(), 0);
+    ShuffleIntAry(order);
+
+    TBatchInserter inserter(db, copy, [](qint64) { return false; });
+    for (std::int32_t k = 0; k < n; ++k) {
+        const TWordInfo& word = words[std::size_t(order[std::size_t(k)])];
+        if (!inserter.Add(k + 1, word.Spelling, word.Pronunciation, word.Meaning)) return -1;
+        Report(progress, n + k + 1, maximum);
+    }
+    if (!inserter.Flush()) return -1;
+
+    const std::int32_t newKey = GetNextBookId(db);
+    if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key)) return -1;
+    if (!transaction.Commit()) return -1;
+    return newKey;
+}
+
+// ---- import -------------------------------------------------------------------------------------
+
+QString ConvertPhonetic(const QString& text) {
+    static const char16_t from[] = u"0123456789=";
+    static const char16_t to[] = u"6134087=954";
+    const auto isCode = [](QChar c) { return (c >= '0' && c <= '9') || c == '='; };
+    if (std::none_of(text.cbegin(), text.cend(), isCode)) return text; // the usual case: nothing to do
+    QString result = text;
+    for (QChar& c : result)
+        if (isCode(c)) c = QChar(to[std::find(from, from + 11, c.unicode()) - from]);
+    return result;
+}
+
+QString RevertPhonetic(const QString& text) {
+    static const char16_t from[] = u"6134087=95";
+    static const char16_t to[] = u"0123456789";
+    QString result = text;
+    for (QChar& c : result)
+        for (int i = 0; i < 10; ++i)
+            if (c.unicode() == from[i]) {
+                c = QChar(to[i]);
+                break;
+            }
+    return result;
+}
+
+bool SplitWordLine(const QString& line, TWordInfo& word) {
+    return SplitWordLine(QStringView(line), word);
+}
+
+bool SplitWordLine(QStringView line, TWordInfo& word) {
+    const qsizetype open = line.indexOf('[');
+    const qsizetype close = line.indexOf(']');
+    word.Spelling = open < 0 ? QString() : line.first(open).toString();
+    word.Pronunciation.clear();
+    if (close < 0) {
+        word.Meaning = line.toString();
+    } else {
+        if (open >= 0 && open < close)
+            word.Pronunciation = ConvertPhonetic(line.sliced(open + 1, close - open - 1).toString());
+        word.Meaning = line.sliced(close + 1).toString();
+    }
+    for (QString* spare : {&word.Extra1, &word.Extra2, &word.Extra3, &word.Extra4, &word.Extra5})
+        spare->clear();
+    return !IsBlank(word.Spelling);
+}
+
+bool ImportWordLine(TDataInterface& db, const QString& line, const QString& table) {
+    if (!IsPlainTableName(table)) return false;
+    try {
+        TWordInserter inserter(db, table);
+        return StoreWordLine(inserter, line, IsEncrypt());
+    } catch (const TAppError&) {
+        return false;
+    }
+}
+
+static bool DecodeWordFile(const QString& fileName, QString& text, QString* error) {
+    text.clear();
+    auto fail = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
+    if (file.size() > MaxWordFileSize)
+        return fail(QStringLiteral("文件“%1”太大，不是词库文件").arg(NativePath(fileName)));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
+
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                            : QStringConverter::Utf16BE);
+        text = decoder.decode(QByteArrayView(bytes.constData() + 2, bytes.size() - 2));
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) text = FromGbk(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+
+    // Binary files (pictures, programs, documents) hold NULs, or many control characters and bytes
+    // that decode to nothing.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype strange = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i];
+        if (u >= 0x20 && u != 0xFFFD) continue;
+        if (u == 0) return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
+        if (u == 0xFFFD || (u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1A))
+            ++strange;
+    }
+    if (strange > 0 && strange * 100 > size)
+        return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
+
+    return true;
+}
+
+bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
+    lines.clear();
+    QString text;
+    if (!DecodeWordFile(fileName, text, error)) return false;
+    ForEachLine(text, [&lines](QStringView line) {
+        lines << line.toString();
+        return true;
+    });
+    return true;
+}
+
+QString ImportLineQuestion(qint64 lineNumber) {
+    return QStringLiteral("导入的词库中第%1条有错误,是否略过继续执行导入?").arg(lineNumber);
+}
+
+QString ImportRefusal(TDataInterface& db, const QString& fileName, const QString& bookName) {
+    if (fileName.trimmed().isEmpty()) return QStringLiteral("请选择要导入的词库文件！");
+    if (bookName.trimmed().isEmpty()) return QStringLiteral("请设置导入后的词库文件名称！");
+    if (BookNameExists(db, bookName)) return QStringLiteral("您设置的词库已经存在，请重新设置！");
+    return QString();
+}
+
+bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& bookName,
+                   std::int32_t bookClass, const TImportOptions& options, TImportReport* report) {
+    TImportReport result;
+    auto finish = [&](bool ok, const QString& error = QString()) {
+        result.Error = error;
+        if (report) *report = result;
+        return ok;
+    };
+    if (bookClass < 1 || bookClass > 7) return finish(false, QStringLiteral("词库类别必须是 1 到 7"));
+    if (bookName.trimmed().isEmpty()) return finish(false, QStringLiteral("请设置导入后的词库文件名称！"));
+    if (bookName.size() > 255) return finish(false, QStringLiteral("词库名称太长（最多 255 个字符）"));
+
+    QString text;
+    QString error;
+    if (!DecodeWordFile(fileName, text, &error)) return finish(false, error);
+    qint64 total = 0;
+    bool anyText = false;
+    ForEachLine(text, [&](QStringView line) {
+        ++total;
+        anyText = anyText || !IsBlank(line);
+        return true;
+    });
+    if (!anyText) return finish(false, QStringLiteral("文件“%1”中没有单词").arg(NativePath(fileName)));
+
+    try {
+        TTransaction transaction(db);
+        if (BookNameExists(db, bookName))
+            return finish(false, QStringLiteral("您设置的词库已经存在，请重新设置！"));
+        std::int32_t key = options.Key;
+        if (key > 0) {
+            if (GetBookWordCount(db, key) != -1)
+                return finish(false, QStringLiteral("编号 %1 已被占用").arg(key));
+        } else {
+            key = GetNextBookId(db);
+        }
+        result.Key = key;
+        const QString table = QStringLiteral("lib%1").arg(key);
+        // A table left behind by an import that never finished (older programs did not use one
+        // transaction) takes the key of the next book; it goes first.
+        if (TableExists(db, table)) DropTable(db, table);
+        if (!CreateWordTable(db, table))
+            return finish(false, QStringLiteral("无法创建单词表 %1：%2").arg(table, db.LastError()));
+
+        qint64 stoppedAt = 0;
+        const auto skipLine = [&](qint64 number) {
+            const bool skip =
+                options.SkipLine ? options.SkipLine(number) : MsgBox::Question(ImportLineQuestion(number));
+            if (!skip) stoppedAt = number;
+            return skip;
+        };
+        const auto stopped = [&] {
+            return finish(false, QStringLiteral("导入在第 %1 行停止").arg(stoppedAt));
+        };
+        TBatchInserter inserter(db, table, skipLine);
+        const bool encrypt = IsEncrypt();
+        qint64 n = 0;
+        TWordInfo word;
+        const bool read = ForEachLine(text, [&](QStringView line) {
+            ++n;
+            if (SplitWordLine(line, word)) {
+                if (encrypt) {
+                    word.Spelling = EncodeWordText(word.Spelling);
+                    word.Pronunciation = EncodeWordText(word.Pronunciation);
+                    word.Meaning = EncodeWordText(word.Meaning);
+                }
+                if (!inserter.Add(n, word.Spelling, word.Pronunciation, word.Meaning)) return false;
+            } else {
+                // The lines before it are stored (or asked about) first, so questions come in file order.
+                if (!inserter.Flush() || !skipLine(n)) return false;
+            }
+            result.LineCount = n;
+            Report(options.Progress, n, total);
+            return true;
+        });
+        if (!read) return stopped();
+        if (!inserter.Flush()) return stopped();
+        result.WordCount = inserter.Stored;
+        if (result.WordCount == 0)
+            return finish(false, QStringLiteral("文件“%1”中没有可以导入的单词").arg(NativePath(fileName)));
+        if (result.LineCount > std::numeric_limits<std::int32_t>::max())
+            return finish(false, QStringLiteral("文件“%1”的行数太多").arg(NativePath(fileName)));
+        if (!AddBookInfo(db, bookName, std::int32_t(result.LineCount), table, key, BookTypeBook, bookClass,
+                         1))
+            return finish(false, QStringLiteral("无法登记课本：%1").arg(db.LastError()));
+        if (!transaction.Commit())
+            return finish(false, QStringLiteral("无法保存课本：%1").arg(db.LastError()));
+        return finish(true);
+    } catch (const TAppError& e) {
+        return finish(false, e.Message());
+    }
+}
+
+bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const QString table = GetBookStoreTable(db, key);
+    if (GetBookWordCount(db, key) == -1) return fail(QStringLiteral("没有编号为 %1 的课本").arg(key));
+    if (!IsPlainTableName(table) || !TableExists(db, table))
+        return fail(QStringLiteral("课本 %1 的单词表“%2”不存在").arg(key).arg(table));
+    TWordInfos words;
+    if (!LoadGateWords(db, table, 1, -1, words)) return fail(QStringLiteral("课本 %1 没有单词").arg(key));
+
+    QByteArray bytes;
+    for (const TWordInfo& word : words) {
+        const QString line = word.Spelling + '[' + RevertPhonetic(word.Pronunciation) + ']' + word.Meaning;
+        TWordInfo back;
+        if (line.contains('\r') || line.contains('\n') || !SplitWordLine(line, back) ||
+            back.Spelling != word.Spelling || back.Pronunciation != word.Pronunciation ||
+            back.Meaning != word.Meaning)
+            return fail(QStringLiteral("单词“%1”不能写成词库文件的一行").arg(word.Spelling));
+        bytes += ToGbk(line);
+        bytes += "\r\n";
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("无法写入文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
+    return true;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "store/BookCatalogue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class TDataInterface;
+class QProgressBar;
+
+// ---- schema -------------------------------------------------------------------------------------
+
+// The largest catalogue key plus one; 1 for an empty catalogue.
+std::int32_t GetNextBookId(TDataInterface& db);
+// True when a user table of that name exists, whatever the case of its letters.
+bool TableExists(TDataInterface& db, const QString& name);
+// A word table: id numbered 1, 2, 3 ... in insertion order; spelling 255, pronunciation 200 and
+// meaning 255 characters, longer values refused. False when the table exists or the name is not plain.
+bool CreateWordTable(TDataInterface& db, const QString& name);
+// The table of a shuffled copy. It has the widths of a book's table, so every book that could be
+// imported can also be copied.
+bool CreateShuffledTable(TDataInterface& db, const QString& name);
+// False when the table does not exist; callers need not look.
+bool DropTable(TDataInterface& db, const QString& name);
+
+// ---- catalogue rows -----------------------------------------------------------------------------
+
+// Inserts a catalogue row; false when it cannot be written (a key in use, a name too long).
+bool AddBookInfo(TDataInterface& db, const QString& name, std::int32_t wordCount, const QString& table,
+                 std::int32_t key, std::int32_t bookType, std::int32_t bookClass, std::int32_t isDefault);
+// Replaces every row named `name` of type `bookType` by one row with key `key` and the class that
+// book `sourceKey` has now; isdefault is left to its default (0), so copies are never listed.
+bool ReplaceShuffledBookInfo(TDataInterface& db, std::int32_t key, std::int32_t wordCount,
+                             const QString& name, const QString& table, std::int32_t bookType,
+                             std::int32_t sourceKey);
+// True when a shuffled copy of the book named `name` is registered.
+bool ShuffledCopyExists(TDataInterface& db, const QString& name);
+
+// ---- progress -----------------------------------------------------------------------------------
+
+// Told the position and the maximum after every word; the caller keeps its progress bar (and its
+// window) alive. May be empty.
+using TProgressProc = std::function<void(qint64 position, qint64 maximum)>;
+// Feeds a progress bar and lets the window process pending events now and then (not after every one
+// of a hundred thousand words, which would cost more than the work).
+TProgressProc ProgressBarFeed(QProgressBar* bar);
+
+// ---- word tables --------------------------------------------------------------------------------
+
+// Inserts the word's spelling, pronunciation and meaning as the next row of the table, as they are.
+// False on any failure (a text too long for its column, a missing table).
+bool InsertWordInfo(TDataInterface& db, const TWordInfo& word, const QString& table);
+
+// Makes the shuffled copy of book `key` named `name`: table randomlib<key> holding the book's words in
+// the order of a fresh ShuffleIntAry, and its catalogue row. One transaction. Answers the copy's key,
+// or -1 when it failed (nothing is left behind). A source table that cannot be read raises TAppError.
+std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name,
+                                const TProgressProc& progress = {});
+
+// ---- import -------------------------------------------------------------------------------------
+
+// The digits and "=" of a phonetic font to the codes stored in the database; other characters stay.
+QString ConvertPhonetic(const QString& text);
+// The reverse, for writing a book back out; a stored "2", which no file can produce, stays "2".
+QString RevertPhonetic(const QString& text);
+
+// Takes a line of an import file apart: spelling before the first "[", pronunciation up to the first
+// "]" (converted with ConvertPhonetic), meaning after it; nothing is trimmed. False for a line whose
+// spelling is blank (empty, or only spaces and control characters).
+bool SplitWordLine(const QString& line, TWordInfo& word);
+bool SplitWordLine(QStringView line, TWordInfo& word);
+// Takes the line apart and inserts it into the table (enciphered when the configuration asks for it).
+bool ImportWordLine(TDataInterface& db, const QString& line, const QString& table);
+
+// The text of an import file: UTF-8 (with or without byte-order mark), UTF-16 with byte-order mark, or
+// else GBK; lines end in CR LF, LF or CR, a final line end opens no further line, and a byte-order mark
+// is never part of a word. False with a message when the file cannot be read, is too large, or is not
+// text.
+bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error);
+
+// What ImportWordLib asks and tells.
+struct TImportOptions {
+    TProgressProc Progress;
+    // Asked for a line that cannot be taken (1-based line number): true skips it and goes on, false
+    // stops the import. When empty the player is asked through the message box service.
+    std::function<bool(qint64 lineNumber)> SkipLine;
+    // The key for the new book; 0 takes the next free key.
+    std::int32_t Key = 0;
+};
+struct TImportReport {
+    std::int32_t Key = -1; // the book's key
+    qint64 LineCount = 0;  // lines read, skipped lines included (the book's wordnumber)
+    qint64 WordCount = 0;  // rows stored
+    QString Error;         // why the import failed
+};
+
+// The question asked for a line that cannot be taken.
+QString ImportLineQuestion(qint64 lineNumber);
+// The import dialog's refusal of a request, or an empty text when it may go ahead: no file, no name,
+// a name in use.
+QString ImportRefusal(TDataInterface& db, const QString& fileName, const QString& bookName);
+
+// Imports the file as a new book `bookName` of class `bookClass` (1..7): table lib<key>, one row per
+// line taken, and its catalogue row, all in one transaction. True when the book was registered; on
+// false nothing was written and report->Error says why.
+bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& bookName,
+                   std::int32_t bookClass, const TImportOptions& options = {},
+                   TImportReport* report = nullptr);
+
+// Writes book `key` (its own table, deciphered when enciphered) as an import file in GBK with CR LF
+// line ends that imports back to the same words. False with a message when a word cannot be written
+// so (a spelling holding "[" or "]", a pronunciation holding "]", a line break), or the file cannot
+// be written.
+bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error);

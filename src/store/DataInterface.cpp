@@ -1,0 +1,260 @@
+#include "store/DataInterface.h"
+
+#include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
+#include "common/TextUtils.h"
+#include "platform/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QUrl>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> ConnectionCounter{0};
+
+const char* const ConnectOptions = "QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000";
+
+// The catalogue and the leaderboard. Text columns check their width, as the word tables do, so a value
+// longer than its column is refused instead of stored.
+const char* const SchemaStatements[] = {
+    "CREATE TABLE bookinfo ("
+    "id INTEGER PRIMARY KEY, "
+    "bookname VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(bookname) <= 255), "
+    "wordnumber INTEGER NOT NULL DEFAULT 0, "
+    "storetablename VARCHAR(64) NOT NULL DEFAULT '' CHECK (length(storetablename) <= 64), "
+    "booktype INTEGER NOT NULL DEFAULT 0, "
+    "bookclass INTEGER NOT NULL DEFAULT 0, "
+    "isdefault INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE gamerecord ("
+    "id INTEGER PRIMARY KEY, "
+    "name VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(name) <= 255), "
+    "score INTEGER NOT NULL DEFAULT 0, "
+    "recoretime DATE NOT NULL DEFAULT '')",
+};
+
+QString SqliteUri(const QString& fileName, const char* mode) {
+    return QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=") + QLatin1String(mode);
+}
+
+QString ErrorText(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    return text;
+}
+
+void BindAll(QSqlQuery& query, const QVariantList& values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+}
+
+} // namespace
+
+// ---- table names --------------------------------------------------------------------------------
+
+bool IsPlainTableName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    return plain.match(name).hasMatch() && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+QString QuoteTableName(const QString& name) {
+    return '"' + name + '"';
+}
+
+// ---- the data module ----------------------------------------------------------------------------
+
+TDataInterface::TDataInterface()
+    : FConnectionName(QStringLiteral("badgerlink-db-%1").arg(ConnectionCounter.fetch_add(1))) {
+    FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
+}
+
+TDataInterface::~TDataInterface() {
+    DataModuleDestroy();
+    FDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FConnectionName);
+}
+
+bool TDataInterface::OpenDatabase() {
+    const QString name = GetDBFileName();
+    FFileName = AppFile(QStringLiteral("data/") + name);
+    if (name.isEmpty() || name == QLatin1String(".db")) {
+        FLastError = QStringLiteral("配置文件没有指定单词数据库的名称（键 data）");
+        return false;
+    }
+    return OpenPath(FFileName);
+}
+
+bool TDataInterface::OpenDatabaseFile(const QString& fileName) {
+    FFileName = QDir::toNativeSeparators(fileName);
+    return OpenPath(fileName);
+}
+
+bool TDataInterface::OpenPath(const QString& fileName) {
+    DataModuleDestroy();
+    FLastError.clear();
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        FLastError = QStringLiteral("文件不存在");
+        return false;
+    }
+    if (!info.isFile()) {
+        FLastError = QStringLiteral("不是一个文件");
+        return false;
+    }
+    // mode=rw: read-write, and never create the file.
+    FDb.setDatabaseName(SqliteUri(fileName, "rw"));
+    FDb.setConnectOptions(QLatin1String(ConnectOptions));
+    if (!FDb.open()) {
+        FLastError = ErrorText(FDb.lastError());
+        return false;
+    }
+    // SQLite reads the file lazily: look into it now, so that a file that is not a database is refused
+    // here and not at the first book.
+    QSqlQuery probe(FDb);
+    if (!probe.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                   "AND lower(name) = 'bookinfo'"))) {
+        FLastError = QStringLiteral("不是单词数据库文件（%1）").arg(ErrorText(probe.lastError()));
+        probe = QSqlQuery();
+        FDb.close();
+        return false;
+    }
+    if (!probe.next()) {
+        FLastError = QStringLiteral("不是单词数据库文件（没有 bookinfo 表）");
+        probe = QSqlQuery();
+        FDb.close();
+        return false;
+    }
+    return true;
+}
+
+bool TDataInterface::DataModuleCreate() {
+    if (OpenDatabase()) return true;
+    MsgBox::Error(QStringLiteral("无法打开单词数据库“%1”：%2。\n程序将退出。").arg(FFileName, FLastError));
+    return false;
+}
+
+void TDataInterface::DataModuleDestroy() {
+    if (FDb.isOpen()) FDb.close();
+}
+
+bool TDataInterface::IsOpen() const {
+    return FDb.isOpen();
+}
+
+bool TDataInterface::ExecuteCommand(const QString& statement, const QVariantList& values) {
+    QSqlQuery query(FDb);
+    if (!query.prepare(statement)) {
+        FLastError = ErrorText(query.lastError());
+        return false;
+    }
+    BindAll(query, values);
+    if (!query.exec()) {
+        FLastError = ErrorText(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+QSqlQuery TDataInterface::OpenQuery(const QString& statement, const QVariantList& values) {
+    QSqlQuery query(FDb);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw TAppError(QStringLiteral("数据库操作失败：%1").arg(ErrorText(query.lastError())));
+    BindAll(query, values);
+    if (!query.exec())
+        throw TAppError(QStringLiteral("数据库操作失败：%1").arg(ErrorText(query.lastError())));
+    return query;
+}
+
+QSqlQuery TDataInterface::Prepare(const QString& statement) {
+    QSqlQuery query(FDb);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw TAppError(QStringLiteral("数据库操作失败：%1").arg(ErrorText(query.lastError())));
+    return query;
+}
+
+bool TDataInterface::CreateDatabase(const QString& fileName, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    if (QFileInfo::exists(fileName))
+        return fail(QStringLiteral("文件“%1”已经存在").arg(QDir::toNativeSeparators(fileName)));
+    const QFileInfo target(fileName);
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(target.absolutePath())));
+
+    // Made under a temporary name beside the target and renamed when complete.
+    const QString part =
+        target.absoluteFilePath() +
+        QStringLiteral(".part-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar('0'));
+    QString reason;
+    {
+        const QString connection = QStringLiteral("badgerlink-create-%1").arg(ConnectionCounter.fetch_add(1));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(SqliteUri(part, "rwc"));
+            db.setConnectOptions(QLatin1String(ConnectOptions));
+            if (!db.open()) {
+                reason = ErrorText(db.lastError());
+            } else {
+                QSqlQuery query(db);
+                bool ok = query.exec(QStringLiteral("BEGIN"));
+                for (const char* statement : SchemaStatements)
+                    ok = ok && query.exec(QLatin1String(statement));
+                ok = ok && query.exec(QStringLiteral("COMMIT"));
+                if (!ok) reason = ErrorText(query.lastError());
+                query = QSqlQuery();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    if (reason.isEmpty() && !QFile::rename(part, fileName))
+        reason = QStringLiteral("无法写入“%1”").arg(QDir::toNativeSeparators(fileName));
+    if (!reason.isEmpty()) {
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        return fail(reason);
+    }
+    return true;
+}
+
+// ---- transactions -------------------------------------------------------------------------------
+
+TTransaction::TTransaction(TDataInterface& db) : FDb(db) {
+    // IMMEDIATE takes the write lock now, so the next book key cannot be taken by another process
+    // between reading it and using it.
+    if (!FDb.ExecuteCommand(QStringLiteral("BEGIN IMMEDIATE")))
+        throw TAppError(QStringLiteral("无法写入单词数据库：%1").arg(FDb.LastError()));
+    FActive = true;
+}
+
+TTransaction::~TTransaction() {
+    Rollback();
+}
+
+bool TTransaction::Commit() {
+    if (!FActive) return false;
+    if (!FDb.ExecuteCommand(QStringLiteral("COMMIT"))) {
+        Rollback();
+        return false;
+    }
+    FActive = false;
+    return true;
+}
+
+void TTransaction::Rollback() {
+    if (!FActive) return;
+    FActive = false;
+    FDb.ExecuteCommand(QStringLiteral("ROLLBACK"));
+}

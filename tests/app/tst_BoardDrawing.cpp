@@ -1,0 +1,216 @@
+// Drawing the board on an offscreen image: pictures by state, text colour and position.
+#include "app/BoardView.h"
+#include "media/SoundPlayer.h"
+#include "media/WordSpeaker.h"
+#include "platform/AAFont.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+const QRgb Backdrop = qRgb(255, 0, 255); // magenta: shows where the board paints nothing
+
+TWordInfos Words() {
+    TWordInfos words;
+    const char* pairs[][2] = {{"cat", "n. 猫"},
+                              {"internationalization", "n. 国际化；使国际化的过程；国际化的行为与结果"},
+                              {"book", "n. 书，书籍；v. 预订"},
+                              {"go", "v. 去"}};
+    for (auto& p : pairs) {
+        TWordInfo w;
+        w.Spelling = QString::fromUtf8(p[0]);
+        w.Meaning = QString::fromUtf8(p[1]);
+        words.push_back(w);
+    }
+    return words;
+}
+
+QImage Render(TBoardView& board) {
+    QImage image(640, 384, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Backdrop);
+    QPainter canvas(&image);
+    board.Paint(canvas);
+    return image;
+}
+
+QImage CardPicture(const char* name) {
+    return QImage(QStringLiteral(":/cards/%1.png").arg(QLatin1String(name)))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+int IndexOf(const TBoardView& board, const QString& text) {
+    for (int i = 0; i < int(board.Cards().size()); ++i)
+        if (board.Cards()[i].Text == text) return i;
+    return -1;
+}
+
+void HoverOver(TBoardView& board, int i) {
+    const TJoinItem& c = board.Cards()[i];
+    board.HoverAt(c.Bounds.Left + 64, c.Bounds.Top + 48);
+}
+
+void ClickOn(TBoardView& board, int i) {
+    const TJoinItem& c = board.Cards()[i];
+    HoverOver(board, i);
+    board.ClickAt(c.Bounds.Left + 64, c.Bounds.Top + 48);
+}
+
+// The bounding box of the pixels in a card's cell that the predicate calls ink.
+template <typename Pred> QRect InkBox(const QImage& image, const TJoinItem& card, Pred isInk) {
+    QRect box;
+    for (int y = card.Bounds.Top; y < card.Bounds.Bottom; ++y)
+        for (int x = card.Bounds.Left; x < card.Bounds.Right; ++x)
+            if (isInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool IsBlackInk(QRgb p) {
+    return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 110;
+}
+bool IsRedInk(QRgb p) {
+    return qRed(p) > 100 && qGreen(p) < 70 && qBlue(p) < 70;
+}
+
+} // namespace
+
+class TestBoardDrawing : public QObject {
+    Q_OBJECT
+    TSoundPlayer FBass;
+    TWordSpeaker FSpeech;
+
+private slots:
+    void eachStateDrawsItsPicture() {
+        TBoardView board;
+        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        const int hovered = IndexOf(board, "go");
+        const int selected = IndexOf(board, "cat");
+        const int idle = IndexOf(board, "book");
+        ClickOn(board, selected);  // state 1 once the pointer leaves it
+        HoverOver(board, hovered); // state 0
+        QCOMPARE(int(board.Cards()[selected].State), 1);
+        QCOMPARE(int(board.Cards()[hovered].State), 0);
+        const QImage image = Render(board);
+
+        const struct {
+            int card;
+            const char* picture;
+        } cases[] = {{hovered, "MoveBmp"}, {selected, "SelectedBmp"}, {idle, "NoneBmp"}};
+        for (const auto& c : cases) {
+            const TJoinItem& card = board.Cards()[c.card];
+            const QImage picture = CardPicture(c.picture);
+            // A point on the card's face beside the text, and a transparent corner.
+            QCOMPARE(image.pixel(card.Bounds.Left + 5, card.Bounds.Top + 48), picture.pixel(5, 48));
+            QCOMPARE(image.pixel(card.Bounds.Left, card.Bounds.Top), Backdrop);
+        }
+        // Filler cells are the flat tile, opaque to the corner.
+        int filler = -1;
+        for (int i = 0; i < 20 && filler < 0; ++i)
+            if (board.Cards()[i].State == 4) filler = i;
+        const TJoinItem& tile = board.Cards()[filler];
+        const QRgb tileColour = CardPicture("NoneNoneBmp").pixel(64, 48);
+        QCOMPARE(image.pixel(tile.Bounds.Left + 64, tile.Bounds.Top + 48), tileColour);
+        QVERIFY(image.pixel(tile.Bounds.Left, tile.Bounds.Top) != Backdrop);
+
+        // Selected and under the pointer.
+        HoverOver(board, selected);
+        const QImage again = Render(board);
+        const TJoinItem& card = board.Cards()[selected];
+        QCOMPARE(again.pixel(card.Bounds.Left + 5, card.Bounds.Top + 48),
+                 CardPicture("MoveSelectedBmp").pixel(5, 48));
+    }
+
+    void selectingChangesOnlyPictureAndColour() {
+        TBoardView board;
+        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        const int i = IndexOf(board, "book");
+        const QImage before = Render(board);
+        const QRect black = InkBox(before, board.Cards()[i], IsBlackInk);
+        QVERIFY(!black.isEmpty());
+        QVERIFY(InkBox(before, board.Cards()[i], IsRedInk).isEmpty());
+
+        ClickOn(board, i);
+        HoverOver(board, IndexOf(board, "go"));
+        const QImage after = Render(board);
+        const QRect red = InkBox(after, board.Cards()[i], IsRedInk);
+        QVERIFY(InkBox(after, board.Cards()[i], IsBlackInk).isEmpty());
+        QVERIFY2(qAbs(red.left() - black.left()) <= 1 && qAbs(red.top() - black.top()) <= 1 &&
+                     qAbs(red.right() - black.right()) <= 1 && qAbs(red.bottom() - black.bottom()) <= 1,
+                 "the text moved when the card was selected");
+
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&probe);
+        const TCardTextLayout idle = board.LayoutCardText(canvas, board.Cards()[IndexOf(board, "go")]);
+        const TCardTextLayout chosen = board.LayoutCardText(canvas, board.Cards()[i]);
+        QCOMPARE(idle.Colour, QColor(0, 0, 0));
+        QCOMPARE(chosen.Colour, QColor(170, 0, 0));
+    }
+
+    void textBlockPosition() {
+        TBoardView board;
+        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&probe);
+
+        // One line: the first line centred with halves rounded to even, plus 2.
+        for (const char* word : {"cat", "go", "book"}) {
+            const TJoinItem& card = board.Cards()[IndexOf(board, word)];
+            const TCardTextLayout layout = board.LayoutCardText(canvas, card);
+            QCOMPARE(layout.Lines, QStringList{word});
+            const TAAFont renderer(canvas);
+            const int w = renderer.TextWidth(word);
+            const int h = renderer.TextHeight(word);
+            QCOMPARE(layout.Origins[0].x(), card.Bounds.Left + RoundToEven((128 - w) / 2.0) + 2);
+            QCOMPARE(layout.Origins[0].y(), card.Bounds.Top + RoundToEven((96 - (h + 2)) / 2.0));
+        }
+
+        // Several lines: every line starts at the first line's x and lines are 18 pixels apart
+        // (16 for 12 points at 96 dots per inch, plus 2).
+        for (const char* text : {"internationalization", "n. 国际化；使国际化的过程；国际化的行为与结果"}) {
+            const TJoinItem& card = board.Cards()[IndexOf(board, QString::fromUtf8(text))];
+            const TCardTextLayout layout = board.LayoutCardText(canvas, card);
+            QVERIFY(layout.Lines.size() >= 2);
+            QCOMPARE(layout.Lines.join(QString()), QString::fromUtf8(text));
+            for (int k = 1; k < layout.Lines.size(); ++k) {
+                QCOMPARE(layout.Origins[k].x(), layout.Origins[0].x());
+                QCOMPARE(layout.Origins[k].y() - layout.Origins[k - 1].y(), 18);
+            }
+        }
+    }
+
+    void clearedCardShowsOnlyTheTile() {
+        TBoardView board;
+        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        const int a = IndexOf(board, "cat");
+        const int b = IndexOf(board, "n. 猫");
+        ClickOn(board, a);
+        ClickOn(board, b);
+        QCOMPARE(int(board.Cards()[a].State), 4);
+        const QImage image = Render(board);
+        const QRgb tile = CardPicture("NoneNoneBmp").pixel(64, 48);
+        const TJoinItem& card = board.Cards()[a];
+        for (int y = card.Bounds.Top + 2; y < card.Bounds.Bottom - 2; ++y)
+            for (int x = card.Bounds.Left + 2; x < card.Bounds.Right - 2; ++x)
+                if (image.pixel(x, y) != tile) QFAIL(qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+    }
+
+    void roundToEven_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("2.5") << 2.5 << 2;
+        QTest::newRow("3.5") << 3.5 << 4;
+        QTest::newRow("-0.5") << -0.5 << 0;
+        QTest::newRow("W=35") << (128 - 35) / 2.0 << 46;
+        QTest::newRow("W=33") << (128 - 33) / 2.0 << 48;
+        QTest::newRow("-1.5") << -1.5 << -2;
+        QTest::newRow("2.4") << 2.4 << 2;
+    }
+    void roundToEven() {
+        QFETCH(double, value);
+        QFETCH(int, rounded);
+        QCOMPARE(RoundToEven(value), rounded);
+    }
+};
+
+QTEST_MAIN(TestBoardDrawing)
+#include "tst_BoardDrawing.moc"

@@ -1,0 +1,303 @@
+// The import dialog driven through its controls: refusals, an import that shows up in the book tree, a
+// bad line answered Yes or No, failures, and a UTF-8 file chosen with the browse button.
+#include "DialogDriver.h"
+#include "ScriptedMessages.h"
+#include "StoreFixture.h"
+#include "app/ImportDialog.h"
+#include "platform/FileNameEdit.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+void Open(TImportDialog& d) {
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+}
+
+// Types into an edit as a player would (Chinese as an input method delivers it): everything there is
+// replaced.
+void Type(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+int CatalogueRows(TStoreFixture& store) {
+    return store.Scalar("SELECT COUNT(*) FROM bookinfo").toInt();
+}
+
+bool ControlsEnabled(const TImportDialog& d) {
+    return d.sFileName->isEnabled() && d.ediLibName->isEnabled() && d.cboBookClass->isEnabled() &&
+           d.btnImport->isEnabled() && d.btnClose->isEnabled();
+}
+
+// The book nodes of the tree as "class/book".
+QStringList TreeBooks(TDataInterface& db) {
+    QTreeWidget tree;
+    BuildBookTree(db, &tree, false);
+    QStringList books;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
+            books << tree.topLevelItem(i)->text(0) + '/' + tree.topLevelItem(i)->child(j)->text(0);
+    FreeBookTreeData(&tree);
+    return books;
+}
+
+} // namespace
+
+class TestImportDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true); // the file chooser keeps its history away from the player's
+    }
+
+    void refusalsChangeNothing_data() {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QString>("fileText");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file") << false << ""
+                                 << "四级"
+                                 << "请选择要导入的词库文件！";
+        QTest::newRow("only blanks for a file") << false << "   "
+                                                << "四级"
+                                                << "请选择要导入的词库文件！";
+        QTest::newRow("no name") << true << ""
+                                 << ""
+                                 << "请设置导入后的词库文件名称！";
+        QTest::newRow("only blanks for a name") << true << ""
+                                                << "  "
+                                                << "请设置导入后的词库文件名称！";
+        QTest::newRow("a listed book's name") << true << ""
+                                              << "考研"
+                                              << "您设置的词库已经存在，请重新设置！";
+        QTest::newRow("a removed book's name") << true << ""
+                                               << "旧书"
+                                               << "您设置的词库已经存在，请重新设置！";
+    }
+    void refusalsChangeNothing() {
+        QFETCH(bool, withFile);
+        QFETCH(QString, fileText);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TStoreFixture store;
+        QVERIFY(store.ImportBook(QStringLiteral("考研"), TStoreFixture::NumberedLines(3)) > 0);
+        const std::int32_t removed =
+            store.ImportBook(QStringLiteral("旧书"), TStoreFixture::NumberedLines(3));
+        SetBookDefault(store.Db, removed, 0);
+        const QString file = store.WriteWordFile(QStringLiteral("new.txt"), TStoreFixture::NumberedLines(5));
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+
+        Type(d.sFileName->Edit, withFile ? file : fileText);
+        Type(d.ediLibName, name);
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+
+        QCOMPARE(messages.Texts(), QStringList{message});
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Information);
+        QCOMPARE(CatalogueRows(store), 2);
+        QVERIFY(!TableExists(store.Db, QStringLiteral("lib3")));
+        QCOMPARE(d.pbImport->value(), 0);
+        QVERIFY(d.isVisible());
+        QVERIFY(ControlsEnabled(d));
+    }
+
+    void anImportedBookShowsInTheTree() {
+        TStoreFixture store;
+        const QString file =
+            store.WriteWordFile(QStringLiteral("cet4.list.txt"), TStoreFixture::NumberedLines(25));
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        QCOMPARE(d.windowTitle(), QString("导入嘟嘟獾词库"));
+        QCOMPARE(d.sFileName->Filter(), QString("*.txt"));
+        QCOMPARE(d.cboBookClass->count(), 7);
+        QCOMPARE(d.cboBookClass->currentText(), QString("研究生英语"));
+
+        Type(d.sFileName->Edit, file);
+        QCOMPARE(d.ediLibName->text(), QString("cet4")); // proposed from the file's name
+        QTest::keyClick(d.cboBookClass, Qt::Key_Down);
+        QTest::keyClick(d.cboBookClass, Qt::Key_Down);
+        QCOMPARE(d.cboBookClass->currentText(), QString("出国留学"));
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+
+        QCOMPARE(messages.Texts(), QStringList{"恭喜您,导入词库成功了！"});
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
+        QVERIFY(d.pbImport->value() > 0);
+        QCOMPARE(d.pbImport->value(), d.pbImport->maximum());
+        const std::int32_t key = FindBookId(store.Db, QStringLiteral("cet4"), BookTypeBook);
+        QVERIFY(key > 0);
+        QCOMPARE(GetBookWordCount(store.Db, key), 25);
+        QCOMPARE(GetBookClass(store.Db, key), 6);
+        QCOMPARE(GetBookStoreTable(store.Db, key), QStringLiteral("lib%1").arg(key));
+        QCOMPARE(
+            store.Scalar(QStringLiteral("SELECT isdefault FROM bookinfo WHERE id = %1").arg(key)).toInt(), 1);
+        QCOMPARE(store.Column(GetBookStoreTable(store.Db, key), "spelling").first(), QString("w1"));
+        QCOMPARE(TreeBooks(store.Db), QStringList{"出国留学/cet4"});
+        TWordInfos gate3;
+        QVERIFY(LoadGateWords(store.Db, GetBookStoreTable(store.Db, key), 3, 10, gate3));
+        QCOMPARE(gate3.size(), size_t(5));
+
+        // The dialog stays open for the next file; the same name again is refused.
+        QVERIFY(d.isVisible());
+        QVERIFY(ControlsEnabled(d));
+        messages.Clear();
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(messages.Texts(), QStringList{"您设置的词库已经存在，请重新设置！"});
+        QCOMPARE(d.pbImport->value(), 0);
+        Type(d.ediLibName, QStringLiteral("cet4 第二本"));
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(messages.Texts().last(), QString("恭喜您,导入词库成功了！"));
+        QCOMPARE(TreeBooks(store.Db), (QStringList{"出国留学/cet4", "出国留学/cet4 第二本"}));
+
+        QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+    }
+
+    void aBadLineIsAskedAboutWhileTheDialogWaits_data() {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("Yes skips the line") << true;
+        QTest::newRow("No stops the import") << false;
+    }
+    void aBadLineIsAskedAboutWhileTheDialogWaits() {
+        QFETCH(bool, skip);
+        TStoreFixture store;
+        const QString file =
+            store.WriteWordFile(QStringLiteral("bad.txt"),
+                                {"book[buk]n.书", "don't[dount]助动词", "", "x[0=7]m", "pen[pen]n.笔"});
+        TScriptedMessages messages;
+        messages.Answers = {skip};
+        TImportDialog d(store.Db);
+        Open(d);
+        bool enabledWhileAsked = true;
+        bool closedWhileAsked = true;
+        messages.OnShow = [&] {
+            if (messages.Shown.last().Kind != TMessageKind::Question) return;
+            enabledWhileAsked =
+                d.btnImport->isEnabled() || d.btnClose->isEnabled() || d.ediLibName->isEnabled();
+            QVERIFY(d.Importing());
+            d.reject(); // Esc and the window's close button wait for the import
+            d.close();
+            closedWhileAsked = !d.isVisible();
+        };
+        Type(d.sFileName->Edit, file);
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+
+        QCOMPARE(messages.Texts().first(), QString("导入的词库中第3条有错误,是否略过继续执行导入?"));
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        QVERIFY(!enabledWhileAsked);
+        QVERIFY(!closedWhileAsked);
+        QCOMPARE(messages.Shown.size(), 2);
+        QCOMPARE(messages.Shown[1].Kind, TMessageKind::Exclamation);
+        QVERIFY(!d.Importing());
+        QVERIFY(ControlsEnabled(d));
+        QVERIFY(d.isVisible());
+        const std::int32_t key = FindBookId(store.Db, QStringLiteral("bad"), BookTypeBook);
+        if (skip) {
+            QCOMPARE(messages.Shown[1].Text, QString("恭喜您,导入词库成功了！"));
+            QCOMPARE(GetBookWordCount(store.Db, key), 5); // the skipped line counts
+            const QString table = GetBookStoreTable(store.Db, key);
+            QCOMPARE(store.Column(table, "spelling"), (QStringList{"book", "don't", "x", "pen"}));
+            QCOMPARE(store.Column(table, "pronunciation")[2], QString("64="));
+        } else {
+            QVERIFY(messages.Shown[1].Text.startsWith("导入词库失败了！"));
+            QCOMPARE(key, -1);
+            QCOMPARE(CatalogueRows(store), 0);
+            QVERIFY(!TableExists(store.Db, QStringLiteral("lib1")));
+        }
+    }
+
+    void failuresAreReportedWithTheirReason_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << QByteArray() << "无法";
+        QTest::newRow("no word in the file") << QByteArray("\r\n  \r\n") << "没有单词";
+        QTest::newRow("not text") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "";
+    }
+    void failuresAreReportedWithTheirReason() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        TStoreFixture store;
+        const QString file = content.isEmpty() ? store.App.File(QStringLiteral("missing.txt"))
+                                               : store.WriteFile(QStringLiteral("broken.txt"), content);
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, file);
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(messages.Shown.size(), 1);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
+        const QStringList lines = messages.Shown[0].Text.split('\n');
+        QCOMPARE(lines.first(), QString("导入词库失败了！"));
+        QCOMPARE(lines.size(), 2); // and why
+        QVERIFY2(lines[1].contains(reason), qPrintable(lines[1]));
+        QCOMPARE(CatalogueRows(store), 0);
+        QVERIFY(ControlsEnabled(d));
+    }
+
+    void aUtf8FileChosenWithTheBrowseButton() {
+        TStoreFixture store;
+        QDir(store.App.Path()).mkpath(QStringLiteral("我的词库"));
+        const QString file =
+            store.WriteFile(QStringLiteral("我的词库/四级词汇.txt"),
+                            QStringLiteral("apple[0pl]n. 苹果\nbanana[b4n2n4]n. 香蕉\n").toUtf8());
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        QString filter;
+        WhenDialogOpens<QFileDialog>([&](QFileDialog* chooser) {
+            filter = chooser->selectedNameFilter();
+            // The file's name typed into the chooser's name box (which has the focus).
+            auto* nameBox = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (nameBox) nameBox->setText(file);
+            if (nameBox && chooser->selectedFiles() == QStringList{file})
+                static_cast<QDialog*>(chooser)->accept(); // as the Open button does
+            else
+                chooser->reject(); // the comparisons below tell what went wrong
+        });
+        QTest::mouseClick(d.sFileName->BrowseButton, Qt::LeftButton);
+        QCOMPARE(filter, QString("*.txt"));
+        QCOMPARE(QDir::fromNativeSeparators(d.sFileName->text()), file);
+        QCOMPARE(d.ediLibName->text(), QString("四级词汇"));
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+
+        QCOMPARE(messages.Texts(), QStringList{"恭喜您,导入词库成功了！"});
+        const std::int32_t key = FindBookId(store.Db, QStringLiteral("四级词汇"), BookTypeBook);
+        QCOMPARE(GetBookClass(store.Db, key), 4);
+        const QString table = GetBookStoreTable(store.Db, key);
+        QCOMPARE(store.Column(table, "spelling"), (QStringList{"apple", "banana"}));
+        QCOMPARE(store.Column(table, "meaning"), (QStringList{"n. 苹果", "n. 香蕉"}));
+        QCOMPARE(store.Column(table, "pronunciation"), (QStringList{"6pl", "b0n3n0"}));
+        QCOMPARE(TreeBooks(store.Db), QStringList{"研究生英语/四级词汇"});
+
+        // Browsing again starts in that file's folder; cancelling keeps the name.
+        QString startFolder;
+        WhenDialogOpens<QFileDialog>([&](QFileDialog* chooser) {
+            startFolder = chooser->directory().absolutePath();
+            chooser->reject();
+        });
+        QTest::mouseClick(d.sFileName->BrowseButton, Qt::LeftButton);
+        QCOMPARE(startFolder, QFileInfo(file).absolutePath());
+        QCOMPARE(QDir::fromNativeSeparators(d.sFileName->text()), file);
+    }
+};
+
+QTEST_MAIN(TestImportDialog)
+#include "tst_ImportDialog.moc"
