@@ -50,10 +50,6 @@ TWordInfo ReadWord(const QSqlQuery& query, int firstColumn, bool encrypt) {
 
 } // namespace
 
-TWordInfo CopyWordInfo(const TWordInfo& source) {
-    return source;
-}
-
 QString BookClassCaption(std::int32_t bookClass) {
     static const std::array<const char*, 8> captions = {"小学英语", "中学英语", "大学英语", "研究生英语",
                                                         "成人教育", "出国留学", "其它英语", "生词本"};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WordInfo.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,24 +12,6 @@ class QDate;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// One word of a word book. The five spare fields are never filled or read; they are copied with the
-// record.
-struct TWordInfo {
-    QString Spelling;      // the English word
-    QString Pronunciation; // its phonetic text; may be empty
-    QString Meaning;       // the Chinese meaning
-    QString Extra1;
-    QString Extra2;
-    QString Extra3;
-    QString Extra4;
-    QString Extra5;
-
-    friend bool operator==(const TWordInfo&, const TWordInfo&) = default;
-};
-using TWordInfos = std::vector<TWordInfo>;
-
-// A whole copy of a word.
-TWordInfo CopyWordInfo(const TWordInfo& source);
 
 // ---- book classes -------------------------------------------------------------------------------
 
