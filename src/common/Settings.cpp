@@ -115,9 +115,9 @@ bool IsEncrypt() {
 }
 
 void CopyGameSetup(const TGameSetup& source, TGameSetup& dest) {
-    const std::int32_t level = dest.Level;
+    const TDifficulty level = dest.Difficulty;
     dest = source;
-    dest.Level = level;
+    dest.Difficulty = level;
 }
 
 std::int32_t StrToIntDef(const QString& text, std::int32_t def) {

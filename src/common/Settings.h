@@ -7,16 +7,18 @@
 
 // ---- shared records -----------------------------------------------------------------------------
 
+constexpr std::int32_t WordsPerTollGate = 10;
+enum class TDifficulty : std::int32_t { Easy = 1, Harder = 2, Hard = 3 };
 // The parameters of the current game. The main window owns one, the book selection dialog another.
 struct TGameSetup {
     std::int32_t TollGateIndex = 0; // current toll gate of the book, 1-based
     std::int32_t TollGateCount = 0; // CeilDiv(WordCount, GateWordCount); computed, never stored
-    std::int32_t GateWordCount = 0; // words per toll gate (10); never stored
     QString StoreTableName;         // table holding the current book's words in the chosen order
     QString BookName;               // the book's name as the player sees it
     std::int32_t WordCount = 0;     // number of words of the book
-    std::int32_t Level = 0;         // 1 容易, 2 较难, 3 困难
+    TDifficulty Difficulty = TDifficulty::Easy;
     std::int32_t BookType = 0;      // 2: the shuffled copy; anything else: the book's own order
+    bool IsShuffled() const { return BookType == 2; }
 };
 
 // The speech settings.

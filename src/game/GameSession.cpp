@@ -1,0 +1,299 @@
+#include "game/GameSession.h"
+
+#include "common/TextUtils.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::size_t DifficultySlot(TDifficulty difficulty) {
+    switch (difficulty) {
+    case TDifficulty::Harder:
+        return 1;
+    case TDifficulty::Hard:
+        return 2;
+    case TDifficulty::Easy:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+TGameSession::TGameSession(QObject* parent) : QObject(parent) {}
+
+void TGameSession::SetCountdownSeconds(TDifficulty difficulty, std::int32_t seconds) {
+    const std::size_t slot = DifficultySlot(difficulty);
+    FCountdown[slot] = seconds >= 1 ? seconds : DefaultCountdown[slot];
+    if (difficulty == FSetup.Difficulty) emit timeLeftChanged(SecondsLeft(), SecondsTotal());
+}
+
+std::int32_t TGameSession::CountdownSeconds(TDifficulty difficulty) const {
+    return FCountdown[DifficultySlot(difficulty)];
+}
+
+bool TGameSession::HasProgress() const {
+    const bool inGame = FState == TGameState::Playing || FState == TGameState::Paused ||
+                        (FState == TGameState::Prompting && (FStateBeforePrompt == TGameState::Playing ||
+                                                             FStateBeforePrompt == TGameState::Paused));
+    return inGame && FScore > 0;
+}
+
+// ---- state changes --------------------------------------------------------------------------------
+
+void TGameSession::SetState(TGameState state) {
+    if (state == FState) return;
+    FState = state;
+    emit stateChanged(state);
+}
+
+void TGameSession::SetScore(std::int32_t score) {
+    FScore = score;
+    emit scoreChanged(score);
+}
+
+void TGameSession::SetMistakes(std::int32_t mistakes) {
+    if (mistakes == FMistakes) return;
+    FMistakes = mistakes;
+    emit mistakesChanged(mistakes);
+}
+
+void TGameSession::ResetCountdown() {
+    FElapsed = 0;
+    emit timeLeftChanged(SecondsLeft(), SecondsTotal());
+}
+
+void TGameSession::LayOut(TLayoutReason reason) {
+    if (reason == TLayoutReason::NewTollGate) {
+        FWords.clear();
+        QString error;
+        if (FWordSource && !FWordSource(FSetup.StoreTableName, FSetup.TollGateIndex, FWords, error)) {
+            FWords.clear();
+            FBoard.Clear();
+            SetMistakes(0);
+            ResetCountdown();
+            emit boardChanged();
+            emit tollGateUnreadable(error);
+            emit tollGateLaidOut(reason);
+            return;
+        }
+    }
+    FBoard.Deal(FWords);
+    if (reason != TLayoutReason::Replay) FTollGateStartScore = FScore;
+    SetMistakes(0);
+    ResetCountdown();
+    emit boardChanged();
+    emit tollGateLaidOut(reason);
+}
+
+void TGameSession::NewGame(std::int32_t tollGate, TGameState state) {
+    FSetup.TollGateCount = CeilDiv(FSetup.WordCount, WordsPerTollGate);
+    FSetup.TollGateIndex = std::clamp(tollGate, 1, std::max(FSetup.TollGateCount, 1));
+    FScoreRecorded = false;
+    SetScore(0);
+    LayOut(TLayoutReason::NewTollGate);
+    SetState(HasCards() ? state : TGameState::Ready);
+}
+
+// ---- the game -------------------------------------------------------------------------------------
+
+void TGameSession::Load(const TGameSetup& setup) {
+    FSetup = setup;
+    FPrompt = TGamePrompt::None;
+    FAfterPrompt = nullptr;
+    NewGame(setup.TollGateIndex, TGameState::Ready);
+    emit timeLeftChanged(SecondsLeft(), SecondsTotal());
+}
+
+void TGameSession::Start() {
+    if (FState == TGameState::Ready && HasCards()) SetState(TGameState::Playing);
+}
+
+void TGameSession::Pause() {
+    if (FState == TGameState::Playing) SetState(TGameState::Paused);
+}
+
+void TGameSession::Resume() {
+    if (FState == TGameState::Paused) SetState(TGameState::Playing);
+}
+
+void TGameSession::Restart() {
+    ChangeGame([this] { NewGame(1, TGameState::Playing); });
+}
+
+void TGameSession::GoToTollGate(std::int32_t tollGate) {
+    ChangeGame([this, tollGate] { NewGame(tollGate, TGameState::Ready); });
+}
+
+void TGameSession::ChooseBook(const TGameSetup& setup) {
+    ChangeGame([this, setup] {
+        const TDifficulty difficulty = FSetup.Difficulty;
+        FSetup = setup;
+        FSetup.Difficulty = difficulty;
+        NewGame(setup.TollGateIndex, TGameState::Ready);
+    });
+}
+
+void TGameSession::ResumeRecentGame(const TGameSetup& setup) {
+    ChangeGame([this, setup] {
+        FSetup = setup;
+        NewGame(setup.TollGateIndex, TGameState::Ready);
+    });
+}
+
+void TGameSession::ChangeCountdowns(const std::array<std::int32_t, 3>& seconds) {
+    SetCountdownSeconds(TDifficulty::Easy, seconds[0]);
+    SetCountdownSeconds(TDifficulty::Harder, seconds[1]);
+    SetCountdownSeconds(TDifficulty::Hard, seconds[2]);
+    ChangeGame([this] { NewGame(FSetup.TollGateIndex, TGameState::Ready); });
+}
+
+void TGameSession::RequestQuit() {
+    ChangeGame([this] { emit quitApproved(); });
+}
+
+void TGameSession::SetDifficulty(TDifficulty difficulty) {
+    if (FState == TGameState::Prompting || difficulty == FSetup.Difficulty) return;
+    FSetup.Difficulty = difficulty;
+    SetScore(FTollGateStartScore);
+    LayOut(TLayoutReason::DifficultyChange);
+}
+
+void TGameSession::ChangeGame(std::function<void()> change) {
+    if (FState == TGameState::Prompting) return; // the open question comes first
+    if (!HasProgress()) {
+        change();
+        return;
+    }
+    FAfterPrompt = [this, change = std::move(change)] { OfferScoreThen(change); };
+    Raise(TGamePrompt::ConfirmAbandon);
+}
+
+// ---- the board ------------------------------------------------------------------------------------
+
+void TGameSession::Hover(std::int32_t index) {
+    if (FState == TGameState::Playing && FBoard.Hover(index)) emit boardChanged();
+}
+
+TSelectResult TGameSession::Select(std::int32_t index) {
+    if (FState != TGameState::Playing) return TSelectResult::Ignored;
+    const std::int32_t selected = FBoard.SelectedIndex();
+    const QString spelling = selected >= 0 ? FBoard.Cards()[selected].Word.Spelling : QString();
+    const TSelectResult result = FBoard.Select(index);
+    switch (result) {
+    case TSelectResult::Ignored:
+        break;
+    case TSelectResult::Selected:
+        if (FFeedback) FFeedback->CardSelected();
+        emit boardChanged();
+        break;
+    case TSelectResult::Deselected:
+        if (FFeedback) FFeedback->CardDeselected();
+        emit boardChanged();
+        break;
+    case TSelectResult::Mismatched:
+        SetMistakes(FMistakes + 1);
+        if (FFeedback) FFeedback->PairMismatched();
+        if (FMistakes > MistakesAllowed) FailTollGate(TTollGateFailure::TooManyMistakes);
+        break;
+    case TSelectResult::Matched:
+        SetMistakes(0);
+        SetScore(FScore + PointsPerPair * static_cast<std::int32_t>(FSetup.Difficulty));
+        if (FFeedback) FFeedback->PairMatched(spelling);
+        emit boardChanged();
+        if (FBoard.AllCleared()) FinishTollGate();
+        break;
+    }
+    return result;
+}
+
+void TGameSession::Tick() {
+    if (FState != TGameState::Playing || FHolds > 0) return;
+    if (FElapsed + 1 > SecondsTotal()) {
+        if (!FBoard.AllCleared()) FailTollGate(TTollGateFailure::TimeUp);
+        return;
+    }
+    ++FElapsed;
+    emit timeLeftChanged(SecondsLeft(), SecondsTotal());
+}
+
+void TGameSession::FailTollGate(TTollGateFailure why) {
+    emit tollGateFailed(why);
+    Raise(why == TTollGateFailure::TimeUp ? TGamePrompt::ReplayAfterTimeUp
+                                          : TGamePrompt::ReplayAfterMistakes);
+}
+
+void TGameSession::FinishTollGate() {
+    if (FSetup.TollGateIndex < FSetup.TollGateCount) {
+        ++FSetup.TollGateIndex;
+        LayOut(TLayoutReason::NewTollGate);
+        if (!HasCards()) SetState(TGameState::Ready); // its words could not be read
+        return;
+    }
+    FPromptScore = FScore;
+    emit bookFinished(FScore);
+    Raise(TGamePrompt::BookFinished);
+}
+
+// ---- questions ------------------------------------------------------------------------------------
+
+void TGameSession::Raise(TGamePrompt prompt) {
+    if (FState != TGameState::Prompting) FStateBeforePrompt = FState;
+    FPrompt = prompt;
+    SetState(TGameState::Prompting);
+    emit promptRaised(prompt);
+}
+
+void TGameSession::EndPrompt() {
+    FPrompt = TGamePrompt::None;
+    SetState(FStateBeforePrompt);
+}
+
+void TGameSession::OfferScoreThen(std::function<void()> next) {
+    if (FScore > 0 && !FScoreRecorded) {
+        FPromptScore = FScore;
+        FAfterPrompt = std::move(next);
+        Raise(TGamePrompt::OfferScore);
+        return;
+    }
+    if (FState == TGameState::Prompting) EndPrompt();
+    next();
+}
+
+void TGameSession::AnswerPrompt(bool yes) {
+    const TGamePrompt prompt = FPrompt;
+    switch (prompt) {
+    case TGamePrompt::None:
+        return;
+    case TGamePrompt::ReplayAfterTimeUp:
+    case TGamePrompt::ReplayAfterMistakes:
+        if (yes) {
+            EndPrompt();
+            LayOut(TLayoutReason::Replay);
+        } else {
+            FPromptScore = FScore;
+            Raise(TGamePrompt::GameFailed);
+        }
+        return;
+    case TGamePrompt::GameFailed:
+        OfferScoreThen([this] { NewGame(1, TGameState::Ready); });
+        return;
+    case TGamePrompt::BookFinished:
+        OfferScoreThen([this, yes] { NewGame(1, yes ? TGameState::Playing : TGameState::Ready); });
+        return;
+    case TGamePrompt::ConfirmAbandon:
+        if (yes) {
+            std::exchange(FAfterPrompt, nullptr)();
+        } else {
+            FAfterPrompt = nullptr;
+            EndPrompt();
+        }
+        return;
+    case TGamePrompt::OfferScore:
+        if (yes) FScoreRecorded = true;
+        EndPrompt();
+        std::exchange(FAfterPrompt, nullptr)();
+        return;
+    }
+}

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "common/Settings.h"
+#include "common/WordInfo.h"
+#include "game/WordBoard.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// What the player hears and sees as a card is chosen. The window answers with sounds and speech; the
+// session calls it after the board has changed and before any prompt that follows is raised.
+class TGameFeedback {
+public:
+    virtual ~TGameFeedback() = default;
+    virtual void CardSelected() = 0;
+    virtual void CardDeselected() = 0;
+    virtual void PairMatched(const QString& spelling) = 0;
+    virtual void PairMismatched() = 0;
+};
+
+// Reads the words of one toll gate (1-based) of the book stored in `table`, at most WordsPerTollGate of
+// them. False, with a reason for the player, when they cannot be read.
+using TWordSource =
+    std::function<bool(const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error)>;
+
+enum class TGameState {
+    Ready,     // a toll gate is laid out and waits for the start; the countdown stands
+    Playing,   // cards take clicks and the countdown runs
+    Paused,    // the countdown stands and cards take no clicks
+    Prompting, // a question to the player is open: nothing runs until it is answered
+};
+
+// Why a toll gate ended before its cards were cleared.
+enum class TTollGateFailure { TimeUp, TooManyMistakes };
+
+// A question the session waits for; the window shows it and calls AnswerPrompt.
+enum class TGamePrompt {
+    None,
+    ReplayAfterTimeUp,   // yes: the same toll gate again
+    ReplayAfterMistakes, // yes: the same toll gate again
+    GameFailed,          // a message: the game is over (any answer goes on)
+    BookFinished,        // yes: play the book again from toll gate 1 at once
+    ConfirmAbandon,      // yes: give up the game being played for what the player asked
+    OfferScore,          // the window asks whether to record PromptScore(); answer true once recorded
+};
+
+// Why a toll gate was laid out.
+enum class TLayoutReason {
+    NewTollGate,      // the start, a chosen book or toll gate, the next toll gate, a restart
+    Replay,           // the same toll gate again after it failed
+    DifficultyChange, // the same toll gate again at another difficulty
+};
+
+// One game of a word book, toll gate by toll gate: which book, toll gate and difficulty, the board of
+// the current toll gate, the running score (of every toll gate of this game), consecutive mistakes and
+// the countdown. It has no clock of its own: whoever drives it calls Tick() once a second, and ticks
+// count only while playing. Questions to the player are raised with promptRaised() and wait for
+// AnswerPrompt(); the session never blocks.
+class TGameSession : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::int32_t MistakesAllowed = 8; // in a row; the next ends the toll gate
+    static constexpr std::int32_t PointsPerPair = 100; // times the difficulty
+    static constexpr std::array<std::int32_t, 3> DefaultCountdown = {80, 60, 30};
+
+    explicit TGameSession(QObject* parent = nullptr);
+
+    void SetWordSource(TWordSource source) { FWordSource = std::move(source); }
+    void SetFeedback(TGameFeedback* feedback) { FFeedback = feedback; }
+    // Seconds of the countdown at each difficulty (at least 1); takes effect at the next tick.
+    void SetCountdownSeconds(TDifficulty difficulty, std::int32_t seconds);
+    std::int32_t CountdownSeconds(TDifficulty difficulty) const;
+
+    // ---- the game ----
+    // Opens the book at its toll gate (brought into the book's range), ready, score 0. Never asks.
+    void Load(const TGameSetup& setup);
+    // Ready → playing.
+    void Start();
+    void Pause();
+    void Resume();
+    // Toll gate 1 of the book, score 0, playing.
+    void Restart();
+    // Another toll gate of the book (1-based), ready, score 0.
+    void GoToTollGate(std::int32_t tollGate);
+    // Another book, at the setup's toll gate, ready, score 0; the difficulty stays.
+    void ChooseBook(const TGameSetup& setup);
+    // A whole setup (a recent game), difficulty included; ready, score 0.
+    void ResumeRecentGame(const TGameSetup& setup);
+    // New countdowns for the three difficulties; the toll gate starts again, ready, score 0.
+    void ChangeCountdowns(const std::array<std::int32_t, 3>& seconds);
+    // The player wants to leave the program: quitApproved() follows, at once or once the player agreed.
+    void RequestQuit();
+    // The same toll gate again at the new difficulty, in the same state; its points are lost, those of
+    // earlier toll gates stay.
+    void SetDifficulty(TDifficulty difficulty);
+
+    // ---- the board ----
+    void Hover(std::int32_t index);
+    TSelectResult Select(std::int32_t index);
+    // One second of the countdown.
+    void Tick();
+
+    // While held (by the window's own dialogs), ticks do not count; holds nest.
+    void HoldCountdown() { ++FHolds; }
+    void ReleaseCountdown() { FHolds = FHolds > 0 ? FHolds - 1 : 0; }
+
+    // ---- questions ----
+    void AnswerPrompt(bool yes);
+    TGamePrompt Prompt() const { return FPrompt; }
+    // The score a GameFailed, BookFinished or OfferScore prompt is about.
+    std::int32_t PromptScore() const { return FPromptScore; }
+    // A score may be recorded once per game: after that no prompt offers it again.
+    bool ScoreRecordable() const { return !FScoreRecorded; }
+    // The player recorded the running score by hand.
+    void MarkScoreRecorded() { FScoreRecorded = true; }
+
+    // ---- state ----
+    TGameState State() const { return FState; }
+    const TGameSetup& Setup() const { return FSetup; }
+    const TWordBoard& Board() const { return FBoard; }
+    std::int32_t TollGate() const { return FSetup.TollGateIndex; }
+    std::int32_t TollGateCount() const { return FSetup.TollGateCount; }
+    TDifficulty Difficulty() const { return FSetup.Difficulty; }
+    std::int32_t Score() const { return FScore; }
+    std::int32_t Mistakes() const { return FMistakes; }
+    std::int32_t SecondsLeft() const { return CountdownSeconds(FSetup.Difficulty) - FElapsed; }
+    std::int32_t SecondsTotal() const { return CountdownSeconds(FSetup.Difficulty); }
+    // Points would be lost if the game ended now.
+    bool HasProgress() const;
+    // The current toll gate has cards to play (its words could be read).
+    bool HasCards() const { return FBoard.LiveCardCount() > 0; }
+
+signals:
+    void stateChanged(TGameState state);
+    void scoreChanged(std::int32_t score);
+    void timeLeftChanged(std::int32_t secondsLeft, std::int32_t secondsTotal);
+    void mistakesChanged(std::int32_t mistakes);
+    // A toll gate is on the board (also the same one again); the setup may have changed with it.
+    void tollGateLaidOut(TLayoutReason reason);
+    // Cards changed look (hover, selection, pairs cleared).
+    void boardChanged();
+    void tollGateFailed(TTollGateFailure why);
+    void bookFinished(std::int32_t score);
+    // The toll gate's words could not be read: the board stays empty and cannot be started.
+    void tollGateUnreadable(const QString& reason);
+    void promptRaised(TGamePrompt prompt);
+    void quitApproved();
+
+private:
+    void SetState(TGameState state);
+    void SetScore(std::int32_t score);
+    void SetMistakes(std::int32_t mistakes);
+    void ResetCountdown();
+    // Deals the current toll gate, reading its words first unless it is laid out again.
+    void LayOut(TLayoutReason reason);
+    // Ends the open question: back to the state it interrupted.
+    void EndPrompt();
+    // A new game of the current book at the toll gate, score 0, in the given state.
+    void NewGame(std::int32_t tollGate, TGameState state);
+    void Raise(TGamePrompt prompt);
+    // Runs the change at once, or asks first when the game has points to lose.
+    void ChangeGame(std::function<void()> change);
+    // After a failed or finished game: offers the score when there is one to keep, then goes on.
+    void OfferScoreThen(std::function<void()> next);
+    void FailTollGate(TTollGateFailure why);
+    void FinishTollGate();
+
+    TWordSource FWordSource;
+    TGameFeedback* FFeedback = nullptr;
+    std::array<std::int32_t, 3> FCountdown = DefaultCountdown;
+    TGameSetup FSetup;
+    TWordBoard FBoard;
+    TGameState FState = TGameState::Ready;
+    std::int32_t FScore = 0;
+    std::int32_t FTollGateStartScore = 0; // the score when the current toll gate was laid out
+    std::int32_t FMistakes = 0;
+    std::int32_t FElapsed = 0; // whole seconds of the current toll gate
+    bool FScoreRecorded = false;
+    std::int32_t FHolds = 0;
+    TWordInfos FWords; // of the current toll gate
+
+    TGamePrompt FPrompt = TGamePrompt::None;
+    std::int32_t FPromptScore = 0;
+    TGameState FStateBeforePrompt = TGameState::Ready;
+    std::function<void()> FAfterPrompt; // what a yes to ConfirmAbandon, or any answer to OfferScore, does
+};

@@ -1,0 +1,440 @@
+// A game of a word book, driven by hand: toll gates, score, countdown, mistakes, prompts and the
+// changes that end a game.
+#include "game/GameSession.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+TWordInfos MakeBook(int n, const QString& prefix) {
+    TWordInfos words;
+    for (int i = 1; i <= n; ++i) {
+        TWordInfo w;
+        w.Spelling = prefix + QString::number(i);
+        w.Meaning = QStringLiteral("释义") + prefix + QString::number(i);
+        words.push_back(w);
+    }
+    return words;
+}
+
+// Books by table; the table "broken" cannot be read.
+struct TBooks {
+    std::map<QString, TWordInfos> Tables;
+    QList<int> Reads; // toll gates read, in order
+    TWordSource Source() {
+        return [this](const QString& table, std::int32_t gate, TWordInfos& words, QString& error) {
+            Reads << gate;
+            const auto found = Tables.find(table);
+            if (found == Tables.end()) {
+                error = QStringLiteral("no table ") + table;
+                return false;
+            }
+            const TWordInfos& all = found->second;
+            for (std::size_t i = std::size_t(gate - 1) * WordsPerTollGate;
+                 i < all.size() && i < std::size_t(gate) * WordsPerTollGate; ++i)
+                words.push_back(all[i]);
+            return true;
+        };
+    }
+};
+
+TGameSetup Setup(const QString& table, int wordCount, int tollGate = 1) {
+    TGameSetup setup;
+    setup.StoreTableName = table;
+    setup.BookName = table;
+    setup.WordCount = wordCount;
+    setup.TollGateIndex = tollGate;
+    return setup;
+}
+
+struct TFeedbackLog : TGameFeedback {
+    QStringList Events;
+    void CardSelected() override { Events << QStringLiteral("select"); }
+    void CardDeselected() override { Events << QStringLiteral("deselect"); }
+    void PairMatched(const QString& spelling) override { Events << QStringLiteral("match ") + spelling; }
+    void PairMismatched() override { Events << QStringLiteral("mismatch"); }
+};
+
+int IndexOfText(const TGameSession& session, const QString& text) {
+    const auto& cards = session.Board().Cards();
+    for (int i = 0; i < int(cards.size()); ++i)
+        if (!cards[i].IsCleared() && cards[i].Text == text) return i;
+    return -1;
+}
+
+// Pairs one word's two cards.
+void MatchWord(TGameSession& session, const TWordInfo& word) {
+    session.Select(IndexOfText(session, word.Spelling));
+    session.Select(IndexOfText(session, word.Meaning));
+}
+
+// Clears the board word by word, in the order the cards lie.
+void ClearBoard(TGameSession& session) {
+    for (int guard = 0; guard < 20 && session.State() == TGameState::Playing && session.HasCards(); ++guard) {
+        const int gate = session.TollGate();
+        for (const TCard& card : session.Board().Cards())
+            if (!card.IsCleared()) {
+                MatchWord(session, card.Word);
+                break;
+            }
+        if (session.TollGate() != gate) return;
+    }
+}
+
+// Two live cards of different words.
+std::pair<int, int> WrongPair(const TGameSession& session) {
+    const auto& cards = session.Board().Cards();
+    int a = -1;
+    for (int i = 0; i < int(cards.size()); ++i) {
+        if (cards[i].IsCleared()) continue;
+        if (a < 0)
+            a = i;
+        else if (cards[i].Word.Spelling != cards[a].Word.Spelling)
+            return {a, i};
+    }
+    return {-1, -1};
+}
+
+void Ticks(TGameSession& session, int n) {
+    for (int i = 0; i < n; ++i)
+        session.Tick();
+}
+
+} // namespace
+
+class TestGameSession : public QObject {
+    Q_OBJECT
+
+    TBooks FBooks;
+    TFeedbackLog FFeedback;
+
+    // A session on a book of `words` words (table "book"), ready at toll gate 1.
+    std::unique_ptr<TGameSession> NewSession(int words, int tollGate = 1) {
+        FBooks.Tables[QStringLiteral("book")] = MakeBook(words, QStringLiteral("w"));
+        FBooks.Reads.clear();
+        FFeedback.Events.clear();
+        auto session = std::make_unique<TGameSession>();
+        session->SetWordSource(FBooks.Source());
+        session->SetFeedback(&FFeedback);
+        session->Load(Setup(QStringLiteral("book"), words, tollGate));
+        return session;
+    }
+
+private slots:
+    void statesOfAGame() {
+        auto session = NewSession(25);
+        QCOMPARE(session->State(), TGameState::Ready);
+        QCOMPARE(session->TollGateCount(), 3);
+        QCOMPARE(session->Board().LiveCardCount(), 20);
+        // Nothing is played before the start: clicks and ticks do nothing.
+        QCOMPARE(session->Select(0), TSelectResult::Ignored);
+        Ticks(*session, 3);
+        QCOMPARE(session->SecondsLeft(), 80);
+        session->Start();
+        QCOMPARE(session->State(), TGameState::Playing);
+        Ticks(*session, 3);
+        QCOMPARE(session->SecondsLeft(), 77);
+        session->Pause();
+        QCOMPARE(session->State(), TGameState::Paused);
+        QCOMPARE(session->Select(0), TSelectResult::Ignored);
+        Ticks(*session, 3);
+        QCOMPARE(session->SecondsLeft(), 77);
+        session->Resume();
+        session->Tick();
+        QCOMPARE(session->SecondsLeft(), 76);
+        // The window's own dialogs hold the countdown.
+        session->HoldCountdown();
+        Ticks(*session, 5);
+        session->ReleaseCountdown();
+        QCOMPARE(session->SecondsLeft(), 76);
+    }
+
+    void scoreRunsAcrossTollGatesAndLabelsHearAtOnce() {
+        auto session = NewSession(25);
+        QSignalSpy scores(session.get(), &TGameSession::scoreChanged);
+        QSignalSpy layouts(session.get(), &TGameSession::tollGateLaidOut);
+        session->SetDifficulty(TDifficulty::Harder); // 200 a pair
+        session->Start();
+        const TWordInfo first = session->Board().Cards().back().Word;
+        MatchWord(*session, first);
+        QCOMPARE(session->Score(), 200);
+        QCOMPARE(scores.last().at(0).toInt(), 200);
+        QCOMPARE(FFeedback.Events, QStringList({"select", "match w1"}));
+        ClearBoard(*session);
+        QCOMPARE(session->TollGate(), 2);
+        QCOMPARE(session->Score(), 2000);
+        QCOMPARE(session->State(), TGameState::Playing);
+        QCOMPARE(layouts.last().at(0).value<TLayoutReason>(), TLayoutReason::NewTollGate);
+        ClearBoard(*session);
+        QCOMPARE(session->TollGate(), 3);
+        QCOMPARE(session->Board().LiveCardCount(), 10); // words 21..25
+        QCOMPARE(FBooks.Reads, QList<int>({1, 2, 3}));
+    }
+
+    void countdownRunsOutAndTheTollGateIsReplayed() {
+        auto session = NewSession(25);
+        QSignalSpy time(session.get(), &TGameSession::timeLeftChanged);
+        QSignalSpy failed(session.get(), &TGameSession::tollGateFailed);
+        session->SetCountdownSeconds(TDifficulty::Easy, 5);
+        session->Start();
+        MatchWord(*session, session->Board().Cards().back().Word);
+        Ticks(*session, 5);
+        QCOMPARE(session->SecondsLeft(), 0);
+        QCOMPARE(session->State(), TGameState::Playing);
+        session->Tick();
+        QCOMPARE(session->State(), TGameState::Prompting);
+        QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterTimeUp);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).value<TTollGateFailure>(), TTollGateFailure::TimeUp);
+        // Nothing runs while the question is open.
+        Ticks(*session, 20);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(session->Select(0), TSelectResult::Ignored);
+        session->AnswerPrompt(true);
+        QCOMPARE(session->State(), TGameState::Playing);
+        QCOMPARE(session->TollGate(), 1);
+        QCOMPARE(session->Board().LiveCardCount(), 20);
+        QCOMPARE(session->Score(), 100); // the points of the failed toll gate stay
+        QCOMPARE(session->SecondsLeft(), 5);
+        QCOMPARE(time.last().at(0).toInt(), 5);
+        QCOMPARE(FBooks.Reads, QList<int>({1})); // the same words, dealt anew
+    }
+
+    void eightMistakesInARowAreForgivenTheNinthEndsTheTollGate() {
+        auto session = NewSession(25);
+        session->Start();
+        const auto [a, b] = WrongPair(*session);
+        session->Select(a);
+        for (int i = 0; i < 8; ++i)
+            session->Select(b);
+        QCOMPARE(session->Mistakes(), 8);
+        QCOMPARE(session->State(), TGameState::Playing);
+        // A match starts the count again; deselecting does not.
+        const TCard& first = session->Board().Cards()[a];
+        const QString partner = first.IsMeaning ? first.Word.Spelling : first.Word.Meaning;
+        QCOMPARE(session->Select(IndexOfText(*session, partner)), TSelectResult::Matched);
+        QCOMPARE(session->Mistakes(), 0);
+        const auto [c, d] = WrongPair(*session);
+        session->Select(c);
+        for (int i = 0; i < 5; ++i)
+            session->Select(d);
+        session->Select(c);
+        session->Select(c);
+        for (int i = 0; i < 4; ++i)
+            session->Select(d);
+        QCOMPARE(session->Mistakes(), 9);
+        QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterMistakes);
+        QCOMPARE(FFeedback.Events.last(), QStringLiteral("mismatch")); // the sound comes before the question
+        session->AnswerPrompt(true);
+        QCOMPARE(session->Mistakes(), 0);
+        QCOMPARE(session->State(), TGameState::Playing);
+    }
+
+    void aFailedGameIsReportedOfferedOnceAndStartsOver() {
+        auto session = NewSession(25);
+        session->Start();
+        ClearBoard(*session);
+        MatchWord(*session, session->Board().Cards().back().Word);
+        QCOMPARE(session->Score(), 1100);
+        session->SetCountdownSeconds(TDifficulty::Easy, 1);
+        Ticks(*session, 2);
+        QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterTimeUp);
+        session->AnswerPrompt(false);
+        QCOMPARE(session->Prompt(), TGamePrompt::GameFailed);
+        QCOMPARE(session->PromptScore(), 1100);
+        session->AnswerPrompt(true);
+        QCOMPARE(session->Prompt(), TGamePrompt::OfferScore);
+        QCOMPARE(session->PromptScore(), 1100);
+        QCOMPARE(session->TollGate(), 2); // nothing moves before the score is dealt with
+        session->AnswerPrompt(true);
+        QCOMPARE(session->Prompt(), TGamePrompt::None);
+        QCOMPARE(session->State(), TGameState::Ready);
+        QCOMPARE(session->TollGate(), 1);
+        QCOMPARE(session->Score(), 0);
+        QVERIFY(session->ScoreRecordable()); // a new game
+    }
+
+    // Finishing the book used to start toll gate 1 while the record question was still open; a slow
+    // player then met a time-out on top and the same score twice on the leaderboard.
+    void finishingTheBookAsksEverythingBeforeTheNextGameRuns() {
+        auto session = NewSession(12);
+        QSignalSpy finished(session.get(), &TGameSession::bookFinished);
+        session->Start();
+        ClearBoard(*session);
+        ClearBoard(*session);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), 1200);
+        QCOMPARE(session->Prompt(), TGamePrompt::BookFinished);
+        session->AnswerPrompt(true); // play again
+        QCOMPARE(session->Prompt(), TGamePrompt::OfferScore);
+        QCOMPARE(session->State(), TGameState::Prompting);
+        Ticks(*session, 500);
+        QCOMPARE(session->Prompt(), TGamePrompt::OfferScore);
+        session->AnswerPrompt(true);
+        QCOMPARE(session->State(), TGameState::Playing);
+        QCOMPARE(session->TollGate(), 1);
+        QCOMPARE(session->Score(), 0);
+        QCOMPARE(session->SecondsLeft(), 80);
+    }
+
+    void aScoreIsRecordedAtMostOncePerGame() {
+        auto session = NewSession(10);
+        session->Start();
+        MatchWord(*session, session->Board().Cards().back().Word);
+        session->MarkScoreRecorded(); // 记录当前成绩 during the game
+        QVERIFY(!session->ScoreRecordable());
+        ClearBoard(*session);
+        QCOMPARE(session->Prompt(), TGamePrompt::BookFinished);
+        session->AnswerPrompt(false);
+        QCOMPARE(session->Prompt(), TGamePrompt::None); // not offered again
+        QVERIFY(session->ScoreRecordable());
+    }
+
+    // Finishing the book and declining another round used to leave an empty board with 暂停 enabled.
+    void declinedReplayOfTheBookLeavesAGameReadyToStart() {
+        auto session = NewSession(10);
+        session->Start();
+        ClearBoard(*session);
+        session->AnswerPrompt(false); // no more
+        QCOMPARE(session->Prompt(), TGamePrompt::OfferScore);
+        session->AnswerPrompt(false); // not recorded
+        QCOMPARE(session->State(), TGameState::Ready);
+        QCOMPARE(session->Board().LiveCardCount(), 20);
+        session->Pause();
+        QCOMPARE(session->State(), TGameState::Ready);
+        session->Start();
+        QCOMPARE(session->State(), TGameState::Playing);
+    }
+
+    void difficultyChangeReplaysTheTollGateInTheSameState_data() {
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("playing") << false;
+        QTest::newRow("paused") << true;
+    }
+    void difficultyChangeReplaysTheTollGateInTheSameState() {
+        QFETCH(bool, paused);
+        auto session = NewSession(25);
+        session->Start();
+        ClearBoard(*session); // 1000 points from toll gate 1
+        MatchWord(*session, session->Board().Cards().back().Word);
+        Ticks(*session, 10);
+        if (paused) session->Pause();
+        QSignalSpy scores(session.get(), &TGameSession::scoreChanged);
+        QSignalSpy time(session.get(), &TGameSession::timeLeftChanged);
+        session->SetDifficulty(TDifficulty::Hard);
+        QCOMPARE(session->State(), paused ? TGameState::Paused : TGameState::Playing);
+        QCOMPARE(session->TollGate(), 2);
+        QCOMPARE(session->Score(), 1000); // this toll gate's points are gone, earlier ones stay
+        QCOMPARE(scores.last().at(0).toInt(), 1000);
+        QCOMPARE(time.last().at(0).toInt(), 30);
+        QCOMPARE(time.last().at(1).toInt(), 30);
+        QCOMPARE(session->Board().LiveCardCount(), 20);
+        session->SetDifficulty(TDifficulty::Hard); // the same: nothing happens
+        QCOMPARE(time.size(), 1);
+    }
+
+    void changesThatEndAGameAskFirstWhenPointsWouldBeLost() {
+        struct TCase {
+            const char* name;
+            std::function<void(TGameSession&)> change;
+            std::function<bool(const TGameSession&)> done;
+        };
+        const std::vector<TCase> cases = {
+            {"restart", [](TGameSession& s) { s.Restart(); },
+             [](const TGameSession& s) { return s.TollGate() == 1 && s.State() == TGameState::Playing; }},
+            {"toll gate", [](TGameSession& s) { s.GoToTollGate(3); },
+             [](const TGameSession& s) { return s.TollGate() == 3 && s.State() == TGameState::Ready; }},
+            {"book", [](TGameSession& s) { s.ChooseBook(Setup("other", 30)); },
+             [](const TGameSession& s) {
+                 return s.Setup().StoreTableName == "other" && s.State() == TGameState::Ready;
+             }},
+        };
+        FBooks.Tables["other"] = MakeBook(30, "o");
+        for (const TCase& c : cases) {
+            auto session = NewSession(25);
+            session->SetDifficulty(TDifficulty::Harder);
+            session->Start();
+            ClearBoard(*session);
+            QCOMPARE(session->TollGate(), 2);
+            // No: the game goes on as it was.
+            c.change(*session);
+            QVERIFY2(session->Prompt() == TGamePrompt::ConfirmAbandon, c.name);
+            Ticks(*session, 5);
+            session->AnswerPrompt(false);
+            QVERIFY2(session->State() == TGameState::Playing && session->TollGate() == 2 &&
+                         session->Score() == 2000,
+                     c.name);
+            QCOMPARE(session->SecondsLeft(), 60);
+            // Yes: the score is offered, then the change is made.
+            c.change(*session);
+            session->AnswerPrompt(true);
+            QVERIFY2(session->Prompt() == TGamePrompt::OfferScore, c.name);
+            QCOMPARE(session->PromptScore(), 2000);
+            session->AnswerPrompt(false);
+            QVERIFY2(c.done(*session), c.name);
+            QCOMPARE(session->Score(), 0);
+            QCOMPARE(session->Difficulty(), TDifficulty::Harder); // a book or toll gate keeps the difficulty
+            // Without points there is nothing to ask.
+            c.change(*session);
+            QVERIFY2(session->Prompt() == TGamePrompt::None && c.done(*session), c.name);
+        }
+    }
+
+    void quittingWithPointsAsksAndWithoutGoesAtOnce() {
+        auto session = NewSession(25);
+        QSignalSpy quit(session.get(), &TGameSession::quitApproved);
+        session->RequestQuit();
+        QCOMPARE(quit.size(), 1);
+        session->Start();
+        MatchWord(*session, session->Board().Cards().back().Word);
+        session->RequestQuit();
+        QCOMPARE(session->Prompt(), TGamePrompt::ConfirmAbandon);
+        session->AnswerPrompt(false);
+        QCOMPARE(quit.size(), 1);
+        session->RequestQuit();
+        session->AnswerPrompt(true);
+        QCOMPARE(session->Prompt(), TGamePrompt::OfferScore);
+        session->AnswerPrompt(true);
+        QCOMPARE(quit.size(), 2);
+    }
+
+    void aTollGateThatCannotBeReadIsReportedAndCannotBeStarted() {
+        FBooks.Tables.erase(QStringLiteral("broken"));
+        TGameSession session;
+        session.SetWordSource(FBooks.Source());
+        QSignalSpy unreadable(&session, &TGameSession::tollGateUnreadable);
+        session.Load(Setup(QStringLiteral("broken"), 30));
+        QCOMPARE(unreadable.size(), 1);
+        QCOMPARE(unreadable.at(0).at(0).toString(), QStringLiteral("no table broken"));
+        QVERIFY(!session.HasCards());
+        session.Start();
+        QCOMPARE(session.State(), TGameState::Ready);
+    }
+
+    void theBooksRangeOfTollGates_data() {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("tollGate");
+        QTest::addColumn<int>("count");
+        QTest::newRow("exactly one toll gate") << 10 << 1 << 1 << 1;
+        QTest::newRow("a short last toll gate") << 25 << 3 << 3 << 3;
+        QTest::newRow("beyond the end") << 25 << 9 << 3 << 3;
+        QTest::newRow("negative") << 25 << -3 << 1 << 3;
+        QTest::newRow("an empty book") << 0 << 1 << 1 << 0;
+    }
+    void theBooksRangeOfTollGates() {
+        QFETCH(int, words);
+        QFETCH(int, asked);
+        QFETCH(int, tollGate);
+        QFETCH(int, count);
+        auto session = NewSession(words, asked);
+        QCOMPARE(session->TollGate(), tollGate);
+        QCOMPARE(session->TollGateCount(), count);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameSession)
+#include "tst_GameSession.moc"
