@@ -13,6 +13,7 @@
 #include "app/SpinEdit.h"
 #include "app/Styles.h"
 #include "app/TollGateDialog.h"
+#include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
 #include "platform/MessageService.h"
@@ -21,9 +22,9 @@
 #include "store/DataInterface.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,10 +40,16 @@
 
 namespace {
 
-const char* const LevelCaptions[] = {"容易", "较难", "困难"};
-
-QString LevelCaption(int level) {
-    return level >= 1 && level <= 3 ? QString::fromUtf8(LevelCaptions[level - 1]) : QString();
+QString DifficultyCaption(TDifficulty difficulty) {
+    switch (difficulty) {
+    case TDifficulty::Harder:
+        return QStringLiteral("较难");
+    case TDifficulty::Hard:
+        return QStringLiteral("困难");
+    case TDifficulty::Easy:
+        break;
+    }
+    return QStringLiteral("容易");
 }
 
 QToolButton* ToolButton(QToolBar* bar, const char* name, const char* caption) {
@@ -61,78 +68,121 @@ QAction* Item(QMenu* menu, const char* name, const char* caption) {
     return action;
 }
 
-QAction* Separator(QMenu* menu, const char* name) {
-    QAction* action = menu->addSeparator();
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
+// Keeps the countdown standing while one of the window's own dialogs is open.
+class TCountdownHold {
+public:
+    explicit TCountdownHold(TGameSession& session) : FSession(session) { FSession.HoldCountdown(); }
+    ~TCountdownHold() { FSession.ReleaseCountdown(); }
+    TCountdownHold(const TCountdownHold&) = delete;
+    TCountdownHold& operator=(const TCountdownHold&) = delete;
+
+private:
+    TGameSession& FSession;
+};
+
+const char* const HelpFile = "badgerlink.html";
+// A public English-Chinese dictionary that takes the word at the end of its address.
+const char* const DictionaryPrefix = "https://www.iciba.com/word?w=";
+// A public web directory.
+const char* const WebGuideAddress = "https://www.hao123.com/";
 
 } // namespace
 
 TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(parent), FData(data) {
-    setObjectName(QStringLiteral("FrmLink"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("嘟嘟獾单词连连看"));
     CreateMenu();
     CreateToolBar();
     CreateBands();
-    sStatusBar1 = new QStatusBar(this);
-    sStatusBar1->setObjectName(QStringLiteral("sStatusBar1"));
-    setStatusBar(sStatusBar1);
+    statusLine = new QStatusBar(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    setStatusBar(statusLine);
     resize(823, 641);
+
+    FCountdownTimer.setInterval(1000);
+    connect(&FCountdownTimer, &QTimer::timeout, &FSession, &TGameSession::Tick);
+    FSession.SetFeedback(this);
+    FSession.SetWordSource([this](const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error) {
+        if (LoadGateWords(FData, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
+        error = QStringLiteral("无法读取课本《%1》第%2关的单词，请选择其他课本或关卡。")
+                    .arg(FSession.Setup().BookName)
+                    .arg(tollGate);
+        return false;
+    });
+    connect(&FSession, &TGameSession::stateChanged, this, &TMainWindow::ShowState);
+    connect(&FSession, &TGameSession::tollGateLaidOut, this, &TMainWindow::ShowTollGate);
+    connect(&FSession, &TGameSession::timeLeftChanged, this, &TMainWindow::ShowTimeLeft);
+    connect(&FSession, &TGameSession::scoreChanged, this, &TMainWindow::ShowScore);
+    connect(&FSession, &TGameSession::mistakesChanged, this, &TMainWindow::ShowStatus);
+    // Questions open from the event loop, once the click or tick that raised them has been handled.
+    connect(&FSession, &TGameSession::promptRaised, this, &TMainWindow::AnswerPrompt, Qt::QueuedConnection);
+    connect(
+        &FSession, &TGameSession::tollGateUnreadable, this,
+        [this](const QString& reason) { MsgBox::Exclamation(reason, this); }, Qt::QueuedConnection);
+    connect(&FSession, &TGameSession::quitApproved, this, [this] {
+        FQuitApproved = true;
+        if (!FInCloseEvent) close();
+    });
+
+    FBoardView = new TBoardView(FSession, gameArea);
+    FBoardView->setObjectName(QStringLiteral("boardView"));
+    connect(FBoardView, &TBoardView::clickedWhileIdle, this, [this] {
+        statusLine->showMessage(FSession.State() == TGameState::Paused ? QStringLiteral("按 继续 接着玩")
+                                                                        : QStringLiteral("按 开始游戏 (F2) 开始"),
+                                3000);
+    });
 }
 
 TMainWindow::~TMainWindow() {
-    FreeGame();
+    FCountdownTimer.stop();
+    FSession.SetFeedback(nullptr);
+    delete FBoardView;
+    FBoardView = nullptr;
+    FWordSpeaker.reset();
+    FSoundPlayer.reset();
     DeleteSkinFiles();
 }
 
 // ---- building the window ------------------------------------------------------------------------
 
 void TMainWindow::CreateToolBar() {
-    tbar = new QToolBar(this);
-    tbar->setObjectName(QStringLiteral("tbar"));
-    tbar->setMovable(false);
-    tbar->setFixedHeight(30);
-    addToolBar(Qt::TopToolBarArea, tbar);
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setMovable(false);
+    toolBar->setFixedHeight(30);
+    addToolBar(Qt::TopToolBarArea, toolBar);
 
-    sbStart = ToolButton(tbar, "sbStart", "开始游戏");
-    sbReStart = ToolButton(tbar, "sbReStart", "重新游戏");
-    btnContinue = ToolButton(tbar, "btnContinue", "继续");
-    btnPause = ToolButton(tbar, "btnPause", "暂停");
-    tbar->addSeparator();
-    sbLevel = ToolButton(tbar, "sbLevel", "容易");
-    PopupMenu1 = new QMenu(sbLevel);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N27 = Item(PopupMenu1, "N27", "容易");
-    N28 = Item(PopupMenu1, "N28", "较难");
-    N29 = Item(PopupMenu1, "N29", "困难");
-    sbLevel->setMenu(PopupMenu1);
-    sbLevel->setPopupMode(QToolButton::InstantPopup);
-    tbar->addSeparator();
-    cbSpeech = new QCheckBox(QStringLiteral("读音"), tbar);
-    cbSpeech->setObjectName(QStringLiteral("cbSpeech"));
-    cbSpeech->setChecked(true);
-    tbar->addWidget(cbSpeech);
-    cbBackGround = new QCheckBox(QStringLiteral("背景音乐"), tbar);
-    cbBackGround->setObjectName(QStringLiteral("cbBackGround"));
-    cbBackGround->setChecked(true);
-    tbar->addWidget(cbBackGround);
-    tbar->addSeparator();
-    sbRecord = ToolButton(tbar, "sbRecord", "记录当前成绩");
+    startButton = ToolButton(toolBar, "startButton", "开始游戏");
+    startButton->setShortcut(QKeySequence(Qt::Key_F2));
+    restartButton = ToolButton(toolBar, "restartButton", "重新游戏");
+    continueButton = ToolButton(toolBar, "continueButton", "继续");
+    pauseButton = ToolButton(toolBar, "pauseButton", "暂停");
+    toolBar->addSeparator();
+    difficultyButton = ToolButton(toolBar, "difficultyButton", "容易");
+    difficultyPopup = new QMenu(difficultyButton);
+    difficultyPopup->setObjectName(QStringLiteral("difficultyPopup"));
+    difficultyPopup->addActions(difficultyGroup->actions());
+    difficultyButton->setMenu(difficultyPopup);
+    difficultyButton->setPopupMode(QToolButton::InstantPopup);
+    toolBar->addSeparator();
+    speechCheck = new QCheckBox(QStringLiteral("读音"), toolBar);
+    speechCheck->setObjectName(QStringLiteral("speechCheck"));
+    speechCheck->setChecked(true);
+    toolBar->addWidget(speechCheck);
+    musicCheck = new QCheckBox(QStringLiteral("背景音乐"), toolBar);
+    musicCheck->setObjectName(QStringLiteral("musicCheck"));
+    musicCheck->setChecked(true);
+    toolBar->addWidget(musicCheck);
+    toolBar->addSeparator();
+    recordScoreButton = ToolButton(toolBar, "recordScoreButton", "记录当前成绩");
 
-    int tag = 1;
-    for (QAction* item : {N27, N28, N29}) {
-        item->setData(tag++);
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { N27Click(item); });
-    }
-    connect(sbStart, &QToolButton::clicked, this, &TMainWindow::sbStartClick);
-    connect(sbReStart, &QToolButton::clicked, this, &TMainWindow::sbReStartClick);
-    connect(btnPause, &QToolButton::clicked, this, &TMainWindow::btnPauseClick);
-    connect(btnContinue, &QToolButton::clicked, this, &TMainWindow::btnContinueClick);
-    connect(cbSpeech, &QCheckBox::clicked, this, &TMainWindow::cbSpeechClick);
-    connect(cbBackGround, &QCheckBox::clicked, this, &TMainWindow::cbBackGroundClick);
-    connect(sbRecord, &QToolButton::clicked, this, &TMainWindow::sbRecordClick);
+    connect(startButton, &QToolButton::clicked, this, &TMainWindow::StartGame);
+    connect(restartButton, &QToolButton::clicked, this, &TMainWindow::RestartGame);
+    connect(pauseButton, &QToolButton::clicked, this, &TMainWindow::PauseGame);
+    connect(continueButton, &QToolButton::clicked, this, &TMainWindow::ContinueGame);
+    connect(speechCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleSpeech);
+    connect(musicCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleMusic);
+    connect(recordScoreButton, &QToolButton::clicked, this, &TMainWindow::RecordScore);
 }
 
 void TMainWindow::CreateBands() {
@@ -142,182 +192,197 @@ void TMainWindow::CreateBands() {
     column->setSpacing(0);
 
     // The online dictionary band.
-    sGroupBox1 = new QGroupBox(central);
-    sGroupBox1->setObjectName(QStringLiteral("sGroupBox1"));
-    sGroupBox1->setFixedHeight(43);
-    panQueryWord = new QWidget(sGroupBox1);
-    panQueryWord->setObjectName(QStringLiteral("panQueryWord"));
-    auto* query = new QHBoxLayout(panQueryWord);
+    dictionaryBand = new QGroupBox(central);
+    dictionaryBand->setObjectName(QStringLiteral("dictionaryBand"));
+    dictionaryBand->setFixedHeight(43);
+    dictionaryPanel = new QWidget(dictionaryBand);
+    dictionaryPanel->setObjectName(QStringLiteral("dictionaryPanel"));
+    auto* query = new QHBoxLayout(dictionaryPanel);
     query->setContentsMargins(0, 0, 0, 0);
-    sLabelFX5 = new QLabel(QStringLiteral("嘟嘟獾在线字典"), panQueryWord);
-    sLabelFX5->setObjectName(QStringLiteral("sLabelFX5"));
+    dictionaryTitle = new QLabel(QStringLiteral("嘟嘟獾在线字典"), dictionaryPanel);
+    dictionaryTitle->setObjectName(QStringLiteral("dictionaryTitle"));
     QFont titleFont(QStringLiteral("楷体"));
     titleFont.setPointSize(14);
     titleFont.setBold(true);
-    sLabelFX5->setFont(titleFont);
-    ediQueryWord = new QLineEdit(panQueryWord);
-    ediQueryWord->setObjectName(QStringLiteral("ediQueryWord"));
-    ediQueryWord->setFont(QFont(QStringLiteral("Arial"), 11));
-    ediQueryWord->setStyleSheet(QStringLiteral("color: blue"));
-    ediQueryWord->setFixedWidth(180);
-    sbQueryWord = new QToolButton(panQueryWord);
-    sbQueryWord->setObjectName(QStringLiteral("sbQueryWord"));
-    sbQueryWord->setText(QStringLiteral("查词"));
-    sbQueryWord->setCursor(Qt::PointingHandCursor);
-    query->addWidget(sLabelFX5);
-    query->addWidget(ediQueryWord);
-    query->addWidget(sbQueryWord);
-    panQueryWord->adjustSize();
-    connect(sbQueryWord, &QToolButton::clicked, this, &TMainWindow::sbQueryWordClick);
-    connect(ediQueryWord, &QLineEdit::returnPressed, this, &TMainWindow::sbQueryWordClick);
-    column->addWidget(sGroupBox1);
+    dictionaryTitle->setFont(titleFont);
+    queryEdit = new QLineEdit(dictionaryPanel);
+    queryEdit->setObjectName(QStringLiteral("queryEdit"));
+    queryEdit->setFont(QFont(QStringLiteral("Arial"), 11));
+    queryEdit->setStyleSheet(QStringLiteral("color: blue"));
+    queryEdit->setFixedWidth(180);
+    queryButton = new QToolButton(dictionaryPanel);
+    queryButton->setObjectName(QStringLiteral("queryButton"));
+    queryButton->setText(QStringLiteral("查词"));
+    queryButton->setCursor(Qt::PointingHandCursor);
+    query->addWidget(dictionaryTitle);
+    query->addWidget(queryEdit);
+    query->addWidget(queryButton);
+    dictionaryPanel->adjustSize();
+    connect(queryButton, &QToolButton::clicked, this, &TMainWindow::LookUpWord);
+    connect(queryEdit, &QLineEdit::returnPressed, this, &TMainWindow::LookUpWord);
+    column->addWidget(dictionaryBand);
 
-    // The status line of the game.
-    gbTitle = new QGroupBox(central);
-    gbTitle->setObjectName(QStringLiteral("gbTitle"));
-    gbTitle->setFixedHeight(47);
-    panTitle = new QWidget(gbTitle);
-    panTitle->setObjectName(QStringLiteral("panTitle"));
-    panTitle->setFixedSize(690, 31);
-    auto* title = new QHBoxLayout(panTitle);
+    // The title row of the game: book, countdown, toll gate, score.
+    titleBand = new QGroupBox(central);
+    titleBand->setObjectName(QStringLiteral("titleBand"));
+    titleBand->setFixedHeight(47);
+    titlePanel = new QWidget(titleBand);
+    titlePanel->setObjectName(QStringLiteral("titlePanel"));
+    titlePanel->setFixedSize(690, 31);
+    auto* title = new QHBoxLayout(titlePanel);
     title->setContentsMargins(4, 0, 4, 0);
-    labBook = new QLabel(QStringLiteral("《研究生英语大全－第1课》"), panTitle);
-    labBook->setObjectName(QStringLiteral("labBook"));
-    pbTime = new QProgressBar(panTitle);
-    pbTime->setObjectName(QStringLiteral("pbTime"));
-    pbTime->setTextVisible(false);
-    pbTime->setFixedSize(150, 16);
-    labTimeTitleValue = new QLabel(QStringLiteral("5秒"), panTitle);
-    labTimeTitleValue->setObjectName(QStringLiteral("labTimeTitleValue"));
-    labTimeTitleValue->setStyleSheet(QStringLiteral("color: red"));
-    labTimeTitleValue->setMinimumWidth(48);
-    labGate = new QLabel(QStringLiteral("关卡：第1关（共3关）"), panTitle);
-    labGate->setObjectName(QStringLiteral("labGate"));
-    sLabelFX2 = new QLabel(QStringLiteral("得分："), panTitle);
-    sLabelFX2->setObjectName(QStringLiteral("sLabelFX2"));
-    labScore = new QLabel(QStringLiteral("0"), panTitle);
-    labScore->setObjectName(QStringLiteral("labScore"));
-    labScore->setMinimumWidth(60);
-    QFont bold = labScore->font();
+    bookLabel = new QLabel(titlePanel);
+    bookLabel->setObjectName(QStringLiteral("bookLabel"));
+    timeBar = new QProgressBar(titlePanel);
+    timeBar->setObjectName(QStringLiteral("timeBar"));
+    timeBar->setTextVisible(false);
+    timeBar->setFixedSize(150, 16);
+    timeLabel = new QLabel(titlePanel);
+    timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    timeLabel->setStyleSheet(QStringLiteral("color: red"));
+    timeLabel->setMinimumWidth(48);
+    tollGateLabel = new QLabel(titlePanel);
+    tollGateLabel->setObjectName(QStringLiteral("tollGateLabel"));
+    scoreCaption = new QLabel(QStringLiteral("得分："), titlePanel);
+    scoreCaption->setObjectName(QStringLiteral("scoreCaption"));
+    scoreLabel = new QLabel(QStringLiteral("0"), titlePanel);
+    scoreLabel->setObjectName(QStringLiteral("scoreLabel"));
+    scoreLabel->setMinimumWidth(60);
+    QFont bold = scoreLabel->font();
     bold.setBold(true);
-    for (QLabel* label : {labBook, labTimeTitleValue, labGate, labScore})
+    for (QLabel* label : {bookLabel, timeLabel, tollGateLabel, scoreLabel})
         label->setFont(bold);
-    title->addWidget(labBook, 1);
-    title->addWidget(pbTime);
-    title->addWidget(labTimeTitleValue);
-    title->addWidget(labGate);
-    title->addWidget(sLabelFX2);
-    title->addWidget(labScore);
-    column->addWidget(gbTitle);
+    title->addWidget(bookLabel, 1);
+    title->addWidget(timeBar);
+    title->addWidget(timeLabel);
+    title->addWidget(tollGateLabel);
+    title->addWidget(scoreCaption);
+    title->addWidget(scoreLabel);
+    column->addWidget(titleBand);
 
     // The game area: the background picture stretched behind the board.
-    panGame = new QWidget(central);
-    panGame->setObjectName(QStringLiteral("panGame"));
-    panGame->installEventFilter(this);
-    imgMain = new QLabel(panGame);
-    imgMain->setObjectName(QStringLiteral("imgMain"));
-    imgMain->setScaledContents(true);
-    imgMain->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
-    column->addWidget(panGame, 1);
+    gameArea = new QWidget(central);
+    gameArea->setObjectName(QStringLiteral("gameArea"));
+    gameArea->installEventFilter(this);
+    backgroundPicture = new QLabel(gameArea);
+    backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
+    backgroundPicture->setScaledContents(true);
+    backgroundPicture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    column->addWidget(gameArea, 1);
 
     setCentralWidget(central);
 }
 
 void TMainWindow::CreateMenu() {
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
 
-    N1 = bar->addMenu(QStringLiteral("  文件(&F)"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N6 = Item(N1, "N6", "选择课本");
-    N20 = Item(N1, "N20", "导入嘟嘟獾词库");
-    N21 = Item(N1, "N21", "下载嘟嘟獾词库");
-    N7 = Separator(N1, "N7");
-    nRecently = N1->addMenu(QStringLiteral("最近关卡"));
-    nRecently->setObjectName(QStringLiteral("nRecently"));
-    N4 = Item(N1, "N4", "排行榜");
-    N3 = Separator(N1, "N3");
-    N2 = Item(N1, "N2", "退出游戏");
+    fileMenu = bar->addMenu(QStringLiteral("  文件(&F)"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    chooseBookAction = Item(fileMenu, "chooseBookAction", "选择课本");
+    importBookAction = Item(fileMenu, "importBookAction", "导入嘟嘟獾词库");
+    downloadBooksAction = Item(fileMenu, "downloadBooksAction", "下载嘟嘟獾词库");
+    fileMenu->addSeparator();
+    recentMenu = fileMenu->addMenu(QStringLiteral("最近关卡"));
+    recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    leaderboardAction = Item(fileMenu, "leaderboardAction", "排行榜");
+    fileMenu->addSeparator();
+    quitAction = Item(fileMenu, "quitAction", "退出游戏");
 
-    N12 = bar->addMenu(QStringLiteral("  设置(&S)"));
-    N12->setObjectName(QStringLiteral("N12"));
-    N14 = N12->addMenu(QStringLiteral("难度"));
-    N14->setObjectName(QStringLiteral("N14"));
-    N8 = Item(N14, "N8", "容易");
-    N9 = Item(N14, "N9", "较难");
-    N10 = Item(N14, "N10", "困难");
-    N18 = Separator(N12, "N18");
-    N18->setVisible(false);
-    N16 = Item(N12, "N16", "单词朗读");
-    N16->setCheckable(true);
-    N16->setChecked(true);
-    N16->setVisible(false);
-    N15 = Item(N12, "N15", "背景音乐");
-    N15->setCheckable(true);
-    N15->setChecked(true);
-    N15->setVisible(false);
-    N37 = Separator(N12, "N37");
-    N36 = Item(N12, "N36", "选择关卡");
-    N38 = Item(N12, "N38", "难度时间设置");
-    N32 = Separator(N12, "N32");
-    N34 = Item(N12, "N34", "语音设置");
-    N33 = Item(N12, "N33", "背景图设置");
-    N35 = Item(N12, "N35", "背景音乐设置");
-    N17 = Separator(N12, "N17");
-    miUI = N12->addMenu(QStringLiteral("界面风格"));
-    miUI->setObjectName(QStringLiteral("miUI"));
+    settingsMenu = bar->addMenu(QStringLiteral("  设置(&S)"));
+    settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
+    difficultyMenu = settingsMenu->addMenu(QStringLiteral("难度"));
+    difficultyMenu->setObjectName(QStringLiteral("difficultyMenu"));
+    difficultyGroup = new QActionGroup(this);
+    difficultyGroup->setExclusive(true);
+    easyAction = Item(difficultyMenu, "easyAction", "容易");
+    harderAction = Item(difficultyMenu, "harderAction", "较难");
+    hardAction = Item(difficultyMenu, "hardAction", "困难");
+    for (const auto& [action, difficulty] : {std::pair{easyAction, TDifficulty::Easy},
+                                             std::pair{harderAction, TDifficulty::Harder},
+                                             std::pair{hardAction, TDifficulty::Hard}}) {
+        action->setCheckable(true);
+        action->setData(static_cast<int>(difficulty));
+        difficultyGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, difficulty] { SetDifficulty(difficulty); });
+    }
+    QAction* hiddenSeparator = settingsMenu->addSeparator();
+    hiddenSeparator->setVisible(false);
+    speechAction = Item(settingsMenu, "speechAction", "单词朗读");
+    speechAction->setCheckable(true);
+    speechAction->setChecked(true);
+    speechAction->setVisible(false);
+    musicAction = Item(settingsMenu, "musicAction", "背景音乐");
+    musicAction->setCheckable(true);
+    musicAction->setChecked(true);
+    musicAction->setVisible(false);
+    settingsMenu->addSeparator();
+    chooseTollGateAction = Item(settingsMenu, "chooseTollGateAction", "选择关卡");
+    countdownTimesAction = Item(settingsMenu, "countdownTimesAction", "难度时间设置");
+    settingsMenu->addSeparator();
+    speechSettingsAction = Item(settingsMenu, "speechSettingsAction", "语音设置");
+    backgroundPictureAction = Item(settingsMenu, "backgroundPictureAction", "背景图设置");
+    backgroundMusicAction = Item(settingsMenu, "backgroundMusicAction", "背景音乐设置");
+    settingsMenu->addSeparator();
+    styleMenu = settingsMenu->addMenu(QStringLiteral("界面风格"));
+    styleMenu->setObjectName(QStringLiteral("styleMenu"));
     for (const std::int32_t tag : SkinMenuTags()) {
         if (tag < 0) {
-            N30 = Separator(miUI, "N30");
-            N30->setData(-1);
+            QAction* separator = styleMenu->addSeparator();
+            separator->setData(-1);
             continue;
         }
-        QAction* item = miUI->addAction(GetSkinCaption(tag));
-        item->setObjectName(QStringLiteral("beijing%1").arg(tag));
+        QAction* item = styleMenu->addAction(GetSkinCaption(tag));
+        item->setObjectName(QStringLiteral("style%1").arg(tag));
         item->setData(tag);
         item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { beijing1Click(item); });
+        connect(item, &QAction::triggered, this, [this, item] { ChooseStyle(item); });
     }
 
-    N19 = bar->addMenu(QStringLiteral("  帮助(&H)"));
-    N19->setObjectName(QStringLiteral("N19"));
-    N11 = Item(N19, "N11", "官方主页");
-    N5 = Item(N19, "N5", "官方论坛");
-    N39 = Item(N19, "N39", "问题与建议");
-    N22 = Item(N19, "N22", "下载语音引擎");
-    nWebGuide = Item(N19, "nWebGuide", "网址导航");
-    N13 = Item(N19, "N13", "英语学习资源");
-    N23 = Item(N19, "N23", "帮助");
-    N25 = Item(N19, "N25", "关于");
-    nSupport = Item(N19, "nSupport", "支持我们");
-    nSupport->setVisible(false);
+    helpMenu = bar->addMenu(QStringLiteral("  帮助(&H)"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    homePageAction = Item(helpMenu, "homePageAction", "官方主页");
+    forumAction = Item(helpMenu, "forumAction", "官方论坛");
+    feedbackAction = Item(helpMenu, "feedbackAction", "问题与建议");
+    speechEnginesAction = Item(helpMenu, "speechEnginesAction", "下载语音引擎");
+    webGuideAction = Item(helpMenu, "webGuideAction", "网址导航");
+    learningResourcesAction = Item(helpMenu, "learningResourcesAction", "英语学习资源");
+    helpAction = Item(helpMenu, "helpAction", "帮助");
+    aboutAction = Item(helpMenu, "aboutAction", "关于");
+    supportAction = Item(helpMenu, "supportAction", "支持我们");
+    supportAction->setVisible(false);
 
-    int tag = 1;
-    for (QAction* item : {N8, N9, N10}) {
-        item->setData(tag++);
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { N27Click(item); });
-    }
-    connect(N6, &QAction::triggered, this, &TMainWindow::N6Click);
-    connect(N2, &QAction::triggered, this, &TMainWindow::N2Click);
-    connect(N4, &QAction::triggered, this, &TMainWindow::N4Click);
-    connect(N16, &QAction::triggered, this, &TMainWindow::N16Click);
-    connect(N36, &QAction::triggered, this, &TMainWindow::N36Click);
-    connect(N20, &QAction::triggered, this, &TMainWindow::N20Click);
-    connect(N21, &QAction::triggered, this, &TMainWindow::N21Click);
-    connect(N22, &QAction::triggered, this, &TMainWindow::N22Click);
-    connect(N23, &QAction::triggered, this, &TMainWindow::N23Click);
-    connect(N25, &QAction::triggered, this, &TMainWindow::N25Click);
-    connect(N34, &QAction::triggered, this, &TMainWindow::N34Click);
-    connect(N33, &QAction::triggered, this, &TMainWindow::N33Click);
-    connect(N35, &QAction::triggered, this, &TMainWindow::N33Click);
-    connect(N11, &QAction::triggered, this, &TMainWindow::N11Click);
-    connect(N5, &QAction::triggered, this, &TMainWindow::N5Click);
-    connect(N39, &QAction::triggered, this, &TMainWindow::N39Click);
-    connect(N13, &QAction::triggered, this, &TMainWindow::N13Click);
-    connect(nWebGuide, &QAction::triggered, this, &TMainWindow::nWebGuideClick);
-    connect(N15, &QAction::triggered, this, &TMainWindow::N15Click);
-    connect(N38, &QAction::triggered, this, &TMainWindow::N38Click);
+    // The program has no web site: its home page, forum, feedback and learning pages are sections of
+    // the help.
+    const auto openHelp = [this](const QString& section) {
+        return [section] { OpenFile(AppFile(QLatin1String(HelpFile)), section); };
+    };
+    connect(chooseBookAction, &QAction::triggered, this, &TMainWindow::ChooseBook);
+    connect(quitAction, &QAction::triggered, this, &TMainWindow::close);
+    connect(leaderboardAction, &QAction::triggered, this, &TMainWindow::ShowLeaderboard);
+    connect(speechAction, &QAction::triggered, this, &TMainWindow::ToggleSpeech);
+    connect(musicAction, &QAction::triggered, this, &TMainWindow::ToggleMusic);
+    connect(chooseTollGateAction, &QAction::triggered, this, &TMainWindow::ChooseTollGate);
+    connect(countdownTimesAction, &QAction::triggered, this, &TMainWindow::SetCountdownTimes);
+    connect(importBookAction, &QAction::triggered, this, &TMainWindow::ImportBook);
+    connect(downloadBooksAction, &QAction::triggered, this,
+            [] { OpenAddress(ReadBookDownloadAddress()); });
+    connect(speechEnginesAction, &QAction::triggered, this,
+            [] { OpenAddress(ReadVoiceDownloadAddress()); });
+    connect(helpAction, &QAction::triggered, this, openHelp(QString()));
+    connect(homePageAction, &QAction::triggered, this, openHelp(QStringLiteral("home")));
+    connect(forumAction, &QAction::triggered, this, openHelp(QStringLiteral("forum")));
+    connect(feedbackAction, &QAction::triggered, this, openHelp(QStringLiteral("feedback")));
+    connect(learningResourcesAction, &QAction::triggered, this, openHelp(QStringLiteral("resources")));
+    connect(webGuideAction, &QAction::triggered, this, [] { OpenAddress(QString::fromLatin1(WebGuideAddress)); });
+    connect(aboutAction, &QAction::triggered, this, [this] {
+        TCountdownHold hold(FSession);
+        TAboutDialog about(this);
+        about.exec();
+    });
+    connect(speechSettingsAction, &QAction::triggered, this, &TMainWindow::ShowSpeechSettings);
+    connect(backgroundPictureAction, &QAction::triggered, this, &TMainWindow::ShowBackgroundSettings);
+    connect(backgroundMusicAction, &QAction::triggered, this, &TMainWindow::ShowBackgroundSettings);
 }
 
 // ---- start-up and close -------------------------------------------------------------------------
@@ -326,19 +391,13 @@ void TMainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (FShown) return;
     FShown = true;
-    FormShow();
+    StartUp();
 }
 
-void TMainWindow::FormShow() {
+void TMainWindow::StartUp() {
     PrepareStyleMenu();
-    InitGame();
-    LoadRecentMenu();
-    FormResize();
-}
-
-void TMainWindow::InitGame() {
     FWordSpeaker = std::make_unique<TWordSpeaker>();
-    FSoundPlayer = std::make_unique<TSoundPlayer>(this);
+    FSoundPlayer = std::make_unique<TSoundPlayer>();
 
     if (FWordSpeaker->InitEngine()) {
         TSpeechSettings speechSettings;
@@ -350,46 +409,334 @@ void TMainWindow::InitGame() {
     }
 
     ShowBackgroundPicture();
+    PlayBackgroundMusic();
+    musicCheck->setChecked(ReadPlayMusic());
+    musicAction->setChecked(musicCheck->isChecked());
+    speechCheck->setChecked(ReadSpeakWords());
+    speechAction->setChecked(speechCheck->isChecked());
 
-    PlayBackMusic();
+    for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard})
+        FSession.SetCountdownSeconds(difficulty, ReadLevelInterval(difficulty));
 
-    cbBackGround->setChecked(ReadSysInteger(QStringLiteral("PlayMp3")) == 1);
-    N15->setChecked(cbBackGround->isChecked());
+    TGameSetup setup;
+    setup.StoreTableName = ReadStoreTableName();
+    setup.WordCount = ReadWordCount();
+    setup.BookName = ReadBookName();
+    setup.TollGateIndex = ReadTollGateIndex();
+    setup.Difficulty = ReadDifficulty();
+    setup.BookType = ReadBookType();
+    FSession.Load(setup);
 
-    FBoardView = new TBoardView(panGame);
-    FBoardView->setObjectName(QStringLiteral("BoardView"));
-    FBoardView->show();
-    FBoardView->OnGameOver = [this](QObject* s, TJoinGateOver t) { JoinGameOver(s, t); };
-    FBoardView->OnLevelTimeChange = [this](QObject* s) { JoinLevelTimeChange(s); };
-    FBoardView->OnScoreChang = [this](QObject* s) { JoinScoreChange(s); };
-
-    FBoardView->SetLevelInterval1(ReadSysInteger(QStringLiteral("LevelInterval1")));
-    FBoardView->SetLevelInterval2(ReadSysInteger(QStringLiteral("LevelInterval2")));
-    FBoardView->SetLevelInterval3(ReadSysInteger(QStringLiteral("LevelInterval3")));
-
-    cbSpeech->setChecked(ReadSysInteger(QStringLiteral("PlaySound")) == 1);
-    N16->setChecked(cbSpeech->isChecked());
-
-    FGameSetup.GateWordCount = 10;
-    LoadGamePara();
-    FGameSetup.TollGateCount = CeilDiv(FGameSetup.WordCount, FGameSetup.GateWordCount);
-
-    TWordInfos words;
-    LoadGateWords(FData, FGameSetup.StoreTableName, FGameSetup.TollGateIndex, FGameSetup.GateWordCount,
-                  words);
-    FBoardView->InitBoard(4, 5, words, FSoundPlayer.get(), FWordSpeaker.get());
-    FBoardView->SetLevel(FGameSetup.Level);
-    FBoardView->StopTimer();
-    FBoardView->SetHasSpeech(cbSpeech->isChecked());
-    ReadyGame();
-    AddRecentGame(FGameSetup);
+    LoadRecentMenu();
+    PlaceChildren();
 }
 
-// ---- styles and background ----------------------------------------------------------------------
+void TMainWindow::closeEvent(QCloseEvent* event) {
+    if (!FQuitApproved) {
+        // A game with points asks first; the answer comes back through quitApproved.
+        FInCloseEvent = true;
+        FSession.RequestQuit();
+        FInCloseEvent = false;
+        if (!FQuitApproved) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    FCountdownTimer.stop();
+    if (!FShown) return;
+    const TGameSetup& setup = FSession.Setup();
+    WriteStoreTableName(setup.StoreTableName);
+    WriteWordCount(setup.WordCount);
+    WriteBookName(setup.BookName);
+    WriteTollGateIndex(setup.TollGateIndex);
+    WriteDifficulty(setup.Difficulty);
+    WriteBookType(setup.BookType);
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == gameArea && event->type() == QEvent::Resize) PlaceChildren();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWindow::PlaceChildren() {
+    backgroundPicture->setGeometry(gameArea->rect());
+    if (FBoardView)
+        FBoardView->move(RoundToEven((gameArea->width() - FBoardView->width()) / 2.0),
+                         RoundToEven((gameArea->height() - FBoardView->height()) / 2.0));
+    titlePanel->move(RoundToEven((titleBand->width() - titlePanel->width()) / 2.0),
+                     (titleBand->height() - titlePanel->height()) / 2);
+    dictionaryPanel->move(RoundToEven((titleBand->width() - dictionaryPanel->width()) / 2.0),
+                          (dictionaryBand->height() - dictionaryPanel->height()) / 2);
+}
+
+// ---- showing the session ------------------------------------------------------------------------
+
+void TMainWindow::ShowState(TGameState state) {
+    // While a question is open the tool bar keeps the state the question interrupted.
+    if (state == TGameState::Prompting) {
+        FCountdownTimer.stop();
+        return;
+    }
+    const bool playing = state == TGameState::Playing;
+    startButton->setEnabled(state == TGameState::Ready);
+    restartButton->setEnabled(state != TGameState::Ready);
+    continueButton->setEnabled(state == TGameState::Paused);
+    pauseButton->setEnabled(playing);
+    difficultyButton->setEnabled(true);
+    if (playing && !FCountdownTimer.isActive())
+        FCountdownTimer.start();
+    else if (!playing)
+        FCountdownTimer.stop();
+    ShowStatus();
+}
+
+void TMainWindow::ShowTollGate(TLayoutReason reason) {
+    const TGameSetup& setup = FSession.Setup();
+    tollGateLabel->setText(QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
+    bookLabel->setText(setup.BookName + (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
+    difficultyButton->setText(DifficultyCaption(setup.Difficulty));
+    for (QAction* action : difficultyGroup->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(setup.Difficulty));
+    // A new toll gate gets a whole first second.
+    if (FSession.State() == TGameState::Playing) FCountdownTimer.start();
+    if (FBoardView) FBoardView->update();
+    if (reason != TLayoutReason::Replay) {
+        AddRecentGame(setup);
+        LoadRecentMenu();
+    }
+    ShowStatus();
+}
+
+void TMainWindow::ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal) {
+    timeBar->setMaximum(std::max(0, secondsTotal));
+    timeBar->setValue(std::clamp(secondsLeft, 0, timeBar->maximum()));
+    timeLabel->setText(QString::number(timeBar->value()) + QStringLiteral("秒"));
+}
+
+void TMainWindow::ShowScore(std::int32_t score) {
+    scoreLabel->setText(QString::number(score));
+}
+
+void TMainWindow::ShowStatus() {
+    if (!statusLine) return;
+    const TGameSetup& setup = FSession.Setup();
+    switch (FSession.State()) {
+    case TGameState::Ready:
+        statusLine->showMessage(QStringLiteral("按 开始游戏 (F2) 开始"));
+        break;
+    case TGameState::Paused:
+        statusLine->showMessage(QStringLiteral("已暂停，按 继续 接着玩"));
+        break;
+    case TGameState::Playing:
+        statusLine->showMessage(QStringLiteral("%1 · 第%2关（共%3关） · %4 · 连续错误 %5 次（最多 %6 次）")
+                                    .arg(setup.BookName)
+                                    .arg(setup.TollGateIndex)
+                                    .arg(setup.TollGateCount)
+                                    .arg(DifficultyCaption(setup.Difficulty))
+                                    .arg(FSession.Mistakes())
+                                    .arg(TGameSession::MistakesAllowed));
+        break;
+    case TGameState::Prompting:
+        break;
+    }
+}
+
+// ---- the board's feedback -----------------------------------------------------------------------
+
+void TMainWindow::PlayEffect(const char* name) {
+    if (FSoundPlayer) FSoundPlayer->PlayFile(AppFile(QStringLiteral("sound/") + QLatin1String(name)));
+}
+
+void TMainWindow::CardSelected() {
+    PlayEffect("select.mp3");
+}
+
+void TMainWindow::CardDeselected() {
+    PlayEffect("unselect.mp3");
+}
+
+void TMainWindow::PairMismatched() {
+    PlayEffect("errsel.mp3");
+}
+
+void TMainWindow::PairMatched(const QString& spelling) {
+    PlayEffect("oksel.mp3");
+    if (SpeechOn() && FWordSpeaker) FWordSpeaker->Speak(spelling);
+}
+
+bool TMainWindow::SpeechOn() const {
+    return speechCheck->isChecked();
+}
+
+// ---- the session's questions --------------------------------------------------------------------
+
+void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
+    if (prompt != FSession.Prompt()) return; // answered meanwhile
+    const QString score = QString::number(FSession.PromptScore());
+    switch (prompt) {
+    case TGamePrompt::None:
+        return;
+    case TGamePrompt::ReplayAfterTimeUp:
+        FSession.AnswerPrompt(MsgBox::Question(QStringLiteral("很遗憾，您超时了，是否重新再玩本关卡？"), this));
+        return;
+    case TGamePrompt::ReplayAfterMistakes:
+        FSession.AnswerPrompt(MsgBox::Question(QStringLiteral("很遗憾，您的连续错误次数已经超过了") +
+                                                   QString::number(TGameSession::MistakesAllowed) +
+                                                   QStringLiteral("次，是否重新再玩本关卡？"),
+                                               this));
+        return;
+    case TGamePrompt::GameFailed:
+        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再励吧！\n得分：") + score, this);
+        FSession.AnswerPrompt(true);
+        return;
+    case TGamePrompt::BookFinished:
+        FSession.AnswerPrompt(MsgBox::Question(
+            QStringLiteral("恭喜您完成了此次游戏的所有关卡！\n得分：") + score + QStringLiteral("\n再玩一次吧？"),
+            this));
+        return;
+    case TGamePrompt::ConfirmAbandon:
+        FSession.AnswerPrompt(MsgBox::Question(
+            QStringLiteral("这局游戏已经得了 %1 分，确定要放弃这局游戏吗？").arg(FSession.Score()), this));
+        return;
+    case TGamePrompt::OfferScore:
+        FSession.AnswerPrompt(AskRecordScore(FSession.PromptScore()));
+        return;
+    }
+}
+
+bool TMainWindow::AskRecordScore(std::int32_t score) {
+    if (!MsgBox::Question(QStringLiteral("是否记录您的游戏成绩？"), this)) return false;
+    TInputBox box(this);
+    box.setWindowTitle(QStringLiteral("用户名"));
+    box.labTitle->setText(QStringLiteral("请输入您的名字："));
+    if (box.exec() != QDialog::Accepted) return false;
+    // A leaderboard that cannot take the entry is reported, and the game goes on where it was going.
+    try {
+        return AddGameRecord(FData, box.ediText->text(), score);
+    } catch (...) {
+        ShowException(std::current_exception());
+        return false;
+    }
+}
+
+// ---- tool bar -----------------------------------------------------------------------------------
+
+void TMainWindow::StartGame() {
+    FSession.Start();
+}
+
+void TMainWindow::RestartGame() {
+    FSession.Restart();
+}
+
+void TMainWindow::PauseGame() {
+    FSession.Pause();
+}
+
+void TMainWindow::ContinueGame() {
+    FSession.Resume();
+}
+
+void TMainWindow::SetDifficulty(TDifficulty difficulty) {
+    FSession.SetDifficulty(difficulty);
+    // Refused while a question is open: the menus show the difficulty in force.
+    ShowTollGate(TLayoutReason::Replay);
+}
+
+void TMainWindow::ToggleSpeech(bool on) {
+    speechCheck->setChecked(on);
+    speechAction->setChecked(on);
+    WriteSpeakWords(on);
+}
+
+void TMainWindow::RecordScore() {
+    if (!FSession.ScoreRecordable()) {
+        MsgBox::Info(QStringLiteral("这局游戏的成绩已经记录过了。"), this);
+        return;
+    }
+    TCountdownHold hold(FSession);
+    if (AskRecordScore(FSession.Score())) FSession.MarkScoreRecorded();
+}
+
+// ---- dialogs that change the game ---------------------------------------------------------------
+
+void TMainWindow::ChooseBook() {
+    TCountdownHold hold(FSession);
+    TBookDialog dialog(FData, this);
+    CopyGameSetup(FSession.Setup(), dialog.GameSetup);
+    if (dialog.exec() != QDialog::Accepted) return;
+    FSession.ChooseBook(dialog.GameSetup);
+}
+
+void TMainWindow::ChooseTollGate() {
+    TCountdownHold hold(FSession);
+    TTollGateDialog dialog(this, FSession.TollGateCount(), FSession.TollGate());
+    if (dialog.exec() != QDialog::Accepted) return;
+    FSession.GoToTollGate(dialog.TollGate());
+}
+
+void TMainWindow::SetCountdownTimes() {
+    TCountdownHold hold(FSession);
+    TDifficultyTimesDialog dialog(this);
+    dialog.speLevelInterval1->setValue(FSession.CountdownSeconds(TDifficulty::Easy));
+    dialog.speLevelInterval2->setValue(FSession.CountdownSeconds(TDifficulty::Harder));
+    dialog.speLevelInterval3->setValue(FSession.CountdownSeconds(TDifficulty::Hard));
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::array<std::int32_t, 3> seconds = {dialog.speLevelInterval1->Value(),
+                                                 dialog.speLevelInterval2->Value(),
+                                                 dialog.speLevelInterval3->Value()};
+    WriteLevelInterval(TDifficulty::Easy, seconds[0]);
+    WriteLevelInterval(TDifficulty::Harder, seconds[1]);
+    WriteLevelInterval(TDifficulty::Hard, seconds[2]);
+    FSession.ChangeCountdowns(seconds);
+}
+
+void TMainWindow::ShowLeaderboard() {
+    TCountdownHold hold(FSession);
+    TLeaderboardDialog dialog(FData, this);
+    dialog.exec();
+}
+
+void TMainWindow::ImportBook() {
+    TCountdownHold hold(FSession);
+    TImportDialog dialog(FData, this);
+    dialog.exec();
+}
+
+void TMainWindow::ShowSpeechSettings() {
+    TCountdownHold hold(FSession);
+    ::ShowSpeechSettings(this, *FWordSpeaker);
+}
+
+// ---- recent toll gates --------------------------------------------------------------------------
+
+void TMainWindow::LoadRecentMenu() {
+    // The clicked entry may be the one running now: let it go once its handler has returned.
+    const QList<QAction*> old = recentMenu->actions();
+    for (QAction* action : old) {
+        recentMenu->removeAction(action);
+        action->deleteLater();
+    }
+    for (const TRecentGame& game : ReadRecentGames()) {
+        QAction* item = recentMenu->addAction(game.Caption);
+        item->setData(game.Line);
+        item->setStatusTip(game.Line);
+        connect(item, &QAction::triggered, this, [this, line = game.Line] { ResumeRecentGame(line); });
+    }
+}
+
+void TMainWindow::ResumeRecentGame(const QString& line) {
+    TGameSetup setup = FSession.Setup();
+    if (!ParseRecentGame(line, setup)) return; // a damaged line changes nothing
+    FSession.ResumeRecentGame(setup);
+}
+
+// ---- styles, background and music ---------------------------------------------------------------
 
 void TMainWindow::PrepareStyleMenu() {
     const QString current = ReadDefaultUI();
-    for (QAction* item : miUI->actions()) {
+    for (QAction* item : styleMenu->actions()) {
         const int tag = item->data().toInt();
         if (tag == -1) continue;
         item->setText(GetSkinCaption(tag));
@@ -398,121 +745,62 @@ void TMainWindow::PrepareStyleMenu() {
     }
 }
 
-void TMainWindow::beijing1Click(QAction* sender) {
-    for (QAction* item : miUI->actions())
-        item->setChecked(false);
-    const QString name = GetSkinName(sender->data().toInt());
+void TMainWindow::ChooseStyle(QAction* item) {
+    for (QAction* other : styleMenu->actions())
+        other->setChecked(false);
+    const QString name = GetSkinName(item->data().toInt());
     LoadSkin(name);
-    sender->setChecked(true);
+    item->setChecked(true);
     WriteDefaultUI(name);
 }
 
-void TMainWindow::PlayBackMusic() {
+void TMainWindow::PlayBackgroundMusic() {
     try {
-        const QString music = FindMediaFile(Mp3Folder(), ReadSysString(QStringLiteral("Mp3")),
+        const QString music = FindMediaFile(Mp3Folder(), ReadMusic(),
                                             QString::fromLatin1(Mp3Extension));
         if (music.isEmpty() || !FSoundPlayer) return;
         FSoundPlayer->FreeStream(QStringLiteral("mainplay"));
         FSoundPlayer->AddStream(music, QStringLiteral("mainplay"));
-        FSoundPlayer->SetStreamVolume(ReadSysInteger(QStringLiteral("Mp3Voice")), QStringLiteral("mainplay"));
-        if (ReadSysInteger(QStringLiteral("PlayMp3")) == 1)
-            FSoundPlayer->PlayStream(QStringLiteral("mainplay"));
+        FSoundPlayer->SetStreamVolume(ReadMusicVolume(), QStringLiteral("mainplay"));
+        if (ReadPlayMusic()) FSoundPlayer->PlayStream(QStringLiteral("mainplay"));
     } catch (...) {
         // Music is optional: a failure leaves it silent.
     }
 }
 
-void TMainWindow::cbBackGroundClick() {
-    N15->setChecked(cbBackGround->isChecked());
-    WriteSysInteger(QStringLiteral("PlayMp3"), cbBackGround->isChecked() ? 1 : 0);
-    PlayBackMusic();
+void TMainWindow::ToggleMusic(bool on) {
+    musicCheck->setChecked(on);
+    musicAction->setChecked(on);
+    WritePlayMusic(on);
+    PlayBackgroundMusic();
 }
 
-void TMainWindow::N15Click() {
-    cbBackGround->setChecked(N15->isChecked());
-    cbBackGroundClick();
-}
-
-void TMainWindow::N33Click() {
+void TMainWindow::ShowBackgroundSettings() {
+    TCountdownHold hold(FSession);
     TBackgroundMediaDialog dialog(*FSoundPlayer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     const QString photo = dialog.ChosenPhoto();
     if (!photo.isEmpty()) {
-        WriteSysString(QStringLiteral("Photo"), photo);
+        WritePhoto(photo);
         ShowBackgroundPicture();
     }
     const QString music = dialog.ChosenMp3();
     if (!music.isEmpty()) {
-        WriteSysInteger(QStringLiteral("Mp3Voice"), dialog.MusicVolume());
-        WriteSysString(QStringLiteral("Mp3"), music);
-        PlayBackMusic();
+        WriteMusicVolume(dialog.MusicVolume());
+        WriteMusic(music);
+        PlayBackgroundMusic();
     }
 }
 
 void TMainWindow::ShowBackgroundPicture() {
-    const QString file = FindMediaFile(PhotoFolder(), ReadSysString(QStringLiteral("Photo")),
+    const QString file = FindMediaFile(PhotoFolder(), ReadPhoto(),
                                        QString::fromLatin1(PhotoExtension));
     if (file.isEmpty()) return; // the built-in picture stays
     const QPixmap picture(file);
-    if (!picture.isNull()) imgMain->setPixmap(picture);
+    if (!picture.isNull()) backgroundPicture->setPixmap(picture);
 }
 
-// ---- auxiliary commands -------------------------------------------------------------------------
-
-namespace {
-const char* const HelpFile = "badgerlink.html";
-// A public English-Chinese dictionary that takes the word at the end of its address.
-const char* const DictionaryPrefix = "https://www.iciba.com/word?w=";
-// A public web directory.
-const char* const WebGuideAddress = "https://www.hao123.com/";
-} // namespace
-
-void TMainWindow::N20Click() {
-    TImportDialog dialog(FData, this);
-    dialog.exec();
-}
-
-void TMainWindow::N34Click() {
-    ShowSpeechSettings(this, *FWordSpeaker);
-}
-
-void TMainWindow::N21Click() {
-    OpenAddress(ReadSysString(QStringLiteral("DuduLoadCiKu")));
-}
-
-void TMainWindow::N22Click() {
-    OpenAddress(ReadSysString(QStringLiteral("Speek")));
-}
-
-void TMainWindow::N23Click() {
-    OpenFile(AppFile(QLatin1String(HelpFile)));
-}
-
-// The program has no web site: its home page, forum, feedback and learning pages are sections of the help.
-void TMainWindow::N11Click() {
-    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("home"));
-}
-
-void TMainWindow::N5Click() {
-    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("forum"));
-}
-
-void TMainWindow::N39Click() {
-    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("feedback"));
-}
-
-void TMainWindow::N13Click() {
-    OpenFile(AppFile(QLatin1String(HelpFile)), QStringLiteral("resources"));
-}
-
-void TMainWindow::nWebGuideClick() {
-    OpenAddress(QString::fromLatin1(WebGuideAddress));
-}
-
-void TMainWindow::N25Click() {
-    TAboutDialog about(this);
-    about.exec();
-}
+// ---- the dictionary -----------------------------------------------------------------------------
 
 QString TMainWindow::QueryWordAddress(const QString& typed) {
     if (typed.trimmed().isEmpty()) return QString();
@@ -521,309 +809,7 @@ QString TMainWindow::QueryWordAddress(const QString& typed) {
     return QString::fromLatin1(DictionaryPrefix) + QString::fromLatin1(QUrl::toPercentEncoding(typed));
 }
 
-void TMainWindow::sbQueryWordClick() {
-    const QString address = QueryWordAddress(ediQueryWord->text());
+void TMainWindow::LookUpWord() {
+    const QString address = QueryWordAddress(queryEdit->text());
     if (!address.isEmpty()) OpenAddress(QUrl(address, QUrl::StrictMode));
-}
-
-void TMainWindow::LoadGamePara() {
-    FGameSetup.StoreTableName = ReadSysString(QStringLiteral("StoreTableName"), QStringLiteral("lib109"));
-    FGameSetup.WordCount = ReadSysInteger(QStringLiteral("WordCount"), 3480);
-    FGameSetup.BookName = ReadSysString(QStringLiteral("BookName"), QStringLiteral("《最新TOEFL词汇》"));
-    FGameSetup.TollGateIndex = ReadSysInteger(QStringLiteral("TollGateIndex"), 1);
-    FGameSetup.Level = ReadSysInteger(QStringLiteral("Level"), 1);
-    FGameSetup.BookType = ReadSysInteger(QStringLiteral("BookType"), 1);
-}
-
-void TMainWindow::SaveGamePara() {
-    WriteSysString(QStringLiteral("StoreTableName"), FGameSetup.StoreTableName);
-    WriteSysInteger(QStringLiteral("WordCount"), FGameSetup.WordCount);
-    WriteSysString(QStringLiteral("BookName"), FGameSetup.BookName);
-    WriteSysInteger(QStringLiteral("TollGateIndex"), FGameSetup.TollGateIndex);
-    WriteSysInteger(QStringLiteral("Level"), FGameSetup.Level);
-    WriteSysInteger(QStringLiteral("BookType"), FGameSetup.BookType);
-}
-
-void TMainWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (FShown) SaveGamePara();
-}
-
-void TMainWindow::N2Click() {
-    close();
-}
-
-void TMainWindow::FreeGame() {
-    try {
-        delete FBoardView; // the board lets go of its sounds while the player still exists
-        FBoardView = nullptr;
-        FWordSpeaker.reset();
-        FSoundPlayer.reset();
-    } catch (...) {
-        // Freeing at exit never stops the exit.
-    }
-}
-
-bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panGame && event->type() == QEvent::Resize) FormResize();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainWindow::FormResize() {
-    imgMain->setGeometry(panGame->rect());
-    if (FBoardView)
-        FBoardView->move(RoundToEven((panGame->width() - FBoardView->width()) / 2.0),
-                         RoundToEven((panGame->height() - FBoardView->height()) / 2.0));
-    panTitle->move(RoundToEven((gbTitle->width() - panTitle->width()) / 2.0),
-                   (gbTitle->height() - panTitle->height()) / 2);
-    panQueryWord->move(RoundToEven((gbTitle->width() - panQueryWord->width()) / 2.0),
-                       (sGroupBox1->height() - panQueryWord->height()) / 2);
-}
-
-// ---- game flow ----------------------------------------------------------------------------------
-
-int TMainWindow::LevelInterval(int level) const {
-    switch (level) {
-    case 1:
-        return FBoardView->LevelInterval1();
-    case 2:
-        return FBoardView->LevelInterval2();
-    case 3:
-        return FBoardView->LevelInterval3();
-    default:
-        return pbTime->maximum();
-    }
-}
-
-void TMainWindow::LoadTollGate(int n) {
-    TWordInfos words;
-    LoadGateWords(FData, FGameSetup.StoreTableName, n, FGameSetup.GateWordCount, words);
-    FBoardView->SetWords(words);
-    FBoardView->RestartGame();
-    ShowGateInfo();
-    FBoardView->update();
-    AddRecentGame(FGameSetup);
-}
-
-void TMainWindow::ShowGateInfo() {
-    labGate->setText(
-        QStringLiteral("关卡：第%1关（共%2关）").arg(FGameSetup.TollGateIndex).arg(FGameSetup.TollGateCount));
-    labTimeTitleValue->setText(QString::number(pbTime->value()) + QStringLiteral("秒"));
-}
-
-void TMainWindow::CheckLevelItems(int level) {
-    for (QAction* item : {N27, N28, N29, N8, N9, N10})
-        item->setChecked(item->data().toInt() == level);
-}
-
-void TMainWindow::ReadyGame() {
-    ShowGateInfo();
-    SetButtonState(true, false, false, false, true);
-    CheckLevelItems(0);
-    const int level = FBoardView->Level();
-    if (level >= 1 && level <= 3) {
-        pbTime->setMaximum(std::max(0, LevelInterval(level)));
-        sbLevel->setText(LevelCaption(level));
-        CheckLevelItems(level);
-    }
-    pbTime->setValue(pbTime->maximum());
-    labTimeTitleValue->setText(QString::number(pbTime->maximum()) + QStringLiteral("秒"));
-    labScore->setText(QStringLiteral("0"));
-    FBaseScore = 0;
-    labBook->setText(FGameSetup.BookName +
-                     (FGameSetup.BookType == 2 ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
-}
-
-void TMainWindow::SetButtonState(bool start, bool reStart, bool cont, bool pause, bool level) {
-    sbStart->setEnabled(start);
-    sbReStart->setEnabled(reStart);
-    btnContinue->setEnabled(cont);
-    btnPause->setEnabled(pause);
-    sbLevel->setEnabled(level);
-    if (FBoardView) FBoardView->setEnabled(!start);
-}
-
-void TMainWindow::sbStartClick() {
-    FBoardView->StartTimer();
-    SetButtonState(false, true, false, true, true);
-}
-
-void TMainWindow::sbReStartClick() {
-    FGameSetup.TollGateIndex = 1;
-    LoadTollGate(1);
-    SetButtonState(false, true, false, true, true);
-    FBaseScore = 0;
-    labScore->setText(QStringLiteral("0"));
-}
-
-void TMainWindow::btnPauseClick() {
-    FBoardView->StopTimer();
-    SetButtonState(false, true, true, false, true);
-    FBoardView->setEnabled(false);
-}
-
-void TMainWindow::btnContinueClick() {
-    FBoardView->StartTimer();
-    SetButtonState(false, true, false, true, true);
-    FBoardView->setEnabled(true);
-}
-
-void TMainWindow::JoinLevelTimeChange(QObject*) {
-    const int left = pbTime->maximum() - FBoardView->RecordTime() / 1000;
-    pbTime->setValue(std::clamp(left, 0, pbTime->maximum()));
-    labTimeTitleValue->setText(QString::number(pbTime->value()) + QStringLiteral("秒"));
-}
-
-void TMainWindow::JoinScoreChange(QObject*) {
-    labScore->setText(QString::number(FBoardView->Score() + FBaseScore));
-}
-
-void TMainWindow::JoinGameOver(QObject*, TJoinGateOver overType) {
-    if (overType == jgoError || overType == jgoOvertime) {
-        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再励吧！\n得分：") + labScore->text(),
-                     this);
-        AskRecordScore(labScore->text().toInt());
-        FGameSetup.TollGateIndex = 1;
-        LoadTollGate(1);
-        FBoardView->StopTimer();
-        labScore->setText(QStringLiteral("0"));
-        FBaseScore = 0;
-        ReadyGame();
-    } else if (FGameSetup.TollGateIndex >= FGameSetup.TollGateCount) {
-        if (!MsgBox::Question(QStringLiteral("恭喜您完成了此次游戏的所有关卡！\n得分：") + labScore->text() +
-                                  QStringLiteral("\n再玩一次吧？"),
-                              this))
-            return;
-        FGameSetup.TollGateIndex = 1;
-        LoadTollGate(1);
-        AskRecordScore(labScore->text().toInt());
-        labScore->setText(QStringLiteral("0"));
-        FBaseScore = 0;
-    } else {
-        ++FGameSetup.TollGateIndex;
-        LoadTollGate(FGameSetup.TollGateIndex);
-        FBaseScore = labScore->text().toInt();
-    }
-}
-
-void TMainWindow::AskRecordScore(int score) {
-    if (!MsgBox::Question(QStringLiteral("是否记录您的游戏成绩？"), this)) return;
-    TInputBox box(this);
-    box.setWindowTitle(QStringLiteral("用户名"));
-    box.labTitle->setText(QStringLiteral("请输入您的名字："));
-    if (box.exec() != QDialog::Accepted) return;
-    // A leaderboard that cannot take the entry is reported, and the game goes on where it was going.
-    try {
-        AddGameRecord(FData, box.ediText->text(), score);
-    } catch (...) {
-        ShowException(std::current_exception());
-    }
-}
-
-void TMainWindow::sbRecordClick() {
-    AskRecordScore(labScore->text().toInt());
-}
-
-void TMainWindow::N27Click(QAction* sender) {
-    const int level = sender->data().toInt();
-    CheckLevelItems(level);
-    sbLevel->setText(sender->text());
-    FBoardView->SetLevel(level);
-    FGameSetup.Level = level;
-    LoadTollGate(FGameSetup.TollGateIndex);
-    pbTime->setMaximum(std::max(0, LevelInterval(level)));
-    pbTime->setValue(pbTime->maximum());
-    if (btnPause->isEnabled()) return;
-    pbTime->setValue(pbTime->maximum());
-    FBoardView->StopTimer();
-    labTimeTitleValue->setText(QString::number(pbTime->maximum()) + QStringLiteral("秒"));
-}
-
-void TMainWindow::cbSpeechClick() {
-    FBoardView->SetHasSpeech(cbSpeech->isChecked());
-    N16->setChecked(cbSpeech->isChecked());
-    WriteSysInteger(QStringLiteral("PlaySound"), cbSpeech->isChecked() ? 1 : 0);
-}
-
-void TMainWindow::N16Click() {
-    cbSpeech->setChecked(N16->isChecked());
-    cbSpeechClick();
-}
-
-void TMainWindow::N6Click() {
-    TBookDialog dialog(FData, this);
-    CopyGameSetup(FGameSetup, dialog.GameSetup);
-    if (dialog.exec() != QDialog::Accepted) return;
-    CopyGameSetup(dialog.GameSetup, FGameSetup);
-    LoadTollGate(FGameSetup.TollGateIndex);
-    FBoardView->StopTimer();
-    ReadyGame();
-}
-
-void TMainWindow::N4Click() {
-    TLeaderboardDialog dialog(FData, this);
-    dialog.exec();
-}
-
-void TMainWindow::N36Click() {
-    TTollGateDialog dialog(this, FGameSetup.TollGateCount, FGameSetup.TollGateIndex);
-    if (dialog.exec() != QDialog::Accepted) return;
-    FGameSetup.TollGateIndex = dialog.TollGate();
-    LoadTollGate(FGameSetup.TollGateIndex);
-    FBoardView->StopTimer();
-    ReadyGame();
-}
-
-void TMainWindow::N38Click() {
-    TDifficultyTimesDialog dialog(this);
-    dialog.speLevelInterval1->setValue(FBoardView->LevelInterval1());
-    dialog.speLevelInterval2->setValue(FBoardView->LevelInterval2());
-    dialog.speLevelInterval3->setValue(FBoardView->LevelInterval3());
-    if (dialog.exec() != QDialog::Accepted) return;
-    FBoardView->SetLevelInterval1(dialog.speLevelInterval1->Value());
-    FBoardView->SetLevelInterval2(dialog.speLevelInterval2->Value());
-    FBoardView->SetLevelInterval3(dialog.speLevelInterval3->Value());
-    WriteSysInteger(QStringLiteral("LevelInterval1"), FBoardView->LevelInterval1());
-    WriteSysInteger(QStringLiteral("LevelInterval2"), FBoardView->LevelInterval2());
-    WriteSysInteger(QStringLiteral("LevelInterval3"), FBoardView->LevelInterval3());
-    LoadTollGate(FGameSetup.TollGateIndex);
-    FBoardView->StopTimer();
-    ReadyGame();
-}
-
-// ---- recent toll gates --------------------------------------------------------------------------
-
-void TMainWindow::AddRecentGame(const TGameSetup& para) {
-    ::AddRecentGame(para);
-    LoadRecentMenu();
-}
-
-void TMainWindow::LoadRecentMenu() {
-    // The clicked entry may be the one running now: let it go once its handler has returned.
-    const QList<QAction*> old = nRecently->actions();
-    for (QAction* action : old) {
-        nRecently->removeAction(action);
-        action->deleteLater();
-    }
-    for (const TRecentGame& game : ReadRecentGames()) {
-        QAction* item = nRecently->addAction(game.Caption);
-        item->setData(game.Line);
-        item->setStatusTip(game.Line);
-        connect(item, &QAction::triggered, this, [this, item] { RecentItemClick(item); });
-    }
-}
-
-void TMainWindow::RecentItemClick(QAction* sender) {
-    try {
-        const QString line = sender->data().toString();
-        TGameSetup para = FGameSetup;
-        if (!ParseRecentGame(line, para)) return; // a damaged line changes nothing
-        FGameSetup = para;
-        LoadTollGate(FGameSetup.TollGateIndex);
-        FBoardView->SetLevel(FGameSetup.Level);
-        FBoardView->StopTimer();
-        ReadyGame();
-    } catch (...) {
-        // The recent list is a convenience: a failure here ends the action quietly.
-    }
 }

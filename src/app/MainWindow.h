@@ -1,15 +1,15 @@
 #pragma once
 
 #include "app/BoardView.h"
-#include "common/Settings.h"
-#include "common/Shuffle.h"
-#include "common/TextUtils.h"
+#include "game/GameSession.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,148 +19,116 @@ class QProgressBar;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class TSoundPlayer;
 class TDataInterface;
+class TSoundPlayer;
 class TWordSpeaker;
 
-// The main window: the board, the game flow across toll gates, the recent toll gates, the menus and
-// the tool bar. It owns the board, the speech engine and the sound player.
-class TMainWindow : public QMainWindow {
+// The main window: shows the game session (board, toll gate, countdown, score) and answers its
+// questions, and holds the menus, the tool bar and the dialogs. The rules are the session's; the window
+// binds it to the word database, the sound player and the word speaker.
+class TMainWindow : public QMainWindow, private TGameFeedback {
     Q_OBJECT
 public:
     explicit TMainWindow(TDataInterface& data, QWidget* parent = nullptr);
     ~TMainWindow() override;
 
-    // ---- controls ----
-    QToolBar* tbar;
-    QToolButton* sbStart;
-    QToolButton* sbReStart;
-    QToolButton* btnContinue;
-    QToolButton* btnPause;
-    QToolButton* sbLevel;
-    QMenu* PopupMenu1;
-    QAction* N27;
-    QAction* N28;
-    QAction* N29;
-    QCheckBox* cbSpeech;
-    QCheckBox* cbBackGround;
-    QToolButton* sbRecord;
+    // ---- tool bar ----
+    QToolBar* toolBar;
+    QToolButton* startButton;
+    QToolButton* restartButton;
+    QToolButton* continueButton;
+    QToolButton* pauseButton;
+    QToolButton* difficultyButton;
+    QMenu* difficultyPopup;
+    QCheckBox* speechCheck;
+    QCheckBox* musicCheck;
+    QToolButton* recordScoreButton;
 
-    QGroupBox* sGroupBox1;
-    QWidget* panQueryWord;
-    QLabel* sLabelFX5;
-    QLineEdit* ediQueryWord;
-    QToolButton* sbQueryWord;
+    // ---- the dictionary band and the game's title row ----
+    QGroupBox* dictionaryBand;
+    QWidget* dictionaryPanel;
+    QLabel* dictionaryTitle;
+    QLineEdit* queryEdit;
+    QToolButton* queryButton;
 
-    QGroupBox* gbTitle;
-    QWidget* panTitle;
-    QLabel* labBook;
-    QProgressBar* pbTime;
-    QLabel* labTimeTitleValue;
-    QLabel* labGate;
-    QLabel* sLabelFX2;
-    QLabel* labScore;
+    QGroupBox* titleBand;
+    QWidget* titlePanel;
+    QLabel* bookLabel;
+    QProgressBar* timeBar;
+    QLabel* timeLabel;
+    QLabel* tollGateLabel;
+    QLabel* scoreCaption;
+    QLabel* scoreLabel;
 
-    QWidget* panGame;
-    QLabel* imgMain;
-    QStatusBar* sStatusBar1;
+    QWidget* gameArea;
+    QLabel* backgroundPicture;
+    QStatusBar* statusLine;
 
     // ---- menu ----
-    QMenu* N1;
-    QAction* N6;
-    QAction* N20;
-    QAction* N21;
-    QAction* N7;
-    QMenu* nRecently;
-    QAction* N4;
-    QAction* N3;
-    QAction* N2;
-    QMenu* N12;
-    QMenu* N14;
-    QAction* N8;
-    QAction* N9;
-    QAction* N10;
-    QAction* N18;
-    QAction* N16;
-    QAction* N15;
-    QAction* N37;
-    QAction* N36;
-    QAction* N38;
-    QAction* N32;
-    QAction* N34;
-    QAction* N33;
-    QAction* N35;
-    QAction* N17;
-    QMenu* miUI;
-    QAction* N30; // the separator after the default style
-    QMenu* N19;
-    QAction* N11;
-    QAction* N5;
-    QAction* N39;
-    QAction* N22;
-    QAction* nWebGuide;
-    QAction* N13;
-    QAction* N23;
-    QAction* N25;
-    QAction* nSupport;
+    QMenu* fileMenu;
+    QAction* chooseBookAction;
+    QAction* importBookAction;
+    QAction* downloadBooksAction;
+    QMenu* recentMenu;
+    QAction* leaderboardAction;
+    QAction* quitAction;
+    QMenu* settingsMenu;
+    QMenu* difficultyMenu;
+    // One group for the difficulty, shown both in the settings menu and under the tool bar's button.
+    QActionGroup* difficultyGroup;
+    QAction* easyAction;
+    QAction* harderAction;
+    QAction* hardAction;
+    QAction* speechAction; // hidden: the tool bar's check box is the visible switch
+    QAction* musicAction;  // hidden, likewise
+    QAction* chooseTollGateAction;
+    QAction* countdownTimesAction;
+    QAction* speechSettingsAction;
+    QAction* backgroundPictureAction;
+    QAction* backgroundMusicAction;
+    QMenu* styleMenu;
+    QMenu* helpMenu;
+    QAction* homePageAction;
+    QAction* forumAction;
+    QAction* feedbackAction;
+    QAction* speechEnginesAction;
+    QAction* webGuideAction;
+    QAction* learningResourcesAction;
+    QAction* helpAction;
+    QAction* aboutAction;
+    QAction* supportAction;
 
     // ---- state, for the tests ----
+    TGameSession& Session() { return FSession; }
     TBoardView* BoardView() const { return FBoardView; }
-    const TGameSetup& GameSetup() const { return FGameSetup; }
-    int BaseScore() const { return FBaseScore; }
+    const TGameSetup& GameSetup() const { return FSession.Setup(); }
     TSoundPlayer* SoundPlayer() const { return FSoundPlayer.get(); }
     TWordSpeaker* WordSpeaker() const { return FWordSpeaker.get(); }
+    bool SpeechOn() const;
 
-    // ---- handlers ----
-    void sbStartClick();
-    void sbReStartClick();
-    void btnPauseClick();
-    void btnContinueClick();
-    void N27Click(QAction* sender);
-    void cbSpeechClick();
-    void N16Click();
-    void sbRecordClick();
-    void N6Click();
-    void N4Click();
-    void N20Click();
-    void N21Click();
-    void N22Click();
-    void N23Click();
-    void N25Click();
-    void N34Click();
-    void N33Click();
-    void N11Click();
-    void N5Click();
-    void N39Click();
-    void N13Click();
-    void nWebGuideClick();
-    void sbQueryWordClick();
-    void beijing1Click(QAction* sender);
-    void cbBackGroundClick();
-    void N15Click();
-    void PlayBackMusic();
-    void ShowBackgroundPicture();
+    // ---- commands ----
+    void StartGame();
+    void RestartGame();
+    void PauseGame();
+    void ContinueGame();
+    void SetDifficulty(TDifficulty difficulty);
+    void ToggleSpeech(bool on);
+    void ToggleMusic(bool on);
+    void RecordScore();
+    void ChooseBook();
+    void ChooseTollGate();
+    void SetCountdownTimes();
+    void ResumeRecentGame(const QString& line);
+    void ShowLeaderboard();
+    void ImportBook();
+    void ShowSpeechSettings();
+    void ShowBackgroundSettings();
+    void ChooseStyle(QAction* item);
+    void LookUpWord();
     // The address the online dictionary opens for a typed word (empty for blank text).
     static QString QueryWordAddress(const QString& typed);
-    void N36Click();
-    void N38Click();
-    void N2Click();
-    void RecentItemClick(QAction* sender);
-    void JoinGameOver(QObject* sender, TJoinGateOver overType);
-    void JoinLevelTimeChange(QObject* sender);
-    void JoinScoreChange(QObject* sender);
-
-    void LoadTollGate(int n);
-    void ShowGateInfo();
-    void ReadyGame();
-    void SetButtonState(bool start, bool reStart, bool cont, bool pause, bool level);
-    void AskRecordScore(int score);
-    void LoadRecentMenu();
-    void AddRecentGame(const TGameSetup& para);
-    void LoadGamePara();
-    void SaveGamePara();
-    void InitGame();
-    void FreeGame();
+    void PlayBackgroundMusic();
+    void ShowBackgroundPicture();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -168,20 +136,38 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The board's feedback: sounds and the spoken word.
+    void CardSelected() override;
+    void CardDeselected() override;
+    void PairMatched(const QString& spelling) override;
+    void PairMismatched() override;
+
     void CreateToolBar();
     void CreateBands();
     void CreateMenu();
-    void FormShow();
+    void StartUp();
     void PrepareStyleMenu();
-    void FormResize();
-    void CheckLevelItems(int level);
-    int LevelInterval(int level) const;
+    void PlaceChildren();
+    void LoadRecentMenu();
+    void PlayEffect(const char* name);
+
+    // Answers to the session.
+    void ShowState(TGameState state);
+    void ShowTollGate(TLayoutReason reason);
+    void ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal);
+    void ShowScore(std::int32_t score);
+    void AnswerPrompt(TGamePrompt prompt);
+    // Asks whether to record the score and for the player's name; true when it was stored.
+    bool AskRecordScore(std::int32_t score);
+    void ShowStatus();
 
     TDataInterface& FData;
-    TBoardView* FBoardView = nullptr; // child of panGame
-    TGameSetup FGameSetup;
+    TGameSession FSession;
+    TBoardView* FBoardView = nullptr; // child of gameArea
+    QTimer FCountdownTimer;           // ticks the session once a second while it plays
     std::unique_ptr<TWordSpeaker> FWordSpeaker;
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
-    int FBaseScore = 0;
     bool FShown = false;
+    bool FQuitApproved = false;
+    bool FInCloseEvent = false;
 };

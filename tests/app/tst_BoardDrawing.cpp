@@ -1,7 +1,6 @@
 // Drawing the board on an offscreen image: pictures by state, text colour and position.
 #include "app/BoardView.h"
-#include "media/SoundPlayer.h"
-#include "media/WordSpeaker.h"
+#include "common/TextUtils.h"
 #include "platform/AAFont.h"
 
 #include <QPainter>
@@ -26,11 +25,28 @@ TWordInfos Words() {
     return words;
 }
 
-QImage Render(TBoardView& board) {
+// A game of the four words, started, and its view.
+struct TBoard {
+    TGameSession Session;
+    TBoardView View{Session};
+    TBoard() {
+        Session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString&) {
+            words = Words();
+            return true;
+        });
+        TGameSetup setup;
+        setup.WordCount = 4;
+        Session.Load(setup);
+        Session.Start();
+    }
+    const std::vector<TCard>& Cards() const { return Session.Board().Cards(); }
+};
+
+QImage Render(TBoard& board) {
     QImage image(640, 384, QImage::Format_ARGB32_Premultiplied);
     image.fill(Backdrop);
     QPainter canvas(&image);
-    board.Paint(canvas);
+    board.View.Paint(canvas);
     return image;
 }
 
@@ -39,28 +55,28 @@ QImage CardPicture(const char* name) {
         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-int IndexOf(const TBoardView& board, const QString& text) {
+int IndexOf(const TBoard& board, const QString& text) {
     for (int i = 0; i < int(board.Cards().size()); ++i)
         if (board.Cards()[i].Text == text) return i;
     return -1;
 }
 
-void HoverOver(TBoardView& board, int i) {
-    const TJoinItem& c = board.Cards()[i];
-    board.HoverAt(c.Bounds.Left + 64, c.Bounds.Top + 48);
+void HoverOver(TBoard& board, int i) {
+    const QPoint centre = board.View.CellRect(i).center();
+    board.View.HoverAt(centre.x(), centre.y());
 }
 
-void ClickOn(TBoardView& board, int i) {
-    const TJoinItem& c = board.Cards()[i];
+void ClickOn(TBoard& board, int i) {
+    const QPoint centre = board.View.CellRect(i).center();
     HoverOver(board, i);
-    board.ClickAt(c.Bounds.Left + 64, c.Bounds.Top + 48);
+    board.View.ClickAt(centre.x(), centre.y());
 }
 
 // The bounding box of the pixels in a card's cell that the predicate calls ink.
-template <typename Pred> QRect InkBox(const QImage& image, const TJoinItem& card, Pred isInk) {
+template <typename Pred> QRect InkBox(const QImage& image, const QRect& cell, Pred isInk) {
     QRect box;
-    for (int y = card.Bounds.Top; y < card.Bounds.Bottom; ++y)
-        for (int x = card.Bounds.Left; x < card.Bounds.Right; ++x)
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
             if (isInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -76,20 +92,17 @@ bool IsRedInk(QRgb p) {
 
 class TestBoardDrawing : public QObject {
     Q_OBJECT
-    TSoundPlayer FBass;
-    TWordSpeaker FSpeech;
 
 private slots:
     void eachStateDrawsItsPicture() {
-        TBoardView board;
-        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        TBoard board;
         const int hovered = IndexOf(board, "go");
         const int selected = IndexOf(board, "cat");
         const int idle = IndexOf(board, "book");
         ClickOn(board, selected);  // state 1 once the pointer leaves it
         HoverOver(board, hovered); // state 0
-        QCOMPARE(int(board.Cards()[selected].State), 1);
-        QCOMPARE(int(board.Cards()[hovered].State), 0);
+        QCOMPARE(board.Cards()[selected].State, TCardState::Selected);
+        QCOMPARE(board.Cards()[hovered].State, TCardState::Hovered);
         const QImage image = Render(board);
 
         const struct {
@@ -97,78 +110,76 @@ private slots:
             const char* picture;
         } cases[] = {{hovered, "MoveBmp"}, {selected, "SelectedBmp"}, {idle, "NoneBmp"}};
         for (const auto& c : cases) {
-            const TJoinItem& card = board.Cards()[c.card];
+            const QRect cell = board.View.CellRect(c.card);
             const QImage picture = CardPicture(c.picture);
             // A point on the card's face beside the text, and a transparent corner.
-            QCOMPARE(image.pixel(card.Bounds.Left + 5, card.Bounds.Top + 48), picture.pixel(5, 48));
-            QCOMPARE(image.pixel(card.Bounds.Left, card.Bounds.Top), Backdrop);
+            QCOMPARE(image.pixel(cell.left() + 5, cell.top() + 48), picture.pixel(5, 48));
+            QCOMPARE(image.pixel(cell.left(), cell.top()), Backdrop);
         }
         // Filler cells are the flat tile, opaque to the corner.
         int filler = -1;
         for (int i = 0; i < 20 && filler < 0; ++i)
-            if (board.Cards()[i].State == 4) filler = i;
-        const TJoinItem& tile = board.Cards()[filler];
+            if (board.Cards()[i].IsCleared()) filler = i;
+        const QRect tile = board.View.CellRect(filler);
         const QRgb tileColour = CardPicture("NoneNoneBmp").pixel(64, 48);
-        QCOMPARE(image.pixel(tile.Bounds.Left + 64, tile.Bounds.Top + 48), tileColour);
-        QVERIFY(image.pixel(tile.Bounds.Left, tile.Bounds.Top) != Backdrop);
+        QCOMPARE(image.pixel(tile.left() + 64, tile.top() + 48), tileColour);
+        QVERIFY(image.pixel(tile.left(), tile.top()) != Backdrop);
 
         // Selected and under the pointer.
         HoverOver(board, selected);
         const QImage again = Render(board);
-        const TJoinItem& card = board.Cards()[selected];
-        QCOMPARE(again.pixel(card.Bounds.Left + 5, card.Bounds.Top + 48),
+        const QRect cell = board.View.CellRect(selected);
+        QCOMPARE(again.pixel(cell.left() + 5, cell.top() + 48),
                  CardPicture("MoveSelectedBmp").pixel(5, 48));
     }
 
     void selectingChangesOnlyPictureAndColour() {
-        TBoardView board;
-        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        TBoard board;
         const int i = IndexOf(board, "book");
         const QImage before = Render(board);
-        const QRect black = InkBox(before, board.Cards()[i], IsBlackInk);
+        const QRect black = InkBox(before, board.View.CellRect(i), IsBlackInk);
         QVERIFY(!black.isEmpty());
-        QVERIFY(InkBox(before, board.Cards()[i], IsRedInk).isEmpty());
+        QVERIFY(InkBox(before, board.View.CellRect(i), IsRedInk).isEmpty());
 
         ClickOn(board, i);
         HoverOver(board, IndexOf(board, "go"));
         const QImage after = Render(board);
-        const QRect red = InkBox(after, board.Cards()[i], IsRedInk);
-        QVERIFY(InkBox(after, board.Cards()[i], IsBlackInk).isEmpty());
+        const QRect red = InkBox(after, board.View.CellRect(i), IsRedInk);
+        QVERIFY(InkBox(after, board.View.CellRect(i), IsBlackInk).isEmpty());
         QVERIFY2(qAbs(red.left() - black.left()) <= 1 && qAbs(red.top() - black.top()) <= 1 &&
                      qAbs(red.right() - black.right()) <= 1 && qAbs(red.bottom() - black.bottom()) <= 1,
                  "the text moved when the card was selected");
 
         QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
         QPainter canvas(&probe);
-        const TCardTextLayout idle = board.LayoutCardText(canvas, board.Cards()[IndexOf(board, "go")]);
-        const TCardTextLayout chosen = board.LayoutCardText(canvas, board.Cards()[i]);
+        const TCardTextLayout idle = board.View.LayoutCardText(canvas, IndexOf(board, "go"));
+        const TCardTextLayout chosen = board.View.LayoutCardText(canvas, i);
         QCOMPARE(idle.Colour, QColor(0, 0, 0));
         QCOMPARE(chosen.Colour, QColor(170, 0, 0));
     }
 
     void textBlockPosition() {
-        TBoardView board;
-        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        TBoard board;
         QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
         QPainter canvas(&probe);
 
         // One line: the first line centred with halves rounded to even, plus 2.
         for (const char* word : {"cat", "go", "book"}) {
-            const TJoinItem& card = board.Cards()[IndexOf(board, word)];
-            const TCardTextLayout layout = board.LayoutCardText(canvas, card);
+            const int card = IndexOf(board, word);
+            const QRect cell = board.View.CellRect(card);
+            const TCardTextLayout layout = board.View.LayoutCardText(canvas, card);
             QCOMPARE(layout.Lines, QStringList{word});
             const TAAFont renderer(canvas);
             const int w = renderer.TextWidth(word);
             const int h = renderer.TextHeight(word);
-            QCOMPARE(layout.Origins[0].x(), card.Bounds.Left + RoundToEven((128 - w) / 2.0) + 2);
-            QCOMPARE(layout.Origins[0].y(), card.Bounds.Top + RoundToEven((96 - (h + 2)) / 2.0));
+            QCOMPARE(layout.Origins[0].x(), cell.left() + RoundToEven((128 - w) / 2.0) + 2);
+            QCOMPARE(layout.Origins[0].y(), cell.top() + RoundToEven((96 - (h + 2)) / 2.0));
         }
 
         // Several lines: every line starts at the first line's x and lines are 18 pixels apart
         // (16 for 12 points at 96 dots per inch, plus 2).
         for (const char* text : {"internationalization", "n. 国际化；使国际化的过程；国际化的行为与结果"}) {
-            const TJoinItem& card = board.Cards()[IndexOf(board, QString::fromUtf8(text))];
-            const TCardTextLayout layout = board.LayoutCardText(canvas, card);
+            const TCardTextLayout layout = board.View.LayoutCardText(canvas, IndexOf(board, QString::fromUtf8(text)));
             QVERIFY(layout.Lines.size() >= 2);
             QCOMPARE(layout.Lines.join(QString()), QString::fromUtf8(text));
             for (int k = 1; k < layout.Lines.size(); ++k) {
@@ -179,18 +190,17 @@ private slots:
     }
 
     void clearedCardShowsOnlyTheTile() {
-        TBoardView board;
-        board.InitBoard(4, 5, Words(), &FBass, &FSpeech);
+        TBoard board;
         const int a = IndexOf(board, "cat");
         const int b = IndexOf(board, "n. 猫");
         ClickOn(board, a);
         ClickOn(board, b);
-        QCOMPARE(int(board.Cards()[a].State), 4);
+        QVERIFY(board.Cards()[a].IsCleared());
         const QImage image = Render(board);
         const QRgb tile = CardPicture("NoneNoneBmp").pixel(64, 48);
-        const TJoinItem& card = board.Cards()[a];
-        for (int y = card.Bounds.Top + 2; y < card.Bounds.Bottom - 2; ++y)
-            for (int x = card.Bounds.Left + 2; x < card.Bounds.Right - 2; ++x)
+        const QRect cell = board.View.CellRect(a);
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
                 if (image.pixel(x, y) != tile) QFAIL(qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
     }
 

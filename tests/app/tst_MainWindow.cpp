@@ -49,56 +49,65 @@ struct Game {
     }
 };
 
-QPoint CardCentre(const TJoinItem& card) {
-    return {card.Bounds.Left + 64, card.Bounds.Top + 48};
-}
-
 // Clicks a card with the mouse: the pointer moves onto it, then a button is released there.
-void ClickCard(TBoardView* board, int i) {
-    const QPoint p = CardCentre(board->Cards()[i]);
-    QTest::mouseMove(board, p);
-    QTest::mouseClick(board, Qt::LeftButton, {}, p);
+void ClickCard(TMainWindow& w, int i) {
+    const QPoint p = w.BoardView()->CellRect(i).center();
+    QTest::mouseMove(w.BoardView(), p);
+    QTest::mouseClick(w.BoardView(), Qt::LeftButton, {}, p);
 }
 
-int FirstLive(const TBoardView* board) {
-    for (int i = 0; i < int(board->Cards().size()); ++i)
-        if (board->Cards()[i].State != 4) return i;
+const std::vector<TCard>& Cards(TMainWindow& w) {
+    return w.Session().Board().Cards();
+}
+
+int FirstLive(TMainWindow& w) {
+    for (int i = 0; i < int(Cards(w).size()); ++i)
+        if (!Cards(w)[i].IsCleared()) return i;
     return -1;
 }
 
-int PartnerOf(const TBoardView* board, int i) {
-    for (int j = 0; j < int(board->Cards().size()); ++j)
-        if (j != i && board->Cards()[j].State != 4 &&
-            board->Cards()[j].Word.Spelling == board->Cards()[i].Word.Spelling)
-            return j;
+int PartnerOf(TMainWindow& w, int i) {
+    for (int j = 0; j < int(Cards(w).size()); ++j)
+        if (j != i && !Cards(w)[j].IsCleared() && Cards(w)[j].Word.Spelling == Cards(w)[i].Word.Spelling) return j;
     return -1;
 }
 
-int StrangerOf(const TBoardView* board, int i) {
-    for (int j = 0; j < int(board->Cards().size()); ++j)
-        if (board->Cards()[j].State != 4 &&
-            board->Cards()[j].Word.Spelling != board->Cards()[i].Word.Spelling)
-            return j;
+int StrangerOf(TMainWindow& w, int i) {
+    for (int j = 0; j < int(Cards(w).size()); ++j)
+        if (!Cards(w)[j].IsCleared() && Cards(w)[j].Word.Spelling != Cards(w)[i].Word.Spelling) return j;
     return -1;
 }
 
 // Clears the pairs of the toll gate on the board by clicking them.
 void ClearTollGate(TMainWindow& w) {
-    int pairs = 0;
-    for (const TJoinItem& card : w.BoardView()->Cards())
-        pairs += card.State != 4;
-    for (int p = 0; p < pairs / 2; ++p) {
-        TBoardView* board = w.BoardView();
-        const int a = FirstLive(board);
-        ClickCard(board, a);
-        ClickCard(board, PartnerOf(board, a));
+    const int pairs = w.Session().Board().LiveCardCount() / 2;
+    for (int p = 0; p < pairs; ++p) {
+        const int a = FirstLive(w);
+        ClickCard(w, a);
+        ClickCard(w, PartnerOf(w, a));
     }
+}
+
+// One card chosen, then a card of another word nine times: the ninth wrong pair ends the toll gate.
+void NineWrongPairs(TMainWindow& w) {
+    const int a = FirstLive(w);
+    const int wrong = StrangerOf(w, a);
+    ClickCard(w, a);
+    for (int i = 0; i < 9; ++i)
+        ClickCard(w, wrong);
 }
 
 enum State { Ready, Playing, Paused };
 State ToolbarState(const TMainWindow& w) {
-    if (w.sbStart->isEnabled()) return Ready;
-    return w.btnPause->isEnabled() ? Playing : Paused;
+    if (w.startButton->isEnabled()) return Ready;
+    return w.pauseButton->isEnabled() ? Playing : Paused;
+}
+
+// Lets the questions that the last action raised open and be answered.
+void SettleQuestions(TMainWindow& w) {
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QTRY_COMPARE(w.Session().Prompt(), TGamePrompt::None);
 }
 
 void Show(TMainWindow& w) {
@@ -108,7 +117,7 @@ void Show(TMainWindow& w) {
 
 } // namespace
 
-class TestFrmLink : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
     // The desktop is not asked: addresses handed to it are recorded here.
     TRecordedAddresses FDesktop;
@@ -126,28 +135,33 @@ private slots:
         Show(w);
         QCOMPARE(w.windowTitle(), QString("嘟嘟獾单词连连看"));
         QCOMPARE(ToolbarState(w), Ready);
-        QVERIFY(!w.sbReStart->isEnabled() && !w.btnContinue->isEnabled() && w.sbLevel->isEnabled());
-        QVERIFY(!w.BoardView()->isEnabled());
-        QVERIFY(!w.BoardView()->TimerRunning());
-        QCOMPARE(w.labGate->text(), QString("关卡：第2关（共3关）"));
-        QCOMPARE(w.labBook->text(), QString("测试课本-顺序"));
-        QCOMPARE(w.sbLevel->text(), QString("较难"));
-        QVERIFY(w.N28->isChecked() && w.N9->isChecked() && !w.N27->isChecked());
-        QCOMPARE(w.pbTime->maximum(), 60);
-        QCOMPARE(w.labTimeTitleValue->text(), QString("60秒"));
-        QCOMPARE(w.labScore->text(), QString("0"));
-        QVERIFY(w.cbSpeech->isChecked());
-        QVERIFY(!w.cbBackGround->isChecked());
+        QVERIFY(!w.restartButton->isEnabled() && !w.continueButton->isEnabled() && w.difficultyButton->isEnabled());
+        QCOMPARE(w.Session().State(), TGameState::Ready);
+        QCOMPARE(w.tollGateLabel->text(), QString("关卡：第2关（共3关）"));
+        QCOMPARE(w.bookLabel->text(), QString("测试课本-顺序"));
+        QCOMPARE(w.difficultyButton->text(), QString("较难"));
+        QVERIFY(w.harderAction->isChecked() && !w.easyAction->isChecked());
+        QCOMPARE(w.difficultyPopup->actions(), w.difficultyMenu->actions()); // one group, two menus
+        QCOMPARE(w.timeBar->maximum(), 60);
+        QCOMPARE(w.timeLabel->text(), QString("60秒"));
+        QCOMPARE(w.scoreLabel->text(), QString("0"));
+        QVERIFY(w.speechCheck->isChecked());
+        QVERIFY(!w.musicCheck->isChecked());
+        QCOMPARE(w.statusLine->currentMessage(), QString("按 开始游戏 (F2) 开始"));
         // Toll gate 2 of the book is on the board: words 11..20.
-        QCOMPARE(w.BoardView()->Cards()[19].Text, QString("w11"));
+        QCOMPARE(Cards(w)[19].Text, QString("w11"));
         QVERIFY(messages.Shown.isEmpty());
         // The toll gate is remembered as a recent game.
-        QCOMPARE(w.nRecently->actions().size(), 1);
-        QCOMPARE(w.nRecently->actions()[0]->text(), QString("测试课本-顺序 第2关 较难"));
+        QCOMPARE(w.recentMenu->actions().size(), 1);
+        QCOMPARE(w.recentMenu->actions()[0]->text(), QString("测试课本-顺序 第2关 较难"));
+        // A click before the start says how to start.
+        ClickCard(w, 19);
+        QCOMPARE(w.Session().Board().SelectedIndex(), -1);
+        QCOMPARE(w.statusLine->currentMessage(), QString("按 开始游戏 (F2) 开始"));
     }
 
-    void emptyConfigurationUsesTheDefaultBook() {
-        TStoreFixture store; // names the database only
+    void aBookThatCannotBeReadIsReported() {
+        TStoreFixture store; // names the database only: the default book's table is not there
         TScriptedMessages messages;
         TMainWindow w(store.Db);
         Show(w);
@@ -155,13 +169,16 @@ private slots:
         QCOMPARE(w.GameSetup().WordCount, 3480);
         QCOMPARE(w.GameSetup().TollGateCount, 348);
         QCOMPARE(w.GameSetup().BookType, 1);
-        QCOMPARE(w.labGate->text(), QString("关卡：第1关（共348关）"));
-        QCOMPARE(w.labBook->text(), QString("《最新TOEFL词汇》-顺序"));
-        QCOMPARE(w.pbTime->maximum(), 0); // no level times configured
-        QVERIFY(!w.cbSpeech->isChecked());
-        // No such table here: an empty toll gate, nothing to click.
-        for (const TJoinItem& card : w.BoardView()->Cards())
-            QCOMPARE(int(card.State), 4);
+        QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共348关）"));
+        QCOMPARE(w.bookLabel->text(), QString("《最新TOEFL词汇》-顺序"));
+        QCOMPARE(w.timeBar->maximum(), 80); // no countdowns configured: the usual ones
+        QVERIFY(!w.speechCheck->isChecked());
+        QTRY_COMPARE(messages.Shown.size(), 1);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
+        QVERIFY(messages.Shown[0].Text.contains("《最新TOEFL词汇》第1关"));
+        QVERIFY(!w.Session().HasCards());
+        QTest::mouseClick(w.startButton, Qt::LeftButton);
+        QCOMPARE(ToolbarState(w), Ready);
     }
 
     void aWholeGame() {
@@ -170,24 +187,21 @@ private slots:
         {
             TMainWindow w(game.Store.Db);
             Show(w);
-            QTest::mouseClick(w.sbStart, Qt::LeftButton);
+            QTest::mouseClick(w.startButton, Qt::LeftButton);
             QCOMPARE(ToolbarState(w), Playing);
-            QVERIFY(w.BoardView()->isEnabled());
-            QVERIFY(w.BoardView()->TimerRunning());
 
             // Toll gate 1 cleared: toll gate 2 follows at once and the score is kept.
             ClearTollGate(w);
             QCOMPARE(w.GameSetup().TollGateIndex, 2);
-            QCOMPARE(w.labGate->text(), QString("关卡：第2关（共3关）"));
-            QCOMPARE(w.labScore->text(), QString("1000"));
-            QCOMPARE(w.BaseScore(), 1000);
+            QCOMPARE(w.tollGateLabel->text(), QString("关卡：第2关（共3关）"));
+            QCOMPARE(w.scoreLabel->text(), QString("1000"));
             QCOMPARE(ToolbarState(w), Playing);
-            QVERIFY(w.BoardView()->TimerRunning());
-            TBoardView* board = w.BoardView();
-            const int a = FirstLive(board);
-            ClickCard(board, a);
-            ClickCard(board, PartnerOf(board, a));
-            QCOMPARE(w.labScore->text(), QString("1100"));
+            QCOMPARE(w.SoundPlayer()->EffectFile(), game.Store.App.File("sound/oksel.mp3"));
+            const int a = FirstLive(w);
+            ClickCard(w, a);
+            ClickCard(w, PartnerOf(w, a));
+            QCOMPARE(w.scoreLabel->text(), QString("1100"));
+            QVERIFY(w.statusLine->currentMessage().contains("第2关"));
 
             // Nine wrong pairs: no replay, then the score is recorded under a name with a quote.
             messages.Answers = {false, true};
@@ -195,11 +209,8 @@ private slots:
                 QTest::keyClicks(box->ediText, "O'Neil");
                 QTest::mouseClick(box->btnOk, Qt::LeftButton);
             });
-            const int b = FirstLive(board);
-            const int wrong = StrangerOf(board, b);
-            ClickCard(board, b);
-            for (int i = 0; i < 9; ++i)
-                ClickCard(board, wrong);
+            NineWrongPairs(w);
+            SettleQuestions(w);
             QCOMPARE(messages.Texts(),
                      (QStringList{"很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？",
                                   "很遗憾，您没能完成此次游戏，再接再励吧！\n得分：1100",
@@ -207,10 +218,8 @@ private slots:
             QCOMPARE(messages.Shown[1].Kind, TMessageKind::Information);
             QCOMPARE(ToolbarState(w), Ready);
             QCOMPARE(w.GameSetup().TollGateIndex, 1);
-            QCOMPARE(w.labGate->text(), QString("关卡：第1关（共3关）"));
-            QCOMPARE(w.labScore->text(), QString("0"));
-            QCOMPARE(w.BaseScore(), 0);
-            QVERIFY(!w.BoardView()->TimerRunning());
+            QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共3关）"));
+            QCOMPARE(w.scoreLabel->text(), QString("0"));
             const auto records = LoadGameRecords(game.Store.Db, 20);
             QCOMPARE(records.size(), size_t(1));
             QCOMPARE(records[0].Name, QString("O'Neil"));
@@ -221,8 +230,8 @@ private slots:
                 d->speTollGate->setValue(3);
                 QTest::mouseClick(d->btnOk, Qt::LeftButton);
             });
-            w.N36->trigger();
-            QCOMPARE(w.labGate->text(), QString("关卡：第3关（共3关）"));
+            w.chooseTollGateAction->trigger();
+            QCOMPARE(w.tollGateLabel->text(), QString("关卡：第3关（共3关）"));
             w.close();
         }
         QCOMPARE(ReadSysInteger("TollGateIndex"), 3);
@@ -243,44 +252,55 @@ private slots:
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.sbStartClick();
+        w.StartGame();
+        ClickCard(w, FirstLive(w));
+        ClickCard(w, PartnerOf(w, FirstLive(w)));
         messages.Answers = {false, true}; // no replay; record the score
         WhenDialogOpens<TInputBox>([](TInputBox* box) {
             QTest::keyClicks(box->ediText, "Tom");
             QTest::mouseClick(box->btnOk, Qt::LeftButton);
         });
-        TBoardView* board = w.BoardView();
-        const int a = FirstLive(board);
-        const int wrong = StrangerOf(board, a);
-        ClickCard(board, a);
-        for (int i = 0; i < 9; ++i)
-            ClickCard(board, wrong);
+        NineWrongPairs(w);
+        SettleQuestions(w);
         QCOMPARE(messages.Shown.last().Kind, TMessageKind::Error);
         QCOMPARE(ToolbarState(w), Ready); // the flow went on to toll gate 1
-        QCOMPARE(w.labGate->text(), QString("关卡：第1关（共3关）"));
+        QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共3关）"));
     }
 
-    void lastTollGateOfTheBook() {
+    // Playing the book again used to start toll gate 1 while the record question was still open.
+    void theEndOfTheBookAsksEverythingBeforeTheNextGame() {
         Game game(10); // one toll gate: clearing it is always the last one
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.sbStartClick();
-        messages.Answers = {false};
+        w.StartGame();
+        QList<bool> countdownRanDuringQuestions;
+        messages.OnShow = [&] {
+            const QString before = w.timeLabel->text();
+            QTest::qWait(1500); // a slow player: the seconds go by while the question is open
+            countdownRanDuringQuestions << (w.timeLabel->text() != before);
+        };
+        messages.Answers = {true, false}; // play again; do not record
         ClearTollGate(w);
-        QCOMPARE(messages.Texts(), QStringList{"恭喜您完成了此次游戏的所有关卡！\n得分：1000\n再玩一次吧？"});
-        QCOMPARE(ToolbarState(w), Playing); // No: the toolbar stays, the countdown is stopped
-        QVERIFY(!w.BoardView()->TimerRunning());
-
-        messages.Clear();
-        messages.Answers = {true, false}; // play again, do not record
-        w.sbReStartClick();
-        ClearTollGate(w);
-        QCOMPARE(messages.Texts().last(), QString("是否记录您的游戏成绩？"));
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts(), (QStringList{"恭喜您完成了此次游戏的所有关卡！\n得分：1000\n再玩一次吧？",
+                                                "是否记录您的游戏成绩？"}));
+        QCOMPARE(countdownRanDuringQuestions, (QList<bool>{false, false}));
         QCOMPARE(ToolbarState(w), Playing);
         QCOMPARE(w.GameSetup().TollGateIndex, 1);
-        QCOMPARE(w.labScore->text(), QString("0"));
-        QVERIFY(w.BoardView()->TimerRunning());
+        QCOMPARE(w.scoreLabel->text(), QString("0"));
+        QCOMPARE(w.Session().Board().LiveCardCount(), 20);
+
+        // No more: a fresh game waits for the start; pause and continue have nothing to act on.
+        messages.Clear();
+        messages.OnShow = nullptr;
+        messages.Answers = {false, false};
+        ClearTollGate(w);
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts().size(), 2);
+        QCOMPARE(ToolbarState(w), Ready);
+        QVERIFY(!w.continueButton->isEnabled() && !w.pauseButton->isEnabled());
+        QCOMPARE(w.Session().Board().LiveCardCount(), 20);
     }
 
     void pauseContinueAndDifficulty() {
@@ -288,31 +308,103 @@ private slots:
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.sbStartClick();
-        w.BoardView()->DoTimer();
-        QCOMPARE(w.labTimeTitleValue->text(), QString("79秒"));
-        QTest::mouseClick(w.btnPause, Qt::LeftButton);
+        w.StartGame();
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("79秒"));
+        ClearTollGate(w);
+        ClickCard(w, FirstLive(w));
+        ClickCard(w, PartnerOf(w, FirstLive(w)));
+        QCOMPARE(w.scoreLabel->text(), QString("1100"));
+        w.Session().Tick();
+        QTest::mouseClick(w.pauseButton, Qt::LeftButton);
         QCOMPARE(ToolbarState(w), Paused);
-        QVERIFY(!w.BoardView()->isEnabled());
-        QVERIFY(!w.BoardView()->TimerRunning());
 
-        w.N29->trigger(); // 困难 while paused: reloaded, still paused, full time of the new level
+        // 困难 while paused: the toll gate again, still paused, the new level's full time, and the
+        // labels show it at once.
+        w.hardAction->trigger();
         QCOMPARE(ToolbarState(w), Paused);
-        QCOMPARE(w.sbLevel->text(), QString("困难"));
-        QVERIFY(w.N29->isChecked() && w.N10->isChecked() && !w.N27->isChecked() && !w.N8->isChecked());
-        QCOMPARE(w.pbTime->maximum(), 30);
-        QCOMPARE(w.pbTime->value(), 30);
-        QCOMPARE(w.labTimeTitleValue->text(), QString("30秒"));
-        QVERIFY(!w.BoardView()->TimerRunning());
-        QCOMPARE(w.BoardView()->Level(), 3);
+        QCOMPARE(w.difficultyButton->text(), QString("困难"));
+        QVERIFY(w.hardAction->isChecked() && !w.easyAction->isChecked());
+        QCOMPARE(w.timeBar->maximum(), 30);
+        QCOMPARE(w.timeBar->value(), 30);
+        QCOMPARE(w.timeLabel->text(), QString("30秒"));
+        QCOMPARE(w.scoreLabel->text(), QString("1000"));
+        QCOMPARE(w.Session().Difficulty(), TDifficulty::Hard);
 
-        QTest::mouseClick(w.btnContinue, Qt::LeftButton);
+        QTest::mouseClick(w.continueButton, Qt::LeftButton);
         QCOMPARE(ToolbarState(w), Playing);
-        QVERIFY(w.BoardView()->isEnabled());
-        for (int i = 0; i < 40; ++i)
-            w.BoardView()->DoTimer(); // runs out: the bar stops at 0
-        QVERIFY(w.pbTime->value() >= 0);
-        QVERIFY(!w.labTimeTitleValue->text().startsWith('-'));
+        for (int i = 0; i < 30; ++i)
+            w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("0秒"));
+        messages.Answers = {true}; // the time ran out: play the toll gate again
+        w.Session().Tick();
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts(), QStringList{"很遗憾，您超时了，是否重新再玩本关卡？"});
+        QCOMPARE(w.timeLabel->text(), QString("30秒"));
+        QCOMPARE(ToolbarState(w), Playing);
+    }
+
+    // Restarting, choosing a toll gate or quitting in the middle of a game used to throw the points
+    // away without a word.
+    void leavingAGameWithPointsAsksFirst() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        ClickCard(w, FirstLive(w));
+        ClickCard(w, PartnerOf(w, FirstLive(w)));
+        messages.Answers = {false};
+        QTest::mouseClick(w.restartButton, Qt::LeftButton);
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts(), QStringList{"这局游戏已经得了 100 分，确定要放弃这局游戏吗？"});
+        QCOMPARE(w.scoreLabel->text(), QString("100"));
+        QCOMPARE(ToolbarState(w), Playing);
+
+        messages.Clear();
+        messages.Answers = {false}; // the window stays
+        w.close();
+        SettleQuestions(w);
+        QVERIFY(w.isVisible());
+
+        messages.Clear();
+        messages.Answers = {true, false}; // give up, do not record
+        QTest::mouseClick(w.restartButton, Qt::LeftButton);
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts().last(), QString("是否记录您的游戏成绩？"));
+        QCOMPARE(w.scoreLabel->text(), QString("0"));
+        QCOMPARE(ToolbarState(w), Playing);
+
+        // Without points nothing is asked.
+        messages.Clear();
+        w.close();
+        QVERIFY(!w.isVisible());
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    void aScoreIsRecordedOnce() {
+        Game game(10);
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        ClickCard(w, FirstLive(w));
+        ClickCard(w, PartnerOf(w, FirstLive(w)));
+        messages.Answers = {true};
+        WhenDialogOpens<TInputBox>([](TInputBox* box) {
+            QTest::keyClicks(box->ediText, "Ann");
+            QTest::mouseClick(box->btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(w.recordScoreButton, Qt::LeftButton);
+        QTest::mouseClick(w.recordScoreButton, Qt::LeftButton);
+        QCOMPARE(messages.Texts().last(), QString("这局游戏的成绩已经记录过了。"));
+        // Nor is it offered again at the end of the book.
+        messages.Clear();
+        messages.Answers = {false};
+        ClearTollGate(w);
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts().size(), 1);
+        QCOMPARE(LoadGameRecords(game.Store.Db, 20).size(), size_t(1));
     }
 
     void speechSwitchIsStored() {
@@ -320,22 +412,21 @@ private slots:
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        QTest::mouseClick(w.cbSpeech, Qt::LeftButton);
-        QVERIFY(!w.cbSpeech->isChecked());
-        QVERIFY(!w.BoardView()->HasSpeech());
-        QVERIFY(!w.N16->isChecked());
+        QTest::mouseClick(w.speechCheck, Qt::LeftButton);
+        QVERIFY(!w.SpeechOn());
+        QVERIFY(!w.speechAction->isChecked());
         QCOMPARE(ReadSysInteger("PlaySound"), 0);
-        QTest::mouseClick(w.cbSpeech, Qt::LeftButton);
+        QTest::mouseClick(w.speechCheck, Qt::LeftButton);
         QCOMPARE(ReadSysInteger("PlaySound"), 1);
-        QVERIFY(w.BoardView()->HasSpeech());
+        QVERIFY(w.SpeechOn());
     }
 
-    void levelTimesDialog() {
+    void countdownTimesDialog() {
         Game game;
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.sbStartClick();
+        w.StartGame();
         WhenDialogOpens<TDifficultyTimesDialog>([](TDifficultyTimesDialog* d) {
             QCOMPARE(d->speLevelInterval1->value(), 80);
             d->speLevelInterval1->setValue(5);    // brought up to 10
@@ -343,37 +434,36 @@ private slots:
             d->speLevelInterval3->setValue(45);
             QTest::mouseClick(d->btnOk, Qt::LeftButton);
         });
-        w.N38->trigger();
+        w.countdownTimesAction->trigger();
         QCOMPARE(ReadSysInteger("LevelInterval1"), 10);
         QCOMPARE(ReadSysInteger("LevelInterval2"), 2000);
         QCOMPARE(ReadSysInteger("LevelInterval3"), 45);
         QCOMPARE(ToolbarState(w), Ready);
-        QCOMPARE(w.pbTime->maximum(), 10);
-        QCOMPARE(w.labTimeTitleValue->text(), QString("10秒"));
+        QCOMPARE(w.timeBar->maximum(), 10);
+        QCOMPARE(w.timeLabel->text(), QString("10秒"));
 
         WhenDialogOpens<TDifficultyTimesDialog>(
             [](TDifficultyTimesDialog* d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
-        w.N38->trigger();
-        QCOMPARE(w.BoardView()->LevelInterval1(), 10);
+        w.countdownTimesAction->trigger();
+        QCOMPARE(w.Session().CountdownSeconds(TDifficulty::Easy), 10);
     }
 
-    void resumingARecentToll() {
+    void resumingARecentTollGate() {
         Game game;
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.N28->trigger(); // 较难: toll gate 1 again at another difficulty, a second recent entry
-        w.sbStartClick();
-        QCOMPARE(w.nRecently->actions().size(), 2);
-        QAction* first = w.nRecently->actions()[0];
+        w.harderAction->trigger(); // 较难: toll gate 1 again at another difficulty, a second recent entry
+        w.StartGame();
+        QCOMPARE(w.recentMenu->actions().size(), 2);
+        QAction* first = w.recentMenu->actions()[0];
         QCOMPARE(first->text(), QString("测试课本-顺序 第1关 容易"));
         first->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(ToolbarState(w), Ready);
-        QCOMPARE(w.BoardView()->Level(), 1);
-        QCOMPARE(w.sbLevel->text(), QString("容易"));
-        QVERIFY(!w.BoardView()->TimerRunning());
-        QCOMPARE(w.nRecently->actions().size(), 2); // nothing new
+        QCOMPARE(w.Session().Difficulty(), TDifficulty::Easy);
+        QCOMPARE(w.difficultyButton->text(), QString("容易"));
+        QCOMPARE(w.recentMenu->actions().size(), 2); // nothing new
     }
 
     void choosingABookInBothOrders() {
@@ -384,7 +474,7 @@ private slots:
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.N29->trigger(); // the difficulty survives a change of book
+        w.hardAction->trigger(); // the difficulty survives a change of book
 
         auto chooseBook = [](const QString& name, bool shuffled) {
             return [name, shuffled](TBookDialog* d) {
@@ -398,19 +488,19 @@ private slots:
             };
         };
         WhenDialogOpens<TBookDialog>(chooseBook(QStringLiteral("第二本书"), false));
-        w.N6->trigger();
-        QCOMPARE(w.labBook->text(), QString("第二本书-顺序"));
-        QCOMPARE(w.labGate->text(), QString("关卡：第1关（共3关）"));
+        w.chooseBookAction->trigger();
+        QCOMPARE(w.bookLabel->text(), QString("第二本书-顺序"));
+        QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共3关）"));
         QCOMPARE(w.GameSetup().StoreTableName, GetBookStoreTable(game.Store.Db, other));
-        QCOMPARE(w.BoardView()->Level(), 3);
+        QCOMPARE(w.Session().Difficulty(), TDifficulty::Hard);
         QCOMPARE(ToolbarState(w), Ready);
 
         messages.Answers = {true}; // make the shuffled copy
         WhenDialogOpens<TBookDialog>(chooseBook(QStringLiteral("第二本书"), true));
-        w.N6->trigger();
+        w.chooseBookAction->trigger();
         QCOMPARE(messages.Texts(), (QStringList{"您需要创建打乱词库，是否创建？", "创建打乱词库成功。"}));
-        QCOMPARE(w.labBook->text(), QString("第二本书-打乱"));
-        QCOMPARE(w.GameSetup().BookType, 2);
+        QCOMPARE(w.bookLabel->text(), QString("第二本书-打乱"));
+        QVERIFY(w.GameSetup().IsShuffled());
         QVERIFY(w.GameSetup().StoreTableName.startsWith("randomlib"));
         QCOMPARE(w.GameSetup().WordCount, 30);
     }
@@ -436,8 +526,8 @@ private slots:
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.ediQueryWord->setText(typed);
-        QTest::mouseClick(w.sbQueryWord, Qt::LeftButton);
+        w.queryEdit->setText(typed);
+        QTest::mouseClick(w.queryButton, Qt::LeftButton);
         if (query.isEmpty()) {
             QVERIFY(FOpened.isEmpty());
             QVERIFY(TMainWindow::QueryWordAddress(typed).isEmpty());
@@ -453,17 +543,17 @@ private slots:
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.N23->trigger(); // no help file in this folder: nothing happens
+        w.helpAction->trigger(); // no help file in this folder: nothing happens
         QVERIFY(FOpened.isEmpty());
         QFile help(game.Store.App.File("badgerlink.html"));
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.write("<html></html>");
         help.close();
-        w.N23->trigger();
-        w.N11->trigger();
-        w.N5->trigger();
-        w.N39->trigger();
-        w.N13->trigger();
+        w.helpAction->trigger();
+        w.homePageAction->trigger();
+        w.forumAction->trigger();
+        w.feedbackAction->trigger();
+        w.learningResourcesAction->trigger();
         QCOMPARE(FOpened.size(), 5);
         QCOMPARE(FOpened[0].toLocalFile(), QFileInfo(help).absoluteFilePath());
         QStringList fragments;
@@ -471,9 +561,9 @@ private slots:
             fragments << url.fragment();
         QCOMPARE(fragments, (QStringList{"home", "forum", "feedback", "resources"}));
         WriteSysString("DuduLoadCiKu", "https://example.org/books");
-        w.N21->trigger();
+        w.downloadBooksAction->trigger();
         QCOMPARE(FOpened.last(), QUrl("https://example.org/books"));
-        w.N22->trigger(); // no address configured: nothing
+        w.speechEnginesAction->trigger(); // no address configured: nothing
         QCOMPARE(FOpened.size(), 6);
     }
 
@@ -485,7 +575,7 @@ private slots:
             TMainWindow w(game.Store.Db);
             Show(w);
             QAction* checked = nullptr;
-            for (QAction* item : w.miUI->actions()) {
+            for (QAction* item : w.styleMenu->actions()) {
                 if (item->isSeparator() || !item->isVisible()) continue;
                 visible << item->text();
                 if (item->isChecked()) checked = item;
@@ -494,13 +584,13 @@ private slots:
             QVERIFY(checked);
             QCOMPARE(checked->text(), QString("风格2")); // WLM when nothing is configured
 
-            QAction* macOS2 = w.findChild<QAction*>("beijing8");
+            QAction* macOS2 = w.findChild<QAction*>("style8");
             macOS2->trigger();
             QCOMPARE(ReadDefaultUI(), QString("MacOS2"));
             QVERIFY(QFile::exists(game.Store.App.File("data/MacOS2.asz")));
             QVERIFY(macOS2->isChecked());
             int checks = 0;
-            for (QAction* item : w.miUI->actions())
+            for (QAction* item : w.styleMenu->actions())
                 checks += item->isChecked();
             QCOMPARE(checks, 1);
             QVERIFY(!qApp->styleSheet().isEmpty());
@@ -522,11 +612,11 @@ private slots:
         Show(w);
         TSoundPlayer* bass = w.SoundPlayer();
         QCOMPARE(bass->FindStream("mainplay"), 0); // made, but silent
-        QVERIFY(!w.cbBackGround->isChecked());
+        QVERIFY(!w.musicCheck->isChecked());
         QCOMPARE(bass->GetStreamVolume("mainplay"), 40);
-        QTest::mouseClick(w.cbBackGround, Qt::LeftButton);
+        QTest::mouseClick(w.musicCheck, Qt::LeftButton);
         QCOMPARE(ReadSysInteger("PlayMp3"), 1);
-        QVERIFY(w.N15->isChecked());
+        QVERIFY(w.musicAction->isChecked());
         QCOMPARE(int(bass->PlayStreams().size()), 1); // replaced, not added
     }
 
@@ -538,15 +628,15 @@ private slots:
         for (const QSize size : {QSize(1000, 800), QSize(600, 500)}) {
             w.resize(size);
             QCoreApplication::processEvents();
-            const QWidget* area = w.panGame;
+            const QWidget* area = w.gameArea;
             const QRect board = w.BoardView()->geometry();
             QCOMPARE(board.size(), QSize(640, 384));
             QCOMPARE(board.left(), RoundToEven((area->width() - 640) / 2.0));
             QCOMPARE(board.top(), RoundToEven((area->height() - 384) / 2.0));
-            QCOMPARE(w.imgMain->geometry(), area->rect());
+            QCOMPARE(w.backgroundPicture->geometry(), area->rect());
         }
     }
 };
 
-QTEST_MAIN(TestFrmLink)
+QTEST_MAIN(TestMainWindow)
 #include "tst_MainWindow.moc"
