@@ -3,6 +3,7 @@
 #include "app/DialogParts.h"
 
 #include "app/BookClassDialog.h"
+#include "app/BookTree.h"
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
