@@ -13,6 +13,7 @@
 #include "app/SpinEdit.h"
 #include "app/Styles.h"
 #include "app/TollGateDialog.h"
+#include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
 #include "platform/MessageService.h"
@@ -338,7 +339,7 @@ void TMainWindow::FormShow() {
 
 void TMainWindow::InitGame() {
     FWordSpeaker = std::make_unique<TWordSpeaker>();
-    FSoundPlayer = std::make_unique<TSoundPlayer>(this);
+    FSoundPlayer = std::make_unique<TSoundPlayer>();
 
     if (FWordSpeaker->InitEngine()) {
         TSpeechSettings speechSettings;
