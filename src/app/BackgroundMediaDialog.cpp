@@ -266,9 +266,9 @@ void TBackgroundMediaDialog::showEvent(QShowEvent* event) {
 
 void TBackgroundMediaDialog::FormShow() {
     LoadPhotoList();
-    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, ReadSysString(QStringLiteral("Photo"))));
+    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, ReadPhoto()));
     LoadMp3List();
-    cboMp3List->setCurrentIndex(IndexOfEntry(cboMp3List, ReadSysString(QStringLiteral("Mp3"))));
+    cboMp3List->setCurrentIndex(IndexOfEntry(cboMp3List, ReadMusic()));
     // Showing the volume the music has does not change it.
     const QSignalBlocker quiet(tbVoice);
     tbVoice->setValue(FSoundPlayer.GetStreamVolume(MusicStream) / 2);

@@ -354,7 +354,7 @@ void TMainWindow::InitGame() {
 
     PlayBackMusic();
 
-    cbBackGround->setChecked(ReadSysInteger(QStringLiteral("PlayMp3")) == 1);
+    cbBackGround->setChecked(ReadPlayMusic());
     N15->setChecked(cbBackGround->isChecked());
 
     FBoardView = new TBoardView(panGame);
@@ -364,22 +364,20 @@ void TMainWindow::InitGame() {
     FBoardView->OnLevelTimeChange = [this](QObject* s) { JoinLevelTimeChange(s); };
     FBoardView->OnScoreChang = [this](QObject* s) { JoinScoreChange(s); };
 
-    FBoardView->SetLevelInterval1(ReadSysInteger(QStringLiteral("LevelInterval1")));
-    FBoardView->SetLevelInterval2(ReadSysInteger(QStringLiteral("LevelInterval2")));
-    FBoardView->SetLevelInterval3(ReadSysInteger(QStringLiteral("LevelInterval3")));
+    FBoardView->SetLevelInterval1(ReadLevelInterval(TDifficulty::Easy));
+    FBoardView->SetLevelInterval2(ReadLevelInterval(TDifficulty::Harder));
+    FBoardView->SetLevelInterval3(ReadLevelInterval(TDifficulty::Hard));
 
-    cbSpeech->setChecked(ReadSysInteger(QStringLiteral("PlaySound")) == 1);
+    cbSpeech->setChecked(ReadSpeakWords());
     N16->setChecked(cbSpeech->isChecked());
 
-    FGameSetup.GateWordCount = 10;
     LoadGamePara();
-    FGameSetup.TollGateCount = CeilDiv(FGameSetup.WordCount, FGameSetup.GateWordCount);
+    FGameSetup.TollGateCount = CeilDiv(FGameSetup.WordCount, WordsPerTollGate);
 
     TWordInfos words;
-    LoadGateWords(FData, FGameSetup.StoreTableName, FGameSetup.TollGateIndex, FGameSetup.GateWordCount,
-                  words);
+    LoadGateWords(FData, FGameSetup.StoreTableName, FGameSetup.TollGateIndex, WordsPerTollGate, words);
     FBoardView->InitBoard(4, 5, words, FSoundPlayer.get(), FWordSpeaker.get());
-    FBoardView->SetLevel(FGameSetup.Level);
+    FBoardView->SetLevel(DifficultyToInt(FGameSetup.Difficulty));
     FBoardView->StopTimer();
     FBoardView->SetHasSpeech(cbSpeech->isChecked());
     ReadyGame();
@@ -410,14 +408,12 @@ void TMainWindow::beijing1Click(QAction* sender) {
 
 void TMainWindow::PlayBackMusic() {
     try {
-        const QString music = FindMediaFile(Mp3Folder(), ReadSysString(QStringLiteral("Mp3")),
-                                            QString::fromLatin1(Mp3Extension));
+        const QString music = FindMediaFile(Mp3Folder(), ReadMusic(), QString::fromLatin1(Mp3Extension));
         if (music.isEmpty() || !FSoundPlayer) return;
         FSoundPlayer->FreeStream(QStringLiteral("mainplay"));
         FSoundPlayer->AddStream(music, QStringLiteral("mainplay"));
-        FSoundPlayer->SetStreamVolume(ReadSysInteger(QStringLiteral("Mp3Voice")), QStringLiteral("mainplay"));
-        if (ReadSysInteger(QStringLiteral("PlayMp3")) == 1)
-            FSoundPlayer->PlayStream(QStringLiteral("mainplay"));
+        FSoundPlayer->SetStreamVolume(ReadMusicVolume(), QStringLiteral("mainplay"));
+        if (ReadPlayMusic()) FSoundPlayer->PlayStream(QStringLiteral("mainplay"));
     } catch (...) {
         // Music is optional: a failure leaves it silent.
     }
@@ -425,7 +421,7 @@ void TMainWindow::PlayBackMusic() {
 
 void TMainWindow::cbBackGroundClick() {
     N15->setChecked(cbBackGround->isChecked());
-    WriteSysInteger(QStringLiteral("PlayMp3"), cbBackGround->isChecked() ? 1 : 0);
+    WritePlayMusic(cbBackGround->isChecked());
     PlayBackMusic();
 }
 
@@ -439,20 +435,19 @@ void TMainWindow::N33Click() {
     if (dialog.exec() != QDialog::Accepted) return;
     const QString photo = dialog.ChosenPhoto();
     if (!photo.isEmpty()) {
-        WriteSysString(QStringLiteral("Photo"), photo);
+        WritePhoto(photo);
         ShowBackgroundPicture();
     }
     const QString music = dialog.ChosenMp3();
     if (!music.isEmpty()) {
-        WriteSysInteger(QStringLiteral("Mp3Voice"), dialog.MusicVolume());
-        WriteSysString(QStringLiteral("Mp3"), music);
+        WriteMusicVolume(dialog.MusicVolume());
+        WriteMusic(music);
         PlayBackMusic();
     }
 }
 
 void TMainWindow::ShowBackgroundPicture() {
-    const QString file = FindMediaFile(PhotoFolder(), ReadSysString(QStringLiteral("Photo")),
-                                       QString::fromLatin1(PhotoExtension));
+    const QString file = FindMediaFile(PhotoFolder(), ReadPhoto(), QString::fromLatin1(PhotoExtension));
     if (file.isEmpty()) return; // the built-in picture stays
     const QPixmap picture(file);
     if (!picture.isNull()) imgMain->setPixmap(picture);
@@ -478,11 +473,11 @@ void TMainWindow::N34Click() {
 }
 
 void TMainWindow::N21Click() {
-    OpenAddress(ReadSysString(QStringLiteral("DuduLoadCiKu")));
+    OpenAddress(ReadBookDownloadAddress());
 }
 
 void TMainWindow::N22Click() {
-    OpenAddress(ReadSysString(QStringLiteral("Speek")));
+    OpenAddress(ReadVoiceDownloadAddress());
 }
 
 void TMainWindow::N23Click() {
@@ -528,21 +523,21 @@ void TMainWindow::sbQueryWordClick() {
 }
 
 void TMainWindow::LoadGamePara() {
-    FGameSetup.StoreTableName = ReadSysString(QStringLiteral("StoreTableName"), QStringLiteral("lib109"));
-    FGameSetup.WordCount = ReadSysInteger(QStringLiteral("WordCount"), 3480);
-    FGameSetup.BookName = ReadSysString(QStringLiteral("BookName"), QStringLiteral("《最新TOEFL词汇》"));
-    FGameSetup.TollGateIndex = ReadSysInteger(QStringLiteral("TollGateIndex"), 1);
-    FGameSetup.Level = ReadSysInteger(QStringLiteral("Level"), 1);
-    FGameSetup.BookType = ReadSysInteger(QStringLiteral("BookType"), 1);
+    FGameSetup.StoreTableName = ReadStoreTableName();
+    FGameSetup.WordCount = ReadWordCount();
+    FGameSetup.BookName = ReadBookName();
+    FGameSetup.TollGateIndex = ReadTollGateIndex();
+    FGameSetup.Difficulty = ReadDifficulty();
+    FGameSetup.BookType = ReadBookType();
 }
 
 void TMainWindow::SaveGamePara() {
-    WriteSysString(QStringLiteral("StoreTableName"), FGameSetup.StoreTableName);
-    WriteSysInteger(QStringLiteral("WordCount"), FGameSetup.WordCount);
-    WriteSysString(QStringLiteral("BookName"), FGameSetup.BookName);
-    WriteSysInteger(QStringLiteral("TollGateIndex"), FGameSetup.TollGateIndex);
-    WriteSysInteger(QStringLiteral("Level"), FGameSetup.Level);
-    WriteSysInteger(QStringLiteral("BookType"), FGameSetup.BookType);
+    WriteStoreTableName(FGameSetup.StoreTableName);
+    WriteWordCount(FGameSetup.WordCount);
+    WriteBookName(FGameSetup.BookName);
+    WriteTollGateIndex(FGameSetup.TollGateIndex);
+    WriteDifficulty(FGameSetup.Difficulty);
+    WriteBookType(FGameSetup.BookType);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
@@ -598,7 +593,7 @@ int TMainWindow::LevelInterval(int level) const {
 
 void TMainWindow::LoadTollGate(int n) {
     TWordInfos words;
-    LoadGateWords(FData, FGameSetup.StoreTableName, n, FGameSetup.GateWordCount, words);
+    LoadGateWords(FData, FGameSetup.StoreTableName, n, WordsPerTollGate, words);
     FBoardView->SetWords(words);
     FBoardView->RestartGame();
     ShowGateInfo();
@@ -632,7 +627,7 @@ void TMainWindow::ReadyGame() {
     labScore->setText(QStringLiteral("0"));
     FBaseScore = 0;
     labBook->setText(FGameSetup.BookName +
-                     (FGameSetup.BookType == 2 ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
+                     (FGameSetup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
 }
 
 void TMainWindow::SetButtonState(bool start, bool reStart, bool cont, bool pause, bool level) {
@@ -730,7 +725,7 @@ void TMainWindow::N27Click(QAction* sender) {
     CheckLevelItems(level);
     sbLevel->setText(sender->text());
     FBoardView->SetLevel(level);
-    FGameSetup.Level = level;
+    FGameSetup.Difficulty = DifficultyFromInt(level);
     LoadTollGate(FGameSetup.TollGateIndex);
     pbTime->setMaximum(std::max(0, LevelInterval(level)));
     pbTime->setValue(pbTime->maximum());
@@ -743,7 +738,7 @@ void TMainWindow::N27Click(QAction* sender) {
 void TMainWindow::cbSpeechClick() {
     FBoardView->SetHasSpeech(cbSpeech->isChecked());
     N16->setChecked(cbSpeech->isChecked());
-    WriteSysInteger(QStringLiteral("PlaySound"), cbSpeech->isChecked() ? 1 : 0);
+    WriteSpeakWords(cbSpeech->isChecked());
 }
 
 void TMainWindow::N16Click() {
@@ -784,9 +779,9 @@ void TMainWindow::N38Click() {
     FBoardView->SetLevelInterval1(dialog.speLevelInterval1->Value());
     FBoardView->SetLevelInterval2(dialog.speLevelInterval2->Value());
     FBoardView->SetLevelInterval3(dialog.speLevelInterval3->Value());
-    WriteSysInteger(QStringLiteral("LevelInterval1"), FBoardView->LevelInterval1());
-    WriteSysInteger(QStringLiteral("LevelInterval2"), FBoardView->LevelInterval2());
-    WriteSysInteger(QStringLiteral("LevelInterval3"), FBoardView->LevelInterval3());
+    WriteLevelInterval(TDifficulty::Easy, FBoardView->LevelInterval1());
+    WriteLevelInterval(TDifficulty::Harder, FBoardView->LevelInterval2());
+    WriteLevelInterval(TDifficulty::Hard, FBoardView->LevelInterval3());
     LoadTollGate(FGameSetup.TollGateIndex);
     FBoardView->StopTimer();
     ReadyGame();
@@ -821,7 +816,7 @@ void TMainWindow::RecentItemClick(QAction* sender) {
         if (!ParseRecentGame(line, para)) return; // a damaged line changes nothing
         FGameSetup = para;
         LoadTollGate(FGameSetup.TollGateIndex);
-        FBoardView->SetLevel(FGameSetup.Level);
+        FBoardView->SetLevel(DifficultyToInt(FGameSetup.Difficulty));
         FBoardView->StopTimer();
         ReadyGame();
     } catch (...) {

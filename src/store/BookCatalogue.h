@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Settings.h"
 #include "common/WordInfo.h"
 
 #include <QString>
@@ -15,10 +16,6 @@ class QDate;
 constexpr std::int32_t NewWordsClass = 8; // "生词本": shown in the tree, never chosen for a book
 // The caption of a class 1..8; empty for any other value.
 QString BookClassCaption(std::int32_t bookClass);
-
-// Values of bookinfo.booktype.
-constexpr std::int32_t BookTypeBook = 0;     // the book's own (alphabetical) order
-constexpr std::int32_t BookTypeShuffled = 2; // a shuffled copy of a book
 
 // ---- the catalogue ------------------------------------------------------------------------------
 // Failures of these lookups (a missing bookinfo, a broken database) raise TAppError.

@@ -162,6 +162,35 @@ private slots:
         // No such table here: an empty toll gate, nothing to click.
         for (const TJoinItem& card : w.BoardView()->Cards())
             QCOMPARE(int(card.State), 4);
+        // Closing writes the game back as it was read: book type 1 stays 1.
+        w.close();
+        QCOMPARE(ReadSysInteger("BookType"), 1);
+        QCOMPARE(ReadSysInteger("Level"), 1);
+        QCOMPARE(ReadSysString("StoreTableName"), QString("lib109"));
+    }
+
+    void aStoredLevelOutsideOneToThreePlaysEasy_data() {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("0") << 0;
+        QTest::newRow("4") << 4;
+        QTest::newRow("-1") << -1;
+    }
+    void aStoredLevelOutsideOneToThreePlaysEasy() {
+        QFETCH(int, stored);
+        Game game;
+        WriteSysInteger("Level", stored);
+        TScriptedMessages messages;
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            QCOMPARE(w.GameSetup().Difficulty, TDifficulty::Easy);
+            QCOMPARE(w.BoardView()->Level(), 1);
+            QCOMPARE(w.sbLevel->text(), QString("容易"));
+            QVERIFY(w.N27->isChecked() && w.N8->isChecked());
+            QCOMPARE(w.pbTime->maximum(), 80);
+            w.close();
+        }
+        QCOMPARE(ReadSysInteger("Level"), 1);
     }
 
     void aWholeGame() {
