@@ -60,7 +60,7 @@ void BM_TollGateChange(benchmark::State& state) {
     TBenchGame& game = Game();
     const int gate = std::max(1, int(game.Gates * state.range(0) / 100));
     for (auto _ : state) {
-        game.Window->LoadTollGate(gate);
+        game.Window->Session().GoToTollGate(gate);
         game.Window->BoardView()->repaint();
     }
     state.SetLabel(QStringLiteral("toll gate %1 of %2").arg(gate).arg(game.Gates).toStdString());

@@ -1,8 +1,6 @@
 // One full repaint of a 4 x 5 board with 20 live cards (English words and Chinese meanings of up
 // to four lines) into a 640 x 384 image.
 #include "app/BoardView.h"
-#include "media/SoundPlayer.h"
-#include "media/WordSpeaker.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
@@ -36,11 +34,15 @@ TWordInfos TenWords() {
 }
 
 void BM_BoardRepaint(benchmark::State& state) {
-    TSoundPlayer bass;
-    TWordSpeaker speech;
-    TBoardView board;
-    board.InitBoard(4, 5, TenWords(), &bass, &speech);
-    board.StopTimer();
+    TGameSession session;
+    session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString&) {
+        words = TenWords();
+        return true;
+    });
+    TGameSetup setup;
+    setup.WordCount = 10;
+    session.Load(setup);
+    TBoardView board(session);
     QImage image(640, 384, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::darkGreen);
@@ -51,6 +53,44 @@ void BM_BoardRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The model alone: dealing a toll gate, and a whole toll gate played pair by pair through the session
+// (ten selections and ten matches, the next toll gate dealt at the end).
+void BM_Deal(benchmark::State& state) {
+    TWordBoard board;
+    const TWordInfos words = TenWords();
+    for (auto _ : state) {
+        board.Deal(words);
+        benchmark::DoNotOptimize(board.Cards().data());
+    }
+}
+BENCHMARK(BM_Deal)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PlayTollGate(benchmark::State& state) {
+    TGameSession session;
+    session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString&) {
+        words = TenWords();
+        return true;
+    });
+    TGameSetup setup;
+    setup.WordCount = 1000000;
+    session.Load(setup);
+    session.Start();
+    for (auto _ : state) {
+        const std::vector<TCard>& cards = session.Board().Cards();
+        for (int pair = 0; pair < 10; ++pair) {
+            int first = 0;
+            while (cards[first].IsCleared())
+                ++first;
+            int second = first + 1;
+            while (cards[second].IsCleared() || cards[second].Word.Spelling != cards[first].Word.Spelling)
+                ++second;
+            session.Select(first);
+            session.Select(second);
+        }
+    }
+}
+BENCHMARK(BM_PlayTollGate)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

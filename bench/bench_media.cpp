@@ -26,7 +26,7 @@ const char* const Effects[] = {"sound/select.mp3", "sound/unselect.mp3", "sound/
 void BM_PlayFileToFirstSound(benchmark::State& state) {
     const QString file = Shipped(Effects[state.range(0)]);
     const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
-    TSoundPlayer player(nullptr, output);
+    TSoundPlayer player(output);
     std::vector<float> block(32 * TAudioMixer::Channels);
     double frames = 0;
     for (auto _ : state) {
@@ -83,7 +83,7 @@ BENCHMARK(BM_SpeakToFirstSample)->DenseRange(0, 1)->UseManualTime()->Unit(benchm
 // blocks. The share of one core is the time taken over the ten seconds played (goal: under 1%).
 void BM_MixerTenSecondsOfMusicAndEffects(benchmark::State& state) {
     const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
-    TSoundPlayer player(nullptr, output);
+    TSoundPlayer player(output);
     player.AddStream(Shipped("source/mp3/默认背景音乐.mp3"), QStringLiteral("mainplay"));
     player.SetStreamVolume(40, QStringLiteral("mainplay"));
     player.PlayStream(QStringLiteral("mainplay"));

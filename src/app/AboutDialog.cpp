@@ -90,7 +90,7 @@ void TAboutDialog::showEvent(QShowEvent* event) {
 }
 
 void TAboutDialog::FormShow() {
-    const QString version = ReadSysString(QStringLiteral("version"));
+    const QString version = ReadVersion();
     labVersion->setText(version);
     FVersionCaption->setVisible(!version.isEmpty());
     SetLinkHot(false);

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "platform/Fonts.h"
 #include "platform/MessageService.h"
+#include "store/DataInterface.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("badgerlink"));
@@ -35,4 +36,11 @@ void ShowException(std::exception_ptr error) {
     } catch (...) {
         // The error box itself failed; nothing more can be shown.
     }
+}
+
+bool DataModuleCreate(TDataInterface& data) {
+    if (data.OpenDatabase()) return true;
+    MsgBox::Error(
+        QStringLiteral("无法打开单词数据库“%1”：%2。\n程序将退出。").arg(data.FileName(), data.LastError()));
+    return false;
 }

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
 #include "platform/FileNameEdit.h"
 #include "platform/MessageService.h"
@@ -39,10 +40,6 @@ constexpr qint64 CopyBlock = 1 << 20;
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-QFileInfoList FolderFiles(const QString& folder) {
-    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
 // The index of the entry in the list, its letter case aside (an entry of exactly that name first);
@@ -123,44 +120,6 @@ QToolButton* AddButton(QWidget* parent, const char* name) {
 }
 
 } // namespace
-
-QString PhotoFolder() {
-    return AppFile(QStringLiteral("source/photo/"));
-}
-
-QString Mp3Folder() {
-    return AppFile(QStringLiteral("source/mp3/"));
-}
-
-QStringList ListMediaEntries(const QString& folder, const QString& extension, const QString& defaultEntry) {
-    QStringList entries;
-    bool hasDefault = false;
-    for (const QFileInfo& file : FolderFiles(folder)) {
-        const QString name = file.fileName();
-        if (!name.endsWith(extension, Qt::CaseSensitive)) continue;
-        const QString entry = name.chopped(extension.size());
-        if (entry.isEmpty()) continue;
-        if (entry == defaultEntry)
-            hasDefault = true;
-        else
-            entries.append(entry);
-    }
-    if (hasDefault) entries.prepend(defaultEntry);
-    return entries;
-}
-
-QString FindMediaFile(const QString& folder, const QString& name, const QString& extension) {
-    if (name.isEmpty()) return QString();
-    const QString wanted = name + extension;
-    QString found;
-    for (const QFileInfo& file : FolderFiles(folder)) {
-        const QString fileName = file.fileName();
-        if (fileName == wanted) return file.absoluteFilePath();
-        if (found.isEmpty() && fileName.compare(wanted, Qt::CaseInsensitive) == 0)
-            found = file.absoluteFilePath();
-    }
-    return found;
-}
 
 // One of the two collections as the dialog shows it.
 struct TBackgroundMediaDialog::TCollection {
@@ -307,9 +266,9 @@ void TBackgroundMediaDialog::showEvent(QShowEvent* event) {
 
 void TBackgroundMediaDialog::FormShow() {
     LoadPhotoList();
-    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, ReadSysString(QStringLiteral("Photo"))));
+    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, ReadPhoto()));
     LoadMp3List();
-    cboMp3List->setCurrentIndex(IndexOfEntry(cboMp3List, ReadSysString(QStringLiteral("Mp3"))));
+    cboMp3List->setCurrentIndex(IndexOfEntry(cboMp3List, ReadMusic()));
     // Showing the volume the music has does not change it.
     const QSignalBlocker quiet(tbVoice);
     tbVoice->setValue(FSoundPlayer.GetStreamVolume(MusicStream) / 2);

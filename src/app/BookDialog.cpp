@@ -3,6 +3,7 @@
 #include "app/DialogParts.h"
 
 #include "app/BookClassDialog.h"
+#include "app/BookTree.h"
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
@@ -120,8 +121,8 @@ void TBookDialog::FormShow() {
     BuildTree();
     if (QTreeWidgetItem* book = FindBookNode(GameSetup.BookName)) {
         tvLibList->setCurrentItem(book);
-        rbLetter->setChecked(GameSetup.BookType == 0);
-        rbRandom->setChecked(GameSetup.BookType == 2);
+        rbLetter->setChecked(GameSetup.BookType == BookTypeBook);
+        rbRandom->setChecked(GameSetup.IsShuffled());
         ShowBookInfo();
     }
     if (!tvLibList->currentItem() && tvLibList->topLevelItemCount() > 0)
@@ -153,9 +154,9 @@ void TBookDialog::btnSelectClick() {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
         return;
     }
-    int order = 0;
-    if (rbLetter->isChecked()) order = 0;
-    if (rbRandom->isChecked()) order = 2;
+    std::int32_t order = BookTypeBook;
+    if (rbLetter->isChecked()) order = BookTypeBook;
+    if (rbRandom->isChecked()) order = BookTypeShuffled;
     int key = FindBookId(FData, ediBookName->text(), order);
     sProgressBar->show();
     if (rbRandom->isChecked() && key == -1) {
@@ -185,7 +186,7 @@ void TBookDialog::btnSelectClick() {
     GameSetup.BookName = GetBookName(FData, key);
     GameSetup.WordCount = GetBookWordCount(FData, key);
     GameSetup.StoreTableName = GetBookStoreTable(FData, key);
-    GameSetup.TollGateCount = CeilDiv(GameSetup.WordCount, GameSetup.GateWordCount);
+    GameSetup.TollGateCount = CeilDiv(GameSetup.WordCount, WordsPerTollGate);
     GameSetup.BookType = order;
     accept();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
+#include <functional>
 #include <initializer_list>
 
 class QHBoxLayout;
+class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -15,3 +18,7 @@ class QWidget;
 QPushButton* DialogButton(QWidget* parent, const char* name, const QString& caption, bool isDefault = false);
 // The row of buttons at the bottom of a dialog: `right` at its right edge, `left` at its left edge.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> right, std::initializer_list<QWidget*> left = {});
+// Feeds a progress bar from the progress reports of an import or a shuffled copy (a TProgressProc) and
+// lets the window process pending events now and then (not after every one of a hundred thousand words,
+// which would cost more than the work). The bar may go away before the work ends.
+std::function<void(qint64 position, qint64 maximum)> ProgressBarFeed(QProgressBar* bar);

@@ -135,6 +135,10 @@ void TImportDialog::btnImportClick() {
     };
     TImportOptions options;
     options.Progress = ProgressBarFeed(pbImport);
+    // A line that cannot be taken is the player's call: skip it and go on, or stop the import.
+    options.SkipLine = [this](qint64 lineNumber) {
+        return MsgBox::Question(ImportLineQuestion(lineNumber), this);
+    };
     TImportReport report;
     bool imported = false;
     {

@@ -52,6 +52,11 @@ QString DifficultyCaption(TDifficulty difficulty) {
     return QStringLiteral("容易");
 }
 
+// A book's name in title marks, unless it brings its own (《最新TOEFL词汇》).
+QString QuotedBookName(const QString& name) {
+    return name.startsWith(QStringLiteral("《")) ? name : QStringLiteral("《") + name + QStringLiteral("》");
+}
+
 QToolButton* ToolButton(QToolBar* bar, const char* name, const char* caption) {
     auto* button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
@@ -104,8 +109,8 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     FSession.SetFeedback(this);
     FSession.SetWordSource([this](const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error) {
         if (LoadGateWords(FData, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
-        error = QStringLiteral("无法读取课本《%1》第%2关的单词，请选择其他课本或关卡。")
-                    .arg(FSession.Setup().BookName)
+        error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
+                    .arg(QuotedBookName(FSession.Setup().BookName))
                     .arg(tollGate);
         return false;
     });
@@ -426,6 +431,7 @@ void TMainWindow::StartUp() {
     setup.Difficulty = ReadDifficulty();
     setup.BookType = ReadBookType();
     FSession.Load(setup);
+    ShowState(FSession.State());
 
     LoadRecentMenu();
     PlaceChildren();

@@ -52,7 +52,7 @@ QString RecentGameLine(const TGameSetup& para) {
                        para.BookName,
                        QString::number(para.BookType),
                        QString::number(para.TollGateIndex),
-                       QString::number(para.Level)}
+                       QString::number(DifficultyToInt(para.Difficulty))}
         .join(QString::fromLatin1(RecentSeparator));
 }
 
@@ -90,7 +90,7 @@ bool ParseRecentGame(const QString& line, TGameSetup& para) {
     para.BookName = f[2];
     para.BookType = bookType;
     para.TollGateIndex = gate;
-    para.Level = level;
-    para.TollGateCount = CeilDiv(para.WordCount, para.GateWordCount);
+    para.Difficulty = DifficultyFromInt(level);
+    para.TollGateCount = CeilDiv(para.WordCount, WordsPerTollGate);
     return true;
 }

@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     SetProgramIcon();
 
     TDataInterface data;
-    if (!data.DataModuleCreate()) return 1;
+    if (!DataModuleCreate(data)) return 1;
     // A style that cannot be loaded is reported; the program goes on in the plain look.
     try {
         LoadSkin(ReadDefaultUI());

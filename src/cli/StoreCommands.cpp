@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t GateWords = 10;
-
 int Fail(const QString& message) {
     PrintError(QStringLiteral("badgerlink-lib: ") + message);
     return 1;
@@ -132,7 +130,7 @@ int Gate(const QStringList& args, const QString& usage) {
     if (!IsPlainTableName(table) || !TableExists(db, table))
         return Fail(QStringLiteral("there is no word table \"%1\"").arg(table));
     TWordInfos words;
-    LoadGateWords(db, table, gate, GateWords, words);
+    LoadGateWords(db, table, gate, WordsPerTollGate, words);
     for (const TWordInfo& w : words)
         PrintLine(w.Spelling + '\t' + w.Pronunciation + '\t' + w.Meaning);
     return 0;

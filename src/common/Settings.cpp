@@ -74,33 +74,69 @@ void WriteSysInteger(const QString& key, std::int32_t value) {
     WriteSysString(key, QString::number(value));
 }
 
-QString ReadDefaultUI() {
-    return ReadSysString(QStringLiteral("DefaultUI"), QStringLiteral("WLM"));
+// ---- the keys of the configuration ----------------------------------------------------------------
+
+namespace {
+
+const QString DataKey = QStringLiteral("data");
+const QString EncryptKey = QStringLiteral("encrypt");
+const QString VersionKey = QStringLiteral("version");
+const QString BookDownloadKey = QStringLiteral("DuduLoadCiKu");
+const QString VoiceDownloadKey = QStringLiteral("Speek");
+const QString DefaultUIKey = QStringLiteral("DefaultUI");
+const QString EngineNameKey = QStringLiteral("EngineName");
+const QString SpeakNameKey = QStringLiteral("SpeakName");
+const QString SpeakSexKey = QStringLiteral("SpeakSex");
+const QString RateKey = QStringLiteral("Rate");
+const QString VolumeKey = QStringLiteral("Volume");
+const QString PhotoKey = QStringLiteral("Photo");
+const QString MusicKey = QStringLiteral("Mp3");
+const QString MusicVolumeKey = QStringLiteral("Mp3Voice");
+const QString PlayMusicKey = QStringLiteral("PlayMp3");
+const QString SpeakWordsKey = QStringLiteral("PlaySound");
+const QString StoreTableNameKey = QStringLiteral("StoreTableName");
+const QString WordCountKey = QStringLiteral("WordCount");
+const QString BookNameKey = QStringLiteral("BookName");
+const QString TollGateIndexKey = QStringLiteral("TollGateIndex");
+const QString LevelKey = QStringLiteral("Level");
+const QString BookTypeKey = QStringLiteral("BookType");
+
+QString LevelIntervalKey(TDifficulty difficulty) {
+    return QStringLiteral("LevelInterval%1").arg(DifficultyToInt(difficulty));
 }
 
-void WriteDefaultUI(const QString& styleName) {
-    WriteSysString(QStringLiteral("DefaultUI"), styleName);
+bool ReadFlag(const QString& key) {
+    return ReadSysInteger(key) == 1;
 }
 
-void ReadSpeechSettings(TSpeechSettings& speechSettings) {
-    speechSettings.EngineName = ReadSysString(QStringLiteral("EngineName"));
-    speechSettings.SpeakName = ReadSysString(QStringLiteral("SpeakName"));
-    speechSettings.SpeakSex = ReadSysInteger(QStringLiteral("SpeakSex"));
-    speechSettings.Rate = ReadSysInteger(QStringLiteral("Rate"));
-    speechSettings.Volume = ReadSysInteger(QStringLiteral("Volume"));
+void WriteFlag(const QString& key, bool on) {
+    WriteSysInteger(key, on ? 1 : 0);
 }
 
-void WriteSpeechSettings(const TSpeechSettings& speechSettings) {
-    WriteSysString(QStringLiteral("EngineName"), speechSettings.EngineName);
-    WriteSysString(QStringLiteral("SpeakName"), speechSettings.SpeakName);
-    WriteSysInteger(QStringLiteral("SpeakSex"), speechSettings.SpeakSex);
-    WriteSysInteger(QStringLiteral("Rate"), speechSettings.Rate);
-    WriteSysInteger(QStringLiteral("Volume"), speechSettings.Volume);
+} // namespace
+
+TDifficulty DifficultyFromInt(std::int32_t value) {
+    switch (value) {
+    case 2:
+        return TDifficulty::Harder;
+    case 3:
+        return TDifficulty::Hard;
+    default:
+        return TDifficulty::Easy;
+    }
+}
+
+QString ReadDatabaseName() {
+    return ReadSysString(DataKey);
+}
+
+void WriteDatabaseName(const QString& name) {
+    WriteSysString(DataKey, name);
 }
 
 QString GetDBFileName() {
     try {
-        return ReadSysString(QStringLiteral("data")) + QStringLiteral(".db");
+        return ReadDatabaseName() + QStringLiteral(".db");
     } catch (...) {
         return QString();
     }
@@ -108,16 +144,152 @@ QString GetDBFileName() {
 
 bool IsEncrypt() {
     try {
-        return ReadSysInteger(QStringLiteral("encrypt")) == 1;
+        return ReadFlag(EncryptKey);
     } catch (...) {
         return false;
     }
 }
 
+void WriteEncrypt(bool encrypt) {
+    WriteFlag(EncryptKey, encrypt);
+}
+
+QString ReadVersion() {
+    return ReadSysString(VersionKey);
+}
+
+QString ReadBookDownloadAddress() {
+    return ReadSysString(BookDownloadKey);
+}
+
+QString ReadVoiceDownloadAddress() {
+    return ReadSysString(VoiceDownloadKey);
+}
+
+QString ReadDefaultUI() {
+    return ReadSysString(DefaultUIKey, QStringLiteral("WLM"));
+}
+
+void WriteDefaultUI(const QString& styleName) {
+    WriteSysString(DefaultUIKey, styleName);
+}
+
+void ReadSpeechSettings(TSpeechSettings& speechSettings) {
+    speechSettings.EngineName = ReadSysString(EngineNameKey);
+    speechSettings.SpeakName = ReadSysString(SpeakNameKey);
+    speechSettings.SpeakSex = ReadSysInteger(SpeakSexKey);
+    speechSettings.Rate = ReadSysInteger(RateKey);
+    speechSettings.Volume = ReadSysInteger(VolumeKey);
+}
+
+void WriteSpeechSettings(const TSpeechSettings& speechSettings) {
+    WriteSysString(EngineNameKey, speechSettings.EngineName);
+    WriteSysString(SpeakNameKey, speechSettings.SpeakName);
+    WriteSysInteger(SpeakSexKey, speechSettings.SpeakSex);
+    WriteSysInteger(RateKey, speechSettings.Rate);
+    WriteSysInteger(VolumeKey, speechSettings.Volume);
+}
+
+QString ReadPhoto() {
+    return ReadSysString(PhotoKey);
+}
+
+void WritePhoto(const QString& entry) {
+    WriteSysString(PhotoKey, entry);
+}
+
+QString ReadMusic() {
+    return ReadSysString(MusicKey);
+}
+
+void WriteMusic(const QString& entry) {
+    WriteSysString(MusicKey, entry);
+}
+
+std::int32_t ReadMusicVolume() {
+    return ReadSysInteger(MusicVolumeKey);
+}
+
+void WriteMusicVolume(std::int32_t volume) {
+    WriteSysInteger(MusicVolumeKey, volume);
+}
+
+bool ReadPlayMusic() {
+    return ReadFlag(PlayMusicKey);
+}
+
+void WritePlayMusic(bool play) {
+    WriteFlag(PlayMusicKey, play);
+}
+
+bool ReadSpeakWords() {
+    return ReadFlag(SpeakWordsKey);
+}
+
+void WriteSpeakWords(bool speak) {
+    WriteFlag(SpeakWordsKey, speak);
+}
+
+std::int32_t ReadLevelInterval(TDifficulty difficulty) {
+    return ReadSysInteger(LevelIntervalKey(difficulty));
+}
+
+void WriteLevelInterval(TDifficulty difficulty, std::int32_t seconds) {
+    WriteSysInteger(LevelIntervalKey(difficulty), seconds);
+}
+
+QString ReadStoreTableName() {
+    return ReadSysString(StoreTableNameKey, QStringLiteral("lib109"));
+}
+
+void WriteStoreTableName(const QString& table) {
+    WriteSysString(StoreTableNameKey, table);
+}
+
+std::int32_t ReadWordCount() {
+    return ReadSysInteger(WordCountKey, 3480);
+}
+
+void WriteWordCount(std::int32_t words) {
+    WriteSysInteger(WordCountKey, words);
+}
+
+QString ReadBookName() {
+    return ReadSysString(BookNameKey, QStringLiteral("《最新TOEFL词汇》"));
+}
+
+void WriteBookName(const QString& name) {
+    WriteSysString(BookNameKey, name);
+}
+
+std::int32_t ReadTollGateIndex() {
+    return ReadSysInteger(TollGateIndexKey, 1);
+}
+
+void WriteTollGateIndex(std::int32_t gate) {
+    WriteSysInteger(TollGateIndexKey, gate);
+}
+
+TDifficulty ReadDifficulty() {
+    return DifficultyFromInt(ReadSysInteger(LevelKey, DifficultyToInt(TDifficulty::Easy)));
+}
+
+void WriteDifficulty(TDifficulty difficulty) {
+    WriteSysInteger(LevelKey, DifficultyToInt(difficulty));
+}
+
+std::int32_t ReadBookType() {
+    return ReadSysInteger(BookTypeKey, 1);
+}
+
+void WriteBookType(std::int32_t bookType) {
+    WriteSysInteger(BookTypeKey, bookType);
+}
+
 void CopyGameSetup(const TGameSetup& source, TGameSetup& dest) {
-    const TDifficulty level = dest.Difficulty;
+    const TDifficulty difficulty = dest.Difficulty;
     dest = source;
-    dest.Difficulty = level;
+    dest.Difficulty = difficulty;
 }
 
 std::int32_t StrToIntDef(const QString& text, std::int32_t def) {

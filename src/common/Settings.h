@@ -5,20 +5,40 @@
 
 #include <cstdint>
 
-// ---- shared records -----------------------------------------------------------------------------
+// ---- the game ----------------------------------------------------------------------------------------
 
+// The words of one toll gate: the board holds each of them and its meaning.
 constexpr std::int32_t WordsPerTollGate = 10;
-enum class TDifficulty : std::int32_t { Easy = 1, Harder = 2, Hard = 3 };
+
+// The difficulty of the game; a cleared pair scores 100 × its number, and each has its own time.
+enum class TDifficulty : std::int32_t {
+    Easy = 1,   // 容易
+    Harder = 2, // 较难
+    Hard = 3,   // 困难
+};
+// The difficulty a stored number stands for: 1..3, anything else Easy.
+TDifficulty DifficultyFromInt(std::int32_t value);
+constexpr std::int32_t DifficultyToInt(TDifficulty difficulty) {
+    return static_cast<std::int32_t>(difficulty);
+}
+
+// Values of bookinfo.booktype, kept as they are in the configuration (BookType) and the recent games.
+constexpr std::int32_t BookTypeBook = 0;     // the book's own (alphabetical) order
+constexpr std::int32_t BookTypeShuffled = 2; // a shuffled copy of a book
+
 // The parameters of the current game. The main window owns one, the book selection dialog another.
 struct TGameSetup {
     std::int32_t TollGateIndex = 0; // current toll gate of the book, 1-based
-    std::int32_t TollGateCount = 0; // CeilDiv(WordCount, GateWordCount); computed, never stored
+    std::int32_t TollGateCount = 0; // CeilDiv(WordCount, WordsPerTollGate); computed, never stored
     QString StoreTableName;         // table holding the current book's words in the chosen order
     QString BookName;               // the book's name as the player sees it
     std::int32_t WordCount = 0;     // number of words of the book
     TDifficulty Difficulty = TDifficulty::Easy;
-    std::int32_t BookType = 0;      // 2: the shuffled copy; anything else: the book's own order
-    bool IsShuffled() const { return BookType == 2; }
+    // The stored book type, as read (a 1 is written back as 1): BookTypeShuffled for the shuffled copy,
+    // anything else the book's own order.
+    std::int32_t BookType = BookTypeBook;
+
+    bool IsShuffled() const { return BookType == BookTypeShuffled; }
 };
 
 // The speech settings.
@@ -51,14 +71,65 @@ QString ReadSysString(const QString& key, const QString& def = QString());
 void WriteSysString(const QString& key, const QString& value);
 std::int32_t ReadSysInteger(const QString& key, std::int32_t def = 0);
 void WriteSysInteger(const QString& key, std::int32_t value);
+
+// ---- the keys of the configuration, one accessor each --------------------------------------------------
+// A read gives the default named here when the key is missing. A flag is on only when stored as 1 and
+// is written as 1 or 0.
+
+// data: the word database's name; "data/" + name + ".db" is its file. Empty by default.
+QString ReadDatabaseName();
+void WriteDatabaseName(const QString& name);
+// The database name + ".db"; empty when the configuration cannot be read.
+QString GetDBFileName();
+// encrypt: the word texts of the database are enciphered. False also when the file cannot be read.
+bool IsEncrypt();
+void WriteEncrypt(bool encrypt);
+// version: the version the about box shows; empty by default.
+QString ReadVersion();
+// DuduLoadCiKu and Speek: where more word books and more voices can be downloaded; empty by default.
+QString ReadBookDownloadAddress();
+QString ReadVoiceDownloadAddress();
+// DefaultUI: the interface style; "WLM" (默认风格) by default.
 QString ReadDefaultUI();
 void WriteDefaultUI(const QString& styleName);
+// EngineName, SpeakName, SpeakSex, Rate, Volume: the speech settings, read and written together.
 void ReadSpeechSettings(TSpeechSettings& speechSettings);
 void WriteSpeechSettings(const TSpeechSettings& speechSettings);
-// "data/" + value of key data + ".db" is the database; this gives the value + ".db", empty on failure.
-QString GetDBFileName();
-bool IsEncrypt();
-// Copies every field but Level.
+// Photo and Mp3: the chosen background picture and music, as entries of their collections; empty by
+// default.
+QString ReadPhoto();
+void WritePhoto(const QString& entry);
+QString ReadMusic();
+void WriteMusic(const QString& entry);
+// Mp3Voice: the music volume 0..100; 0 by default.
+std::int32_t ReadMusicVolume();
+void WriteMusicVolume(std::int32_t volume);
+// PlayMp3: the background music plays; off by default.
+bool ReadPlayMusic();
+void WritePlayMusic(bool play);
+// PlaySound: cleared words are read aloud; off by default.
+bool ReadSpeakWords();
+void WriteSpeakWords(bool speak);
+// LevelInterval1..3: the seconds of a toll gate at each difficulty; 0 by default.
+std::int32_t ReadLevelInterval(TDifficulty difficulty);
+void WriteLevelInterval(TDifficulty difficulty, std::int32_t seconds);
+// The current game: StoreTableName, WordCount, BookName, TollGateIndex, Level and BookType. By default
+// toll gate 1 of 《最新TOEFL词汇》 (lib109, 3480 words), easy, book type 1 (the book's own order).
+QString ReadStoreTableName();
+void WriteStoreTableName(const QString& table);
+std::int32_t ReadWordCount();
+void WriteWordCount(std::int32_t words);
+QString ReadBookName();
+void WriteBookName(const QString& name);
+std::int32_t ReadTollGateIndex();
+void WriteTollGateIndex(std::int32_t gate);
+// Level: 1 容易, 2 较难, 3 困难; a stored number outside 1..3 reads as Easy.
+TDifficulty ReadDifficulty();
+void WriteDifficulty(TDifficulty difficulty);
+std::int32_t ReadBookType();
+void WriteBookType(std::int32_t bookType);
+
+// Copies every field but Difficulty.
 void CopyGameSetup(const TGameSetup& source, TGameSetup& dest);
 
 // Integer text as the configuration reads it: decimal, or hexadecimal after "$", "0x" or "0X";

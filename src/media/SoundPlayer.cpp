@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-TSoundPlayer::TSoundPlayer(QWidget* windowHandle) : TSoundPlayer(windowHandle, TAudioOutput::Shared()) {}
+TSoundPlayer::TSoundPlayer() : TSoundPlayer(TAudioOutput::Shared()) {}
 
-TSoundPlayer::TSoundPlayer(QWidget* windowHandle, std::shared_ptr<TAudioOutput> output)
-    : FWindowHandle(windowHandle), FOutput(std::move(output)) {
+TSoundPlayer::TSoundPlayer(std::shared_ptr<TAudioOutput> output) : FOutput(std::move(output)) {
     FReady = FOutput && FOutput->Ready();
 }
 

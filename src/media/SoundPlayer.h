@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
-
 // One named stream of the sound player.
 struct TPlayStream {
     QString StreamName;            // the caller's name; compared exactly (case matters)
@@ -26,9 +24,9 @@ using TPlayStreams = std::vector<TPlayStream>;
 class TSoundPlayer {
 public:
     // Plays through the program's sound output (the default device).
-    explicit TSoundPlayer(QWidget* windowHandle = nullptr);
+    TSoundPlayer();
     // Plays through the given output (for example one without a device, rendered by hand).
-    TSoundPlayer(QWidget* windowHandle, std::shared_ptr<TAudioOutput> output);
+    explicit TSoundPlayer(std::shared_ptr<TAudioOutput> output);
     ~TSoundPlayer();
     TSoundPlayer(const TSoundPlayer&) = delete;
     TSoundPlayer& operator=(const TSoundPlayer&) = delete;
@@ -49,7 +47,6 @@ public:
     // The first stream's volume 0..100 (its gain × 100, halves to even); 0 when there is no such stream.
     int GetStreamVolume(const QString& StreamName) const;
 
-    QWidget* WindowHandle() const { return FWindowHandle; }
     // Whether sound can be played at all; decided once, at creation.
     bool Ready() const { return FReady; }
     // The most recent effect's stream; 0 when none was created or the last one could not be.
@@ -63,7 +60,6 @@ public:
     const std::shared_ptr<TAudioOutput>& Output() const { return FOutput; }
 
 private:
-    QWidget* FWindowHandle = nullptr;
     bool FReady = false;
     TAudioHandle FEffectStream = 0;
     QString FEffectFile;

@@ -1,12 +1,16 @@
 #include "platform/IniFile.h"
 
-#include "common/TextCodec.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 
 namespace {
+
+// GB18030 is byte-identical to GBK for every GBK character and loses nothing for the rest.
+const char* const FileCodec = "GB18030";
 
 struct Lines {
     QStringList text;
@@ -23,7 +27,7 @@ Lines ReadLines(const QString& path) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         text = QString::fromUtf8(bytes.mid(3));
     else
-        text = FromGbk(bytes);
+        text = QStringDecoder(FileCodec).decode(bytes);
     result.text = text.split('\n');
     for (QString& line : result.text)
         if (line.endsWith('\r')) line.chop(1);
@@ -115,7 +119,9 @@ bool WriteString(const QString& path, const QString& section, const QString& key
         lines.text << '[' + section + ']' << newLine;
     }
 
-    return WriteFileAtomically(path, ToGbk(lines.text.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
+    const QByteArray bytes =
+        QStringEncoder(FileCodec).encode(lines.text.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    return WriteFileAtomically(path, bytes);
 }
 
 } // namespace IniFile

@@ -7,14 +7,10 @@
 #include "store/WordCipher.h"
 
 #include <QDate>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 
 #include <array>
 
 namespace {
-
-constexpr int KeyRole = Qt::UserRole;
 
 QVariant FirstValue(TDataInterface& db, const QString& statement, const QVariantList& values) {
     QSqlQuery query = db.OpenQuery(statement, values);
@@ -48,21 +44,10 @@ TWordInfo ReadWord(const QSqlQuery& query, int firstColumn, bool encrypt) {
     return word;
 }
 
-} // namespace
+// The columns of a catalogue row, in the order ReadBookRows takes them.
+const char* const BookColumns = "id, bookname, wordnumber, storetablename, booktype, bookclass, isdefault";
 
-QString BookClassCaption(std::int32_t bookClass) {
-    static const std::array<const char*, 8> captions = {"小学英语", "中学英语", "大学英语", "研究生英语",
-                                                        "成人教育", "出国留学", "其它英语", "生词本"};
-    if (bookClass < 1 || bookClass > 8) return QString();
-    return QString::fromUtf8(captions[std::size_t(bookClass - 1)]);
-}
-
-// ---- the catalogue ------------------------------------------------------------------------------
-
-std::vector<TBookInfo> ReadBookInfos(TDataInterface& db) {
-    QSqlQuery query =
-        db.OpenQuery(QStringLiteral("SELECT id, bookname, wordnumber, storetablename, booktype, bookclass, "
-                                    "isdefault FROM bookinfo ORDER BY id"));
+std::vector<TBookInfo> ReadBookRows(QSqlQuery& query) {
     std::vector<TBookInfo> books;
     while (query.next()) {
         TBookInfo b;
@@ -76,6 +61,31 @@ std::vector<TBookInfo> ReadBookInfos(TDataInterface& db) {
         books.push_back(b);
     }
     return books;
+}
+
+} // namespace
+
+QString BookClassCaption(std::int32_t bookClass) {
+    static const std::array<const char*, 8> captions = {"小学英语", "中学英语", "大学英语", "研究生英语",
+                                                        "成人教育", "出国留学", "其它英语", "生词本"};
+    if (bookClass < 1 || bookClass > 8) return QString();
+    return QString::fromUtf8(captions[std::size_t(bookClass - 1)]);
+}
+
+// ---- the catalogue ------------------------------------------------------------------------------
+
+std::vector<TBookInfo> ReadBookInfos(TDataInterface& db) {
+    QSqlQuery query =
+        db.OpenQuery(QStringLiteral("SELECT %1 FROM bookinfo ORDER BY id").arg(QLatin1String(BookColumns)));
+    return ReadBookRows(query);
+}
+
+std::vector<TBookInfo> ReadListedBooks(TDataInterface& db, std::int32_t bookClass) {
+    QSqlQuery query = db.OpenQuery(
+        QStringLiteral("SELECT %1 FROM bookinfo WHERE isdefault = 1 AND bookclass = ? ORDER BY id")
+            .arg(QLatin1String(BookColumns)),
+        {bookClass});
+    return ReadBookRows(query);
 }
 
 std::int32_t GetBookWordCount(TDataInterface& db, std::int32_t key) {
@@ -114,48 +124,6 @@ void SetBookDefault(TDataInterface& db, std::int32_t key, std::int32_t value) {
 
 void SetBookClass(TDataInterface& db, std::int32_t key, std::int32_t bookClass) {
     db.OpenQuery(QStringLiteral("UPDATE bookinfo SET bookclass = ? WHERE id = ?"), {bookClass, key});
-}
-
-// ---- the book tree ------------------------------------------------------------------------------
-
-void BuildBookTree(TDataInterface& db, QTreeWidget* tree, bool withNewWords) {
-    FreeBookTreeData(tree);
-    tree->clear();
-    if (withNewWords) AddBookClassNode(db, tree, NewWordsClass);
-    for (std::int32_t c = 1; c <= 7; ++c)
-        AddBookClassNode(db, tree, c);
-}
-
-bool AddBookClassNode(TDataInterface& db, QTreeWidget* tree, std::int32_t bookClass) {
-    QSqlQuery query =
-        db.OpenQuery(QStringLiteral("SELECT id, bookname, wordnumber FROM bookinfo "
-                                    "WHERE isdefault = 1 AND bookclass = ? ORDER BY bookclass, id"),
-                     {bookClass});
-    QTreeWidgetItem* classNode = nullptr;
-    while (query.next()) {
-        if (!classNode) {
-            classNode = new QTreeWidgetItem(tree, QStringList(BookClassCaption(bookClass)));
-        }
-        if (query.value(2).toInt() <= 0) continue;
-        auto* book = new QTreeWidgetItem(classNode, QStringList(query.value(1).toString()));
-        book->setData(0, KeyRole, query.value(0).toInt());
-    }
-    return true;
-}
-
-void FreeBookTreeData(QTreeWidget* tree) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* classNode = tree->topLevelItem(i);
-        classNode->setData(0, KeyRole, QVariant());
-        for (int j = 0; j < classNode->childCount(); ++j)
-            classNode->child(j)->setData(0, KeyRole, QVariant());
-    }
-}
-
-std::int32_t BookNodeKey(const QTreeWidgetItem* node) {
-    if (!node) return -1;
-    const QVariant key = node->data(0, KeyRole);
-    return key.isValid() ? key.toInt() : -1;
 }
 
 // ---- word lists ---------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Settings.h"
 #include "common/WordInfo.h"
 
 #include <QString>
@@ -9,19 +10,12 @@
 
 class TDataInterface;
 class QDate;
-class QTreeWidget;
-class QTreeWidgetItem;
-
 
 // ---- book classes -------------------------------------------------------------------------------
 
 constexpr std::int32_t NewWordsClass = 8; // "生词本": shown in the tree, never chosen for a book
 // The caption of a class 1..8; empty for any other value.
 QString BookClassCaption(std::int32_t bookClass);
-
-// Values of bookinfo.booktype.
-constexpr std::int32_t BookTypeBook = 0;     // the book's own (alphabetical) order
-constexpr std::int32_t BookTypeShuffled = 2; // a shuffled copy of a book
 
 // ---- the catalogue ------------------------------------------------------------------------------
 // Failures of these lookups (a missing bookinfo, a broken database) raise TAppError.
@@ -38,6 +32,8 @@ struct TBookInfo {
 };
 // Every catalogue row, ordered by key.
 std::vector<TBookInfo> ReadBookInfos(TDataInterface& db);
+// The listed rows (isdefault 1) of one class, ordered by key; books without words included.
+std::vector<TBookInfo> ReadListedBooks(TDataInterface& db, std::int32_t bookClass);
 
 // Lookups by key: -1 or the empty text when no row has the key.
 std::int32_t GetBookWordCount(TDataInterface& db, std::int32_t key);
@@ -53,18 +49,6 @@ bool BookNameExists(TDataInterface& db, const QString& name);
 // 0 removes the book from the list (its row, table and name stay); 1 lists it again.
 void SetBookDefault(TDataInterface& db, std::int32_t key, std::int32_t value);
 void SetBookClass(TDataInterface& db, std::int32_t key, std::int32_t bookClass);
-
-// ---- the book tree ------------------------------------------------------------------------------
-// Level 0: one node per class with a listed book ("生词本" first when asked for, then classes 1..7);
-// level 1: the listed books of the class with words, by key, captioned with the name and carrying the
-// key (BookNodeKey).
-
-void BuildBookTree(TDataInterface& db, QTreeWidget* tree, bool withNewWords);
-bool AddBookClassNode(TDataInterface& db, QTreeWidget* tree, std::int32_t bookClass);
-// Releases the keys the nodes carry.
-void FreeBookTreeData(QTreeWidget* tree);
-// The book key a node carries; -1 for a class node (or a node whose data was released).
-std::int32_t BookNodeKey(const QTreeWidgetItem* node);
 
 // ---- word lists ---------------------------------------------------------------------------------
 

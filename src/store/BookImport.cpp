@@ -7,22 +7,16 @@
 #include "common/Shuffle.h"
 #include "common/TextCodec.h"
 #include "common/TextUtils.h"
-#include "platform/MessageService.h"
 #include "store/DataInterface.h"
 #include "store/WordCipher.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QPointer>
-#include <QProgressBar>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <numeric>
 
 // The text of a word file (see ReadWordFile).
@@ -190,24 +184,6 @@ bool ReplaceShuffledBookInfo(TDataInterface& db, std::int32_t key, std::int32_t 
 
 bool ShuffledCopyExists(TDataInterface& db, const QString& name) {
     return FindBookId(db, name, BookTypeShuffled) != -1;
-}
-
-// ---- progress -----------------------------------------------------------------------------------
-
-TProgressProc ProgressBarFeed(QProgressBar* bar) {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    return [target = QPointer<QProgressBar>(bar), timer](qint64 position, qint64 maximum) {
-        if (target) {
-            const int max = int(std::min<qint64>(maximum, std::numeric_limits<int>::max()));
-            if (target->maximum() != max) target->setMaximum(max);
-            target->setValue(int(std::min<qint64>(position, max)));
-        }
-        if (timer->elapsed() >= 30 || position >= maximum) {
-            QCoreApplication::processEvents();
-            timer->restart();
-        }
-    };
 }
 
 // ---- word tables --------------------------------------------------------------------------------
@@ -453,8 +429,7 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
 
         qint64 stoppedAt = 0;
         const auto skipLine = [&](qint64 number) {
-            const bool skip =
-                options.SkipLine ? options.SkipLine(number) : MsgBox::Question(ImportLineQuestion(number));
+            const bool skip = options.SkipLine ? options.SkipLine(number) : true;
             if (!skip) stoppedAt = number;
             return skip;
         };

@@ -9,7 +9,6 @@
 #include <functional>
 
 class TDataInterface;
-class QProgressBar;
 
 // ---- schema -------------------------------------------------------------------------------------
 
@@ -44,9 +43,6 @@ bool ShuffledCopyExists(TDataInterface& db, const QString& name);
 // Told the position and the maximum after every word; the caller keeps its progress bar (and its
 // window) alive. May be empty.
 using TProgressProc = std::function<void(qint64 position, qint64 maximum)>;
-// Feeds a progress bar and lets the window process pending events now and then (not after every one
-// of a hundred thousand words, which would cost more than the work).
-TProgressProc ProgressBarFeed(QProgressBar* bar);
 
 // ---- word tables --------------------------------------------------------------------------------
 
@@ -85,7 +81,7 @@ bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error);
 struct TImportOptions {
     TProgressProc Progress;
     // Asked for a line that cannot be taken (1-based line number): true skips it and goes on, false
-    // stops the import. When empty the player is asked through the message box service.
+    // stops the import. When empty every such line is skipped.
     std::function<bool(qint64 lineNumber)> SkipLine;
     // The key for the new book; 0 takes the next free key.
     std::int32_t Key = 0;

@@ -4,7 +4,6 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
-#include "platform/MessageService.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,12 +132,6 @@ bool TDataInterface::OpenPath(const QString& fileName) {
         return false;
     }
     return true;
-}
-
-bool TDataInterface::DataModuleCreate() {
-    if (OpenDatabase()) return true;
-    MsgBox::Error(QStringLiteral("无法打开单词数据库“%1”：%2。\n程序将退出。").arg(FFileName, FLastError));
-    return false;
 }
 
 void TDataInterface::DataModuleDestroy() {

@@ -24,9 +24,6 @@ public:
     bool OpenDatabase();
     // The same for a given file (the tools and tests).
     bool OpenDatabaseFile(const QString& fileName);
-    // Runs OpenDatabase; when it fails, tells the player which file could not be opened and why, and
-    // answers false: the program then ends with a non-zero exit code.
-    bool DataModuleCreate();
     // Closes the connection.
     void DataModuleDestroy();
 

@@ -1,7 +1,12 @@
-// The general error report: an exception escaping a handler reaches the error box, never Qt.
+// The general error report: an exception escaping a handler reaches the error box, never Qt; a word
+// database that cannot be opened is named to the player.
 #include "ScriptedMessages.h"
+#include "StoreFixture.h"
+#include "TempAppFolder.h"
 #include "app/Application.h"
 #include "common/AppError.h"
+#include "common/Settings.h"
+#include "store/DataInterface.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -44,6 +49,28 @@ private slots:
         QCOMPARE(messages.Texts(), (QStringList{"a?", "b?", "c?", "i", "e"}));
         QCOMPARE(messages.Shown[3].Kind, TMessageKind::Information);
         QCOMPARE(messages.Shown[4].Kind, TMessageKind::Exclamation);
+    }
+
+    void aDatabaseThatCannotBeOpenedIsNamedToThePlayer() {
+        TTempAppFolder app;
+        WriteSysString("data", "gone");
+        TScriptedMessages messages;
+        TDataInterface db;
+        QVERIFY(!DataModuleCreate(db));
+        QCOMPARE(messages.Shown.size(), 1);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Error);
+        QVERIFY(messages.Shown[0].Text.contains(QDir::toNativeSeparators(app.File("data/gone.db"))));
+        QVERIFY(!db.IsOpen());
+    }
+
+    void theConfiguredDatabaseOpensWithoutAWord() {
+        TStoreFixture store; // names data/test.db and creates it
+        store.Db.DataModuleDestroy();
+        TScriptedMessages messages;
+        TDataInterface db;
+        QVERIFY(DataModuleCreate(db));
+        QVERIFY(db.IsOpen());
+        QVERIFY(messages.Shown.isEmpty());
     }
 
     void chineseFontNamesResolveToInstalledFonts() {

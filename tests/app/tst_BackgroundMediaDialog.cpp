@@ -1,6 +1,6 @@
 // The background media dialog on real folders and the real mixer (offline): the two lists, adding files
-// to the collections without losing one, what OK and Cancel give the main window, the live volume preview,
-// and how an entry finds its file.
+// to the collections without losing one, what OK and Cancel give the main window and the live volume
+// preview.
 #include "AudioCapture.h"
 #include "DialogDriver.h"
 #include "ScriptedMessages.h"
@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
 #include "platform/FileNameEdit.h"
 
@@ -60,7 +61,7 @@ QStringList FilesIn(const QString& folder) {
 struct TMedia {
     TTempAppFolder App;
     std::shared_ptr<TAudioOutput> Output = TAudioOutput::Offline();
-    TSoundPlayer Player{nullptr, Output};
+    TSoundPlayer Player{Output};
     TScriptedMessages Messages;
 
     void Open(TBackgroundMediaDialog& d) {
@@ -351,48 +352,6 @@ private slots:
         // "取消" leaves the music as last heard until it is restarted.
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
         QCOMPARE(m.MusicGain(), 0.6f);
-    }
-
-    void anEntryFindsItsFileWhateverTheCase_data() {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("found");
-        QTest::newRow("lower-case copy") << QStringList{"sea.jpg"} << "Sea"
-                                         << "sea.jpg";
-        QTest::newRow("upper-case file") << QStringList{"Sea.JPG"} << "sea"
-                                         << "Sea.JPG";
-        QTest::newRow("the exact name first") << QStringList{"SEA.jpg", "Sea.jpg", "sea.jpg"} << "Sea"
-                                              << "Sea.jpg";
-        QTest::newRow("Chinese") << QStringList{"默认背景.jpg"} << "默认背景"
-                                 << "默认背景.jpg";
-        QTest::newRow("another extension") << QStringList{"sea.jpeg", "sea.jpg.old"} << "sea"
-                                           << "";
-        QTest::newRow("a part of a name") << QStringList{"seaside.jpg"} << "sea"
-                                          << "";
-        QTest::newRow("no entry") << QStringList{".jpg"} << ""
-                                  << "";
-        QTest::newRow("a folder") << QStringList{"sea.jpg/"} << "sea"
-                                  << "";
-        QTest::newRow("outside the folder") << QStringList{"../up.jpg", "sub/in.jpg"} << "../up"
-                                            << "";
-        QTest::newRow("below the folder") << QStringList{"sub/in.jpg"} << "sub/in"
-                                          << "";
-    }
-    void anEntryFindsItsFileWhateverTheCase() {
-        QFETCH(QStringList, files);
-        QFETCH(QString, entry);
-        QFETCH(QString, found);
-        TTempAppFolder app;
-        const QString folder = app.File(QStringLiteral("collection/photo/"));
-        QVERIFY(QDir().mkpath(folder));
-        for (const QString& name : files) {
-            if (name.endsWith('/'))
-                QVERIFY(QDir().mkpath(folder + name));
-            else
-                QVERIFY(!WriteBytes(folder + name, "x").isEmpty());
-        }
-        const QString result = FindMediaFile(folder, entry, QStringLiteral(".jpg"));
-        QCOMPARE(result, found.isEmpty() ? QString() : QDir(folder).absoluteFilePath(found));
     }
 };
 

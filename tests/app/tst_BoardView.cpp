@@ -89,8 +89,9 @@ private slots:
         QVERIFY(game.Session.Board().SelectedIndex() < 0);
 
         game.Session.Start();
+        QTest::mouseMove(&view, QPoint(1, 1)); // the pointer moves away and back
         QTest::mouseMove(&view, centre);
-        QCOMPARE(game.Session.Board().Cards()[3].State, TCardState::Hovered);
+        QTRY_COMPARE(game.Session.Board().Cards()[3].State, TCardState::Hovered);
         QTest::mouseClick(&view, Qt::RightButton, {}, centre); // any button chooses
         QCOMPARE(game.Session.Board().SelectedIndex(), 3);
         QCOMPARE(idle.size(), 1);

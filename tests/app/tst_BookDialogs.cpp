@@ -40,7 +40,6 @@ void ClickNode(TBookDialog& d, const QString& caption) {
 void Open(TBookDialog& d, const QString& bookName, int bookType) {
     d.GameSetup.BookName = bookName;
     d.GameSetup.BookType = bookType;
-    d.GameSetup.GateWordCount = 10;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
 }

@@ -3,6 +3,8 @@
 #include "DialogDriver.h"
 #include "ScriptedMessages.h"
 #include "StoreFixture.h"
+#include "app/BookTree.h"
+#include "app/DialogParts.h"
 #include "app/ImportDialog.h"
 #include "platform/FileNameEdit.h"
 #include "store/BookCatalogue.h"
@@ -222,6 +224,28 @@ private slots:
             QCOMPARE(CatalogueRows(store), 0);
             QVERIFY(!TableExists(store.Db, QStringLiteral("lib1")));
         }
+    }
+
+    void aProgressBarFollowsTheImport() {
+        TStoreFixture store;
+        QProgressBar bar;
+        TImportOptions options;
+        options.SkipLine = [](qint64) { return false; };
+        options.Progress = ProgressBarFeed(&bar);
+        QVERIFY(ImportWordLib(store.Db, store.WriteWordFile("w.txt", TStoreFixture::NumberedLines(250)), "b",
+                              3, options));
+        QCOMPARE(bar.maximum(), 250);
+        QCOMPARE(bar.value(), 250);
+    }
+
+    void aProgressBarThatGoesAwayIsLeftAlone() {
+        auto bar = std::make_unique<QProgressBar>();
+        const auto feed = ProgressBarFeed(bar.get());
+        feed(1, 4);
+        QCOMPARE(bar->maximum(), 4);
+        QCOMPARE(bar->value(), 1);
+        bar.reset();
+        feed(4, 4); // no bar to move any more: nothing happens
     }
 
     void failuresAreReportedWithTheirReason_data() {

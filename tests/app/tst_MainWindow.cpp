@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -179,6 +180,34 @@ private slots:
         QVERIFY(!w.Session().HasCards());
         QTest::mouseClick(w.startButton, Qt::LeftButton);
         QCOMPARE(ToolbarState(w), Ready);
+        // Closing writes the game back as it was read: book type 1 stays 1.
+        w.close();
+        QCOMPARE(ReadSysInteger("BookType"), 1);
+        QCOMPARE(ReadSysInteger("Level"), 1);
+        QCOMPARE(ReadSysString("StoreTableName"), QString("lib109"));
+    }
+
+    void aStoredLevelOutsideOneToThreePlaysEasy_data() {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("0") << 0;
+        QTest::newRow("4") << 4;
+        QTest::newRow("-1") << -1;
+    }
+    void aStoredLevelOutsideOneToThreePlaysEasy() {
+        QFETCH(int, stored);
+        Game game;
+        WriteSysInteger("Level", stored);
+        TScriptedMessages messages;
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            QCOMPARE(w.GameSetup().Difficulty, TDifficulty::Easy);
+            QCOMPARE(w.difficultyButton->text(), QString("容易"));
+            QVERIFY(w.easyAction->isChecked());
+            QCOMPARE(w.timeBar->maximum(), 80);
+            w.close();
+        }
+        QCOMPARE(ReadSysInteger("Level"), 1);
     }
 
     void aWholeGame() {

@@ -14,8 +14,7 @@ TGameSetup Game(int gate, int level = 1, const QString& table = "lib109", int ty
     p.BookName = QStringLiteral("《最新TOEFL词汇》");
     p.BookType = type;
     p.TollGateIndex = gate;
-    p.Level = level;
-    p.GateWordCount = 10;
+    p.Difficulty = DifficultyFromInt(level);
     return p;
 }
 QByteArray ReadRaw(const QString& path) {
@@ -116,8 +115,30 @@ private slots:
         QCOMPARE(para.BookName, QString("考研"));
         QCOMPARE(para.BookType, 2);
         QCOMPARE(para.TollGateIndex, 3);
-        QCOMPARE(para.Level, 2);
+        QCOMPARE(para.Difficulty, TDifficulty::Harder);
         QCOMPARE(para.TollGateCount, 3);
+    }
+
+    void theDifficultyOfALine_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("difficulty");
+        QTest::addColumn<QString>("written"); // the line written for the parsed game
+        QTest::newRow("1") << "1" << int(TDifficulty::Easy) << "1";
+        QTest::newRow("2") << "2" << int(TDifficulty::Harder) << "2";
+        QTest::newRow("3") << "3" << int(TDifficulty::Hard) << "3";
+        QTest::newRow("0 plays easy") << "0" << int(TDifficulty::Easy) << "1";
+        QTest::newRow("9 plays easy") << "9" << int(TDifficulty::Easy) << "1";
+        QTest::newRow("-2 plays easy") << "-2" << int(TDifficulty::Easy) << "1";
+    }
+    void theDifficultyOfALine() {
+        QFETCH(QString, level);
+        QFETCH(int, difficulty);
+        QFETCH(QString, written);
+        TGameSetup para = Game(9, 3);
+        QVERIFY(ParseRecentGame("lib110#@#25#@#考研#@#1#@#3#@#" + level, para));
+        QCOMPARE(DifficultyToInt(para.Difficulty), difficulty);
+        QCOMPARE(para.BookType, 1); // the book type stays as stored
+        QCOMPARE(RecentGameLine(para), "lib110#@#25#@#考研#@#1#@#3#@#" + written);
     }
 
     void unwritableFileIsSilent() {

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <functional>
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -24,6 +27,73 @@ void WriteRaw(const QString& path, const QByteArray& bytes) {
 QByteArray ReadRaw(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One key of the configuration and its accessors, with every value shown as text.
+struct TKeyAccessor {
+    const char* Key;
+    std::function<QString()> Read;
+    QString Missing;             // what Read gives when the key is not there
+    QString Stored, ReadBack;    // a value stored by hand and what Read makes of it
+    std::function<void()> Write; // writes through the accessor (empty for keys the program only reads)
+    QString Written;             // what that write stores under the key
+};
+
+QString Text(bool on) {
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+QString Text(std::int32_t value) {
+    return QString::number(value);
+}
+
+const std::vector<TKeyAccessor>& KeyAccessors() {
+    static const std::vector<TKeyAccessor> keys = {
+        {"data", ReadDatabaseName, "", "mywords", "mywords", [] { WriteDatabaseName("wordlib"); }, "wordlib"},
+        {"encrypt", [] { return Text(IsEncrypt()); }, "off", "2", "off", [] { WriteEncrypt(true); }, "1"},
+        {"version", ReadVersion, "", "2.5", "2.5", {}, ""},
+        {"DuduLoadCiKu",
+         ReadBookDownloadAddress,
+         "",
+         "https://example.org/books",
+         "https://example.org/books",
+         {},
+         ""},
+        {"Speek",
+         ReadVoiceDownloadAddress,
+         "",
+         "https://example.org/voices",
+         "https://example.org/voices",
+         {},
+         ""},
+        {"DefaultUI", ReadDefaultUI, "WLM", "MacOS2", "MacOS2", [] { WriteDefaultUI("Office"); }, "Office"},
+        {"Photo", ReadPhoto, "", "海边", "海边", [] { WritePhoto("默认背景"); }, "默认背景"},
+        {"Mp3", ReadMusic, "", "tune", "tune", [] { WriteMusic("默认背景音乐"); }, "默认背景音乐"},
+        {"Mp3Voice", [] { return Text(ReadMusicVolume()); }, "0", "0x28", "40", [] { WriteMusicVolume(66); },
+         "66"},
+        {"PlayMp3", [] { return Text(ReadPlayMusic()); }, "off", "1", "on", [] { WritePlayMusic(false); },
+         "0"},
+        {"PlaySound", [] { return Text(ReadSpeakWords()); }, "off", "2", "off", [] { WriteSpeakWords(true); },
+         "1"},
+        {"LevelInterval1", [] { return Text(ReadLevelInterval(TDifficulty::Easy)); }, "0", "80", "80",
+         [] { WriteLevelInterval(TDifficulty::Easy, 90); }, "90"},
+        {"LevelInterval2", [] { return Text(ReadLevelInterval(TDifficulty::Harder)); }, "0", "60", "60",
+         [] { WriteLevelInterval(TDifficulty::Harder, 45); }, "45"},
+        {"LevelInterval3", [] { return Text(ReadLevelInterval(TDifficulty::Hard)); }, "0", "30", "30",
+         [] { WriteLevelInterval(TDifficulty::Hard, 2000); }, "2000"},
+        {"StoreTableName", ReadStoreTableName, "lib109", "lib110", "lib110",
+         [] { WriteStoreTableName("randomlib7"); }, "randomlib7"},
+        {"WordCount", [] { return Text(ReadWordCount()); }, "3480", "25", "25", [] { WriteWordCount(4801); },
+         "4801"},
+        {"BookName", ReadBookName, "《最新TOEFL词汇》", "考研", "考研", [] { WriteBookName("GRE词汇"); },
+         "GRE词汇"},
+        {"TollGateIndex", [] { return Text(ReadTollGateIndex()); }, "1", "42", "42",
+         [] { WriteTollGateIndex(7); }, "7"},
+        {"Level", [] { return Text(DifficultyToInt(ReadDifficulty())); }, "1", "3", "3",
+         [] { WriteDifficulty(TDifficulty::Harder); }, "2"},
+        {"BookType", [] { return Text(ReadBookType()); }, "1", "1", "1",
+         [] { WriteBookType(BookTypeShuffled); }, "2"},
+    };
+    return keys;
 }
 } // namespace
 
@@ -165,8 +235,8 @@ private slots:
         QCOMPARE(read.Rate, -4);
         QCOMPARE(read.Volume, 80);
 
-        const TGameSetup source{5, 348, 10, "lib110", "考研英语词汇", 3480, 3, 2};
-        TGameSetup dest{1, 1, 10, "lib109", "x", 1, 1, 0};
+        const TGameSetup source{5, 348, "lib110", "考研英语词汇", 3480, TDifficulty::Hard, BookTypeShuffled};
+        TGameSetup dest{1, 1, "lib109", "x", 1, TDifficulty::Easy, BookTypeBook};
         CopyGameSetup(source, dest);
         QCOMPARE(dest.TollGateIndex, 5);
         QCOMPARE(dest.TollGateCount, 348);
@@ -174,7 +244,79 @@ private slots:
         QCOMPARE(dest.BookName, QString("考研英语词汇"));
         QCOMPARE(dest.WordCount, 3480);
         QCOMPARE(dest.BookType, 2);
-        QCOMPARE(dest.Level, 1); // the difficulty is never copied
+        QCOMPARE(dest.Difficulty, TDifficulty::Easy); // the difficulty is never copied
+    }
+
+    void everyKeyHasItsAccessor_data() {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < KeyAccessors().size(); ++i)
+            QTest::newRow(KeyAccessors()[i].Key) << int(i);
+    }
+    void everyKeyHasItsAccessor() {
+        QFETCH(int, index);
+        const TKeyAccessor& k = KeyAccessors()[std::size_t(index)];
+        const QString key = QString::fromLatin1(k.Key);
+        TTempAppFolder app;
+        QCOMPARE(k.Read(), k.Missing);
+        // Stored under the key in another letter case, among other keys: the accessor finds it.
+        WriteRaw(app.ConfigPath(),
+                 ToGbk("[system]\r\nOther=x\r\n" + key.toUpper() + "=" + k.Stored + "\r\nLast=y\r\n"));
+        QCOMPARE(k.Read(), k.ReadBack);
+        if (!k.Write) return;
+        // A write spells the key exactly so, in a file of its own.
+        QVERIFY(QFile::remove(app.ConfigPath()));
+        k.Write();
+        QCOMPARE(ReadRaw(app.ConfigPath()), ToGbk("[system]\r\n" + key + "=" + k.Written + "\r\n"));
+        QCOMPARE(ReadSysString(key), k.Written);
+    }
+
+    void storedDifficulties_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("difficulty");
+        QTest::newRow("1 容易") << "1" << 1;
+        QTest::newRow("2 较难") << "2" << 2;
+        QTest::newRow("3 困难") << "3" << 3;
+        QTest::newRow("0") << "0" << 1;
+        QTest::newRow("4") << "4" << 1;
+        QTest::newRow("negative") << "-2" << 1;
+        QTest::newRow("not a number") << "hard" << 1;
+        QTest::newRow("hexadecimal 3") << "0x3" << 3;
+    }
+    void storedDifficulties() {
+        QFETCH(QString, stored);
+        QFETCH(int, difficulty);
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), ("[system]\r\nLevel=" + stored + "\r\n").toLatin1());
+        QCOMPARE(DifficultyToInt(ReadDifficulty()), difficulty);
+        QCOMPARE(DifficultyToInt(DifficultyFromInt(ReadSysInteger("Level"))), difficulty);
+    }
+
+    void bookTypesAreKeptAsStored_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("shuffled");
+        QTest::newRow("0 the book's own order") << 0 << false;
+        QTest::newRow("1 as older versions wrote it") << 1 << false;
+        QTest::newRow("2 the shuffled copy") << 2 << true;
+        QTest::newRow("anything else") << 7 << false;
+    }
+    void bookTypesAreKeptAsStored() {
+        QFETCH(int, stored);
+        QFETCH(bool, shuffled);
+        TTempAppFolder app;
+        WriteSysInteger("BookType", stored);
+        TGameSetup setup;
+        setup.BookType = ReadBookType();
+        QCOMPARE(setup.IsShuffled(), shuffled);
+        WriteBookType(setup.BookType);
+        QCOMPARE(ReadSysInteger("BookType"), stored);
+    }
+
+    void aGameSetupStartsEasyOnTheBooksOwnOrder() {
+        const TGameSetup setup;
+        QCOMPARE(setup.Difficulty, TDifficulty::Easy);
+        QCOMPARE(setup.BookType, BookTypeBook);
+        QVERIFY(!setup.IsShuffled());
+        QCOMPARE(WordsPerTollGate, 10);
     }
 
     void writeThatFailsHalfwayKeepsTheOldFile() {

@@ -30,7 +30,7 @@ int DecodedFrames(const QString& fileName) {
 
 struct TPlayerOnMixer {
     std::shared_ptr<TAudioOutput> Output = TAudioOutput::Offline();
-    TSoundPlayer Player{nullptr, Output};
+    TSoundPlayer Player{Output};
     TAudioMixer& Mixer() { return Output->Mixer(); }
     TSamples Render(int frames) { return RenderFrames(*Output, frames); }
     TAudioHandle Handle(int index) const { return Player.PlayStreams().at(size_t(index)).StreamHandle; }
@@ -317,7 +317,7 @@ private slots:
     void destructionFreesEveryStream() {
         const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
         {
-            TSoundPlayer player(nullptr, output);
+            TSoundPlayer player(output);
             player.PlayFile(Music);
             player.AddStream(Music, QStringLiteral("mainplay"));
             player.AddStream(Select, QStringLiteral("mainplay"));

@@ -58,17 +58,6 @@ private slots:
         }
     }
 
-    void aDatabaseThatCannotBeOpenedIsNamedToThePlayer() {
-        TTempAppFolder app;
-        WriteSysString("data", "gone");
-        TScriptedMessages messages;
-        TDataInterface db;
-        QVERIFY(!db.DataModuleCreate());
-        QCOMPARE(messages.Shown.size(), 1);
-        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Error);
-        QVERIFY(messages.Shown[0].Text.contains(QDir::toNativeSeparators(app.File("data/gone.db"))));
-    }
-
     void createDatabaseMakesBothTablesAndRefusesAnExistingFile() {
         TTempAppFolder app;
         const QString file = app.File("data/new.db");

@@ -10,10 +10,8 @@
 #include "store/BookImport.h"
 
 #include <QFile>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStringEncoder>
-#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -138,21 +136,7 @@ private slots:
         QCOMPARE(books[0].BookType, 0);
         QCOMPARE(books[0].BookClass, 5);
         QCOMPARE(books[0].IsDefault, 1);
-        QTreeWidget tree;
-        BuildBookTree(store.Db, &tree, true);
-        QCOMPARE(tree.topLevelItem(0)->text(0), QString("成人教育"));
-        QCOMPARE(BookNodeKey(tree.topLevelItem(0)->child(0)), 1);
-    }
-
-    void aProgressBarFollowsTheImport() {
-        TStoreFixture store;
-        QProgressBar bar;
-        TImportOptions options = Answer(false);
-        options.Progress = ProgressBarFeed(&bar);
-        QVERIFY(ImportWordLib(store.Db, store.WriteWordFile("w.txt", TStoreFixture::NumberedLines(250)), "b",
-                              3, options));
-        QCOMPARE(bar.maximum(), 250);
-        QCOMPARE(bar.value(), 250);
+        QCOMPARE(ReadListedBooks(store.Db, 5).size(), std::size_t(1));
     }
 
     void anImportStartedDuringAnotherIsRefused() {
@@ -170,16 +154,22 @@ private slots:
         QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(1));
     }
 
-    void aBadLineIsAskedAbout() {
+    void aBadLineIsSkippedWhenNobodyIsAsked() {
         TStoreFixture store;
-        const QString file = store.WriteWordFile("words.txt", {"a[]1", "b[]2", "", "c[]3"});
+        const QString file =
+            store.WriteWordFile("words.txt", {"a[]1", "b[]2", "", "c[]3", "d[]" + QString(300, 'x')});
         TScriptedMessages messages;
-        messages.Answers = {true};
-        QVERIFY(ImportWordLib(store.Db, file, "skip", 3));
-        QCOMPARE(messages.Texts(), QStringList{"导入的词库中第3条有错误,是否略过继续执行导入?"});
-        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        TImportReport report;
+        QVERIFY(ImportWordLib(store.Db, file, "skip", 3, {}, &report));
+        QVERIFY(messages.Shown.isEmpty()); // the store never asks the player
         QCOMPARE(store.Column("lib1", "spelling"), (QStringList{"a", "b", "c"}));
-        QCOMPARE(GetBookWordCount(store.Db, 1), 4); // the skipped line counts
+        QCOMPARE(report.LineCount, 5);
+        QCOMPARE(report.WordCount, 3);
+        QCOMPARE(GetBookWordCount(store.Db, 1), 5); // the skipped lines count
+    }
+
+    void theLineQuestion() {
+        QCOMPARE(ImportLineQuestion(3), QString("导入的词库中第3条有错误,是否略过继续执行导入?"));
     }
 
     void questionsComeInFileOrder() {

@@ -27,7 +27,7 @@ TSamples RenderWhile(TAudioOutput& output, const std::function<bool()>& busy, in
 
 TSamples RenderAlone(const QString& fileName, int frames) {
     const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
-    TSoundPlayer player(nullptr, output);
+    TSoundPlayer player(output);
     player.PlayFile(fileName);
     return RenderFrames(*output, frames);
 }
