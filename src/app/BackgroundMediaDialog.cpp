@@ -157,68 +157,68 @@ TBackgroundMediaDialog::TBackgroundMediaDialog(TSoundPlayer& bassEx, QWidget* ow
     setWindowTitle(QStringLiteral("系统设置"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
 
-    sGroupBox1 = new QGroupBox(QStringLiteral("背景图设置"), this);
-    sLabel1 = new QLabel(QStringLiteral("背景图选择"), sGroupBox1);
-    cboPhotoList = new QComboBox(sGroupBox1);
+    pictureGroup = new QGroupBox(QStringLiteral("背景图设置"), this);
+    pictureListLabel = new QLabel(QStringLiteral("背景图选择"), pictureGroup);
+    cboPhotoList = new QComboBox(pictureGroup);
     cboPhotoList->setObjectName(QStringLiteral("cboPhotoList"));
-    sLabel1->setBuddy(cboPhotoList);
-    imgPreview = new QLabel(sGroupBox1);
+    pictureListLabel->setBuddy(cboPhotoList);
+    imgPreview = new QLabel(pictureGroup);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));
     imgPreview->setFixedSize(PreviewSize);
     imgPreview->setAlignment(Qt::AlignCenter);
     imgPreview->setFrameShape(QFrame::StyledPanel);
     imgPreview->setFrameShadow(QFrame::Sunken);
-    sLabel2 = new QLabel(QStringLiteral("载入背景图"), sGroupBox1);
-    feLoadPhoto = new TFileNameEdit(QStringLiteral("*.jpg"), sGroupBox1);
+    pictureFileLabel = new QLabel(QStringLiteral("载入背景图"), pictureGroup);
+    feLoadPhoto = new TFileNameEdit(QStringLiteral("*.jpg"), pictureGroup);
     feLoadPhoto->setObjectName(QStringLiteral("feLoadPhoto"));
     feLoadPhoto->SetDialogTitle(QStringLiteral("选择背景图"));
-    sLabel2->setBuddy(feLoadPhoto);
-    sbPhotoAdd = AddButton(sGroupBox1, "sbPhotoAdd");
-    auto* photoBox = new QGridLayout(sGroupBox1);
-    photoBox->addWidget(sLabel1, 0, 0);
+    pictureFileLabel->setBuddy(feLoadPhoto);
+    sbPhotoAdd = AddButton(pictureGroup, "sbPhotoAdd");
+    auto* photoBox = new QGridLayout(pictureGroup);
+    photoBox->addWidget(pictureListLabel, 0, 0);
     photoBox->addWidget(cboPhotoList, 0, 1, 1, 2);
     photoBox->addWidget(imgPreview, 1, 1, 1, 2, Qt::AlignLeft);
-    photoBox->addWidget(sLabel2, 2, 0);
+    photoBox->addWidget(pictureFileLabel, 2, 0);
     photoBox->addWidget(feLoadPhoto, 2, 1);
     photoBox->addWidget(sbPhotoAdd, 2, 2);
     photoBox->setColumnStretch(1, 1);
 
-    sGroupBox2 = new QGroupBox(QStringLiteral("背景音乐设置"), this);
-    sLabel3 = new QLabel(QStringLiteral("背景音乐选择"), sGroupBox2);
-    cboMp3List = new QComboBox(sGroupBox2);
+    musicGroup = new QGroupBox(QStringLiteral("背景音乐设置"), this);
+    musicListLabel = new QLabel(QStringLiteral("背景音乐选择"), musicGroup);
+    cboMp3List = new QComboBox(musicGroup);
     cboMp3List->setObjectName(QStringLiteral("cboMp3List"));
-    sLabel3->setBuddy(cboMp3List);
-    sLabel4 = new QLabel(QStringLiteral("载入背景音乐"), sGroupBox2);
-    feLoadMp3 = new TFileNameEdit(QStringLiteral("*.mp3"), sGroupBox2);
+    musicListLabel->setBuddy(cboMp3List);
+    musicFileLabel = new QLabel(QStringLiteral("载入背景音乐"), musicGroup);
+    feLoadMp3 = new TFileNameEdit(QStringLiteral("*.mp3"), musicGroup);
     feLoadMp3->setObjectName(QStringLiteral("feLoadMp3"));
     feLoadMp3->SetDialogTitle(QStringLiteral("选择背景音乐"));
-    sLabel4->setBuddy(feLoadMp3);
-    sbMp3Add = AddButton(sGroupBox2, "sbMp3Add");
-    auto* musicBox = new QGridLayout(sGroupBox2);
-    musicBox->addWidget(sLabel3, 0, 0);
+    musicFileLabel->setBuddy(feLoadMp3);
+    sbMp3Add = AddButton(musicGroup, "sbMp3Add");
+    auto* musicBox = new QGridLayout(musicGroup);
+    musicBox->addWidget(musicListLabel, 0, 0);
     musicBox->addWidget(cboMp3List, 0, 1, 1, 2);
-    musicBox->addWidget(sLabel4, 1, 0);
+    musicBox->addWidget(musicFileLabel, 1, 0);
     musicBox->addWidget(feLoadMp3, 1, 1);
     musicBox->addWidget(sbMp3Add, 1, 2);
     musicBox->setColumnStretch(1, 1);
 
-    sGroupBox3 = new QGroupBox(QStringLiteral("背景音乐声音大小设置"), this);
-    tbVoice = new QSlider(Qt::Horizontal, sGroupBox3);
+    volumeGroup = new QGroupBox(QStringLiteral("背景音乐声音大小设置"), this);
+    tbVoice = new QSlider(Qt::Horizontal, volumeGroup);
     tbVoice->setObjectName(QStringLiteral("tbVoice"));
     tbVoice->setRange(0, 50);
     tbVoice->setPageStep(5);
     tbVoice->setTickPosition(QSlider::TicksBelow);
     tbVoice->setTickInterval(5);
-    auto* volume = new QLabel(sGroupBox3);
+    auto* volume = new QLabel(volumeGroup);
     volume->setMinimumWidth(volume->fontMetrics().horizontalAdvance(QStringLiteral("100")));
     volume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     volume->setNum(0);
     connect(tbVoice, &QSlider::valueChanged, volume,
             [volume](int position) { volume->setNum(position * 2); });
-    auto* volumeBox = new QHBoxLayout(sGroupBox3);
-    volumeBox->addWidget(new QLabel(QStringLiteral("小"), sGroupBox3));
+    auto* volumeBox = new QHBoxLayout(volumeGroup);
+    volumeBox->addWidget(new QLabel(QStringLiteral("小"), volumeGroup));
     volumeBox->addWidget(tbVoice, 1);
-    volumeBox->addWidget(new QLabel(QStringLiteral("大"), sGroupBox3));
+    volumeBox->addWidget(new QLabel(QStringLiteral("大"), volumeGroup));
     volumeBox->addWidget(volume);
 
     btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
@@ -226,12 +226,12 @@ TBackgroundMediaDialog::TBackgroundMediaDialog(TSoundPlayer& bassEx, QWidget* ow
     auto* buttons = ButtonRow({btnOk, btnCancel});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sGroupBox1);
-    layout->addWidget(sGroupBox2);
-    layout->addWidget(sGroupBox3);
+    layout->addWidget(pictureGroup);
+    layout->addWidget(musicGroup);
+    layout->addWidget(volumeGroup);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    sGroupBox1->setMinimumWidth(390); // about 415 pixels across
+    pictureGroup->setMinimumWidth(390); // about 415 pixels across
 
     connect(cboPhotoList, &QComboBox::currentIndexChanged, this, &TBackgroundMediaDialog::cboPhotoListChange);
     connect(feLoadPhoto, &TFileNameEdit::textChanged, this, &TBackgroundMediaDialog::UpdateAddButtons);

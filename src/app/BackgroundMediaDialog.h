@@ -27,20 +27,20 @@ public:
     // The music volume 0..100 the slider shows.
     int MusicVolume() const;
 
-    QGroupBox* sGroupBox1;
-    QLabel* sLabel1;
+    QGroupBox* pictureGroup;
+    QLabel* pictureListLabel;
     QComboBox* cboPhotoList;
     QLabel* imgPreview;
-    QLabel* sLabel2;
+    QLabel* pictureFileLabel;
     TFileNameEdit* feLoadPhoto;
     QToolButton* sbPhotoAdd;
-    QGroupBox* sGroupBox2;
-    QLabel* sLabel3;
+    QGroupBox* musicGroup;
+    QLabel* musicListLabel;
     QComboBox* cboMp3List;
-    QLabel* sLabel4;
+    QLabel* musicFileLabel;
     TFileNameEdit* feLoadMp3;
     QToolButton* sbMp3Add;
-    QGroupBox* sGroupBox3;
+    QGroupBox* volumeGroup;
     QSlider* tbVoice;
     QPushButton* btnOk;
     QPushButton* btnCancel;

@@ -33,7 +33,8 @@ constexpr int FontPoints = 12;
 TBoardView::TBoardView(TGameSession& session, QWidget* parent)
     : QWidget(parent), FSession(session), FHoveredPicture(LoadCardPicture("MoveBmp")),
       FSelectedPicture(LoadCardPicture("SelectedBmp")), FIdlePicture(LoadCardPicture("NoneBmp")),
-      FSelectedHoveredPicture(LoadCardPicture("MoveSelectedBmp")), FEmptyPicture(LoadCardPicture("NoneNoneBmp")) {
+      FSelectedHoveredPicture(LoadCardPicture("MoveSelectedBmp")),
+      FEmptyPicture(LoadCardPicture("NoneNoneBmp")) {
     setMouseTracking(true);
     // Only the cards are painted; whatever the parent paints shows through everywhere else.
     setAttribute(Qt::WA_NoSystemBackground);

@@ -13,18 +13,18 @@ TBookClassDialog::TBookClassDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("修改课本分类"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    sGroupBox2 = new QGroupBox(this);
-    ediBookName = new QLineEdit(sGroupBox2);
+    classGroup = new QGroupBox(this);
+    ediBookName = new QLineEdit(classGroup);
     ediBookName->setObjectName(QStringLiteral("ediBookName"));
     ediBookName->setReadOnly(true);
     ediBookName->setMinimumWidth(220);
-    cboBookClass = new QComboBox(sGroupBox2);
+    cboBookClass = new QComboBox(classGroup);
     cboBookClass->setObjectName(QStringLiteral("cboBookClass"));
     for (const char* caption :
          {"小学英语", "中学英语", "大学英语", "研究生英语", "成人教育", "出国留学", "其它英语"})
         cboBookClass->addItem(QString::fromUtf8(caption));
     cboBookClass->setCurrentIndex(3);
-    auto* form = new QFormLayout(sGroupBox2);
+    auto* form = new QFormLayout(classGroup);
     form->addRow(QStringLiteral("课本名称"), ediBookName);
     form->addRow(QStringLiteral("课本分类"), cboBookClass);
 
@@ -33,7 +33,7 @@ TBookClassDialog::TBookClassDialog(QWidget* owner) : QDialog(owner) {
     auto* buttons = ButtonRow({btnSelect, btnClose});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sGroupBox2);
+    layout->addWidget(classGroup);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -19,7 +19,7 @@ public:
     // The chosen class 1..7, or 0 when none is chosen.
     int ChosenClass() const;
 
-    QGroupBox* sGroupBox2;
+    QGroupBox* classGroup;
     QLineEdit* ediBookName;
     QComboBox* cboBookClass;
     QPushButton* btnSelect;

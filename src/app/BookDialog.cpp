@@ -25,36 +25,36 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     setWindowTitle(QStringLiteral("选择课本"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
 
-    sGroupBox1 = new QGroupBox(QStringLiteral("课本信息"), this);
-    tvLibList = new QTreeWidget(sGroupBox1);
+    treeGroup = new QGroupBox(QStringLiteral("课本信息"), this);
+    tvLibList = new QTreeWidget(treeGroup);
     tvLibList->setObjectName(QStringLiteral("tvLibList"));
     tvLibList->setHeaderHidden(true);
     tvLibList->setMinimumSize(260, 320);
-    auto* treeBox = new QVBoxLayout(sGroupBox1);
+    auto* treeBox = new QVBoxLayout(treeGroup);
     treeBox->addWidget(tvLibList);
 
-    sGroupBox2 = new QGroupBox(QStringLiteral("课本信息"), this);
-    sLabel1 = new QLabel(QStringLiteral("课本名称"), sGroupBox2);
-    ediBookName = new QLineEdit(sGroupBox2);
+    bookInfoGroup = new QGroupBox(QStringLiteral("课本信息"), this);
+    bookNameLabel = new QLabel(QStringLiteral("课本名称"), bookInfoGroup);
+    ediBookName = new QLineEdit(bookInfoGroup);
     ediBookName->setObjectName(QStringLiteral("ediBookName"));
     ediBookName->setReadOnly(true);
-    sLabel2 = new QLabel(QStringLiteral("单词数"), sGroupBox2);
-    ediWordCount = new QLineEdit(sGroupBox2);
+    wordCountLabel = new QLabel(QStringLiteral("单词数"), bookInfoGroup);
+    ediWordCount = new QLineEdit(bookInfoGroup);
     ediWordCount->setObjectName(QStringLiteral("ediWordCount"));
     ediWordCount->setReadOnly(true);
-    auto* info = new QGridLayout(sGroupBox2);
-    info->addWidget(sLabel1, 0, 0);
+    auto* info = new QGridLayout(bookInfoGroup);
+    info->addWidget(bookNameLabel, 0, 0);
     info->addWidget(ediBookName, 0, 1);
-    info->addWidget(sLabel2, 1, 0);
+    info->addWidget(wordCountLabel, 1, 0);
     info->addWidget(ediWordCount, 1, 1);
 
-    sGroupBox3 = new QGroupBox(QStringLiteral("单词顺序"), this);
-    rbLetter = new QRadioButton(QStringLiteral("按字母顺序"), sGroupBox3);
+    orderGroup = new QGroupBox(QStringLiteral("单词顺序"), this);
+    rbLetter = new QRadioButton(QStringLiteral("按字母顺序"), orderGroup);
     rbLetter->setObjectName(QStringLiteral("rbLetter"));
     rbLetter->setChecked(true);
-    rbRandom = new QRadioButton(QStringLiteral("按打乱顺序"), sGroupBox3);
+    rbRandom = new QRadioButton(QStringLiteral("按打乱顺序"), orderGroup);
     rbRandom->setObjectName(QStringLiteral("rbRandom"));
-    auto* order = new QHBoxLayout(sGroupBox3);
+    auto* order = new QHBoxLayout(orderGroup);
     order->addWidget(rbLetter);
     order->addWidget(rbRandom);
 
@@ -74,14 +74,14 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     confirm->addWidget(btnSelect);
     confirm->addWidget(btnClose);
     auto* right = new QVBoxLayout;
-    right->addWidget(sGroupBox2);
-    right->addWidget(sGroupBox3);
+    right->addWidget(bookInfoGroup);
+    right->addWidget(orderGroup);
     right->addLayout(manage);
     right->addStretch();
     right->addWidget(sProgressBar);
     right->addLayout(confirm);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(sGroupBox1, 1);
+    layout->addWidget(treeGroup, 1);
     layout->addLayout(right);
 
     connect(tvLibList, &QTreeWidget::itemClicked, this, &TBookDialog::tvLibListClick);

@@ -26,14 +26,14 @@ public:
 
     TGameSetup GameSetup;
 
-    QGroupBox* sGroupBox1;
+    QGroupBox* treeGroup;
     QTreeWidget* tvLibList;
-    QGroupBox* sGroupBox2;
-    QLabel* sLabel1;
+    QGroupBox* bookInfoGroup;
+    QLabel* bookNameLabel;
     QLineEdit* ediBookName;
-    QLabel* sLabel2;
+    QLabel* wordCountLabel;
     QLineEdit* ediWordCount;
-    QGroupBox* sGroupBox3;
+    QGroupBox* orderGroup;
     QRadioButton* rbLetter;
     QRadioButton* rbRandom;
     QPushButton* btnDelete;

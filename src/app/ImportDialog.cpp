@@ -43,56 +43,56 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     setWindowTitle(QStringLiteral("导入嘟嘟獾词库"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
 
-    sBevel1 = new QFrame(this);
-    sBevel1->setObjectName(QStringLiteral("sBevel1"));
-    sBevel1->setFrameShape(QFrame::StyledPanel);
-    sBevel1->setFrameShadow(QFrame::Sunken);
+    frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
 
-    sGroupBox1 = new QGroupBox(QStringLiteral("请选择需导入的词库文件"), sBevel1);
-    sFileName = new TFileNameEdit(QStringLiteral("*.txt"), sGroupBox1);
+    fileGroup = new QGroupBox(QStringLiteral("请选择需导入的词库文件"), frame);
+    sFileName = new TFileNameEdit(QStringLiteral("*.txt"), fileGroup);
     sFileName->setObjectName(QStringLiteral("sFileName"));
     sFileName->SetDialogTitle(QStringLiteral("选择词库文件"));
     sFileName->setMinimumWidth(340);
-    auto* fileBox = new QVBoxLayout(sGroupBox1);
+    auto* fileBox = new QVBoxLayout(fileGroup);
     fileBox->addWidget(sFileName);
 
-    sGroupBox2 = new QGroupBox(QStringLiteral("词库类别及名称设置"), sBevel1);
-    sLabel1 = new QLabel(QStringLiteral("词库名称"), sGroupBox2);
-    ediLibName = new QLineEdit(sGroupBox2);
+    bookGroup = new QGroupBox(QStringLiteral("词库类别及名称设置"), frame);
+    bookNameLabel = new QLabel(QStringLiteral("词库名称"), bookGroup);
+    ediLibName = new QLineEdit(bookGroup);
     ediLibName->setObjectName(QStringLiteral("ediLibName"));
     ediLibName->setMaxLength(MaxBookName);
-    sLabel1->setBuddy(ediLibName);
-    sLabel2 = new QLabel(QStringLiteral("词库类别"), sGroupBox2);
-    cboBookClass = new QComboBox(sGroupBox2);
+    bookNameLabel->setBuddy(ediLibName);
+    bookClassLabel = new QLabel(QStringLiteral("词库类别"), bookGroup);
+    cboBookClass = new QComboBox(bookGroup);
     cboBookClass->setObjectName(QStringLiteral("cboBookClass"));
     for (std::int32_t bookClass = 1; bookClass <= 7; ++bookClass)
         cboBookClass->addItem(BookClassCaption(bookClass));
     cboBookClass->setCurrentIndex(InitialClass - 1);
-    sLabel2->setBuddy(cboBookClass);
-    auto* nameBox = new QGridLayout(sGroupBox2);
-    nameBox->addWidget(sLabel1, 0, 0);
+    bookClassLabel->setBuddy(cboBookClass);
+    auto* nameBox = new QGridLayout(bookGroup);
+    nameBox->addWidget(bookNameLabel, 0, 0);
     nameBox->addWidget(ediLibName, 0, 1);
-    nameBox->addWidget(sLabel2, 1, 0);
+    nameBox->addWidget(bookClassLabel, 1, 0);
     nameBox->addWidget(cboBookClass, 1, 1);
     nameBox->setColumnStretch(1, 1);
 
-    pbImport = new QProgressBar(sBevel1);
+    pbImport = new QProgressBar(frame);
     pbImport->setObjectName(QStringLiteral("pbImport"));
     pbImport->setRange(0, 100);
     pbImport->setValue(0);
     pbImport->setTextVisible(false);
 
-    btnImport = DialogButton(sBevel1, "btnImport", QStringLiteral("开始导入"), true);
-    btnClose = DialogButton(sBevel1, "btnClose", QStringLiteral("关闭"));
+    btnImport = DialogButton(frame, "btnImport", QStringLiteral("开始导入"), true);
+    btnClose = DialogButton(frame, "btnClose", QStringLiteral("关闭"));
     auto* buttons = ButtonRow({btnImport, btnClose});
 
-    auto* inner = new QVBoxLayout(sBevel1);
-    inner->addWidget(sGroupBox1);
-    inner->addWidget(sGroupBox2);
+    auto* inner = new QVBoxLayout(frame);
+    inner->addWidget(fileGroup);
+    inner->addWidget(bookGroup);
     inner->addWidget(pbImport);
     inner->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sBevel1);
+    layout->addWidget(frame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(sFileName, &TFileNameEdit::textChanged, this, &TImportDialog::sFileNameChange);

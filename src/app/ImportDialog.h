@@ -22,13 +22,13 @@ public:
     // An import is running (its buttons are off until it ends).
     bool Importing() const { return FImporting; }
 
-    QFrame* sBevel1;
-    QGroupBox* sGroupBox1;
+    QFrame* frame;
+    QGroupBox* fileGroup;
     TFileNameEdit* sFileName;
-    QGroupBox* sGroupBox2;
-    QLabel* sLabel1;
+    QGroupBox* bookGroup;
+    QLabel* bookNameLabel;
     QLineEdit* ediLibName;
-    QLabel* sLabel2;
+    QLabel* bookClassLabel;
     QComboBox* cboBookClass;
     QProgressBar* pbImport;
     QPushButton* btnImport;

@@ -13,17 +13,17 @@
 TInputBox::TInputBox(QWidget* owner) : QDialog(owner) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    sBevel1 = new QFrame(this);
-    sBevel1->setFrameShape(QFrame::StyledPanel);
-    sBevel1->setFrameShadow(QFrame::Sunken);
-    labTitle = new QLabel(sBevel1);
+    frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    labTitle = new QLabel(frame);
     labTitle->setObjectName(QStringLiteral("labTitle"));
     labTitle->clear(); // the caller sets the prompt
-    ediText = new QLineEdit(sBevel1);
+    ediText = new QLineEdit(frame);
     ediText->setObjectName(QStringLiteral("ediText"));
     ediText->setMinimumWidth(240);
     ediText->setMaxLength(255);
-    auto* inner = new QVBoxLayout(sBevel1);
+    auto* inner = new QVBoxLayout(frame);
     inner->addWidget(labTitle);
     inner->addWidget(ediText);
 
@@ -32,7 +32,7 @@ TInputBox::TInputBox(QWidget* owner) : QDialog(owner) {
     auto* buttons = ButtonRow({btnOk, btnClose});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sBevel1);
+    layout->addWidget(frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -14,7 +14,7 @@ class TInputBox : public QDialog {
 public:
     explicit TInputBox(QWidget* owner = nullptr);
 
-    QFrame* sBevel1;
+    QFrame* frame;
     QLabel* labTitle;
     QLineEdit* ediText;
     QPushButton* btnOk;

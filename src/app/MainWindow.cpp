@@ -107,13 +107,14 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     FCountdownTimer.setInterval(1000);
     connect(&FCountdownTimer, &QTimer::timeout, &FSession, &TGameSession::Tick);
     FSession.SetFeedback(this);
-    FSession.SetWordSource([this](const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error) {
-        if (LoadGateWords(FData, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
-        error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
-                    .arg(QuotedBookName(FSession.Setup().BookName))
-                    .arg(tollGate);
-        return false;
-    });
+    FSession.SetWordSource(
+        [this](const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error) {
+            if (LoadGateWords(FData, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
+            error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
+                        .arg(QuotedBookName(FSession.Setup().BookName))
+                        .arg(tollGate);
+            return false;
+        });
     connect(&FSession, &TGameSession::stateChanged, this, &TMainWindow::ShowState);
     connect(&FSession, &TGameSession::tollGateLaidOut, this, &TMainWindow::ShowTollGate);
     connect(&FSession, &TGameSession::timeLeftChanged, this, &TMainWindow::ShowTimeLeft);
@@ -132,8 +133,9 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     FBoardView = new TBoardView(FSession, gameArea);
     FBoardView->setObjectName(QStringLiteral("boardView"));
     connect(FBoardView, &TBoardView::clickedWhileIdle, this, [this] {
-        statusLine->showMessage(FSession.State() == TGameState::Paused ? QStringLiteral("按 继续 接着玩")
-                                                                        : QStringLiteral("按 开始游戏 (F2) 开始"),
+        statusLine->showMessage(FSession.State() == TGameState::Paused
+                                    ? QStringLiteral("按 继续 接着玩")
+                                    : QStringLiteral("按 开始游戏 (F2) 开始"),
                                 3000);
     });
 }
@@ -303,9 +305,9 @@ void TMainWindow::CreateMenu() {
     easyAction = Item(difficultyMenu, "easyAction", "容易");
     harderAction = Item(difficultyMenu, "harderAction", "较难");
     hardAction = Item(difficultyMenu, "hardAction", "困难");
-    for (const auto& [action, difficulty] : {std::pair{easyAction, TDifficulty::Easy},
-                                             std::pair{harderAction, TDifficulty::Harder},
-                                             std::pair{hardAction, TDifficulty::Hard}}) {
+    for (const auto& [action, difficulty] :
+         {std::pair{easyAction, TDifficulty::Easy}, std::pair{harderAction, TDifficulty::Harder},
+          std::pair{hardAction, TDifficulty::Hard}}) {
         action->setCheckable(true);
         action->setData(static_cast<int>(difficulty));
         difficultyGroup->addAction(action);
@@ -370,16 +372,15 @@ void TMainWindow::CreateMenu() {
     connect(chooseTollGateAction, &QAction::triggered, this, &TMainWindow::ChooseTollGate);
     connect(countdownTimesAction, &QAction::triggered, this, &TMainWindow::SetCountdownTimes);
     connect(importBookAction, &QAction::triggered, this, &TMainWindow::ImportBook);
-    connect(downloadBooksAction, &QAction::triggered, this,
-            [] { OpenAddress(ReadBookDownloadAddress()); });
-    connect(speechEnginesAction, &QAction::triggered, this,
-            [] { OpenAddress(ReadVoiceDownloadAddress()); });
+    connect(downloadBooksAction, &QAction::triggered, this, [] { OpenAddress(ReadBookDownloadAddress()); });
+    connect(speechEnginesAction, &QAction::triggered, this, [] { OpenAddress(ReadVoiceDownloadAddress()); });
     connect(helpAction, &QAction::triggered, this, openHelp(QString()));
     connect(homePageAction, &QAction::triggered, this, openHelp(QStringLiteral("home")));
     connect(forumAction, &QAction::triggered, this, openHelp(QStringLiteral("forum")));
     connect(feedbackAction, &QAction::triggered, this, openHelp(QStringLiteral("feedback")));
     connect(learningResourcesAction, &QAction::triggered, this, openHelp(QStringLiteral("resources")));
-    connect(webGuideAction, &QAction::triggered, this, [] { OpenAddress(QString::fromLatin1(WebGuideAddress)); });
+    connect(webGuideAction, &QAction::triggered, this,
+            [] { OpenAddress(QString::fromLatin1(WebGuideAddress)); });
     connect(aboutAction, &QAction::triggered, this, [this] {
         TCountdownHold hold(FSession);
         TAboutDialog about(this);
@@ -499,8 +500,10 @@ void TMainWindow::ShowState(TGameState state) {
 
 void TMainWindow::ShowTollGate(TLayoutReason reason) {
     const TGameSetup& setup = FSession.Setup();
-    tollGateLabel->setText(QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
-    bookLabel->setText(setup.BookName + (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
+    tollGateLabel->setText(
+        QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
+    bookLabel->setText(setup.BookName +
+                       (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
     difficultyButton->setText(DifficultyCaption(setup.Difficulty));
     for (QAction* action : difficultyGroup->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(setup.Difficulty));
@@ -584,7 +587,8 @@ void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
     case TGamePrompt::None:
         return;
     case TGamePrompt::ReplayAfterTimeUp:
-        FSession.AnswerPrompt(MsgBox::Question(QStringLiteral("很遗憾，您超时了，是否重新再玩本关卡？"), this));
+        FSession.AnswerPrompt(
+            MsgBox::Question(QStringLiteral("很遗憾，您超时了，是否重新再玩本关卡？"), this));
         return;
     case TGamePrompt::ReplayAfterMistakes:
         FSession.AnswerPrompt(MsgBox::Question(QStringLiteral("很遗憾，您的连续错误次数已经超过了") +
@@ -597,9 +601,9 @@ void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
         FSession.AnswerPrompt(true);
         return;
     case TGamePrompt::BookFinished:
-        FSession.AnswerPrompt(MsgBox::Question(
-            QStringLiteral("恭喜您完成了此次游戏的所有关卡！\n得分：") + score + QStringLiteral("\n再玩一次吧？"),
-            this));
+        FSession.AnswerPrompt(MsgBox::Question(QStringLiteral("恭喜您完成了此次游戏的所有关卡！\n得分：") +
+                                                   score + QStringLiteral("\n再玩一次吧？"),
+                                               this));
         return;
     case TGamePrompt::ConfirmAbandon:
         FSession.AnswerPrompt(MsgBox::Question(
@@ -762,8 +766,7 @@ void TMainWindow::ChooseStyle(QAction* item) {
 
 void TMainWindow::PlayBackgroundMusic() {
     try {
-        const QString music = FindMediaFile(Mp3Folder(), ReadMusic(),
-                                            QString::fromLatin1(Mp3Extension));
+        const QString music = FindMediaFile(Mp3Folder(), ReadMusic(), QString::fromLatin1(Mp3Extension));
         if (music.isEmpty() || !FSoundPlayer) return;
         FSoundPlayer->FreeStream(QStringLiteral("mainplay"));
         FSoundPlayer->AddStream(music, QStringLiteral("mainplay"));
@@ -799,8 +802,7 @@ void TMainWindow::ShowBackgroundSettings() {
 }
 
 void TMainWindow::ShowBackgroundPicture() {
-    const QString file = FindMediaFile(PhotoFolder(), ReadPhoto(),
-                                       QString::fromLatin1(PhotoExtension));
+    const QString file = FindMediaFile(PhotoFolder(), ReadPhoto(), QString::fromLatin1(PhotoExtension));
     if (file.isEmpty()) return; // the built-in picture stays
     const QPixmap picture(file);
     if (!picture.isNull()) backgroundPicture->setPixmap(picture);

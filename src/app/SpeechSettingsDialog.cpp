@@ -61,44 +61,44 @@ TSpeechSettingsDialog::TSpeechSettingsDialog(TWordSpeaker& speechEx, QWidget* ow
     setWindowTitle(QStringLiteral("语音设置"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
 
-    sGroupBox1 = new QGroupBox(QStringLiteral("语音引擎选择"), this);
-    cboEngineList = new QComboBox(sGroupBox1);
+    engineGroup = new QGroupBox(QStringLiteral("语音引擎选择"), this);
+    cboEngineList = new QComboBox(engineGroup);
     cboEngineList->setObjectName(QStringLiteral("cboEngineList"));
-    auto* engineBox = new QVBoxLayout(sGroupBox1);
+    auto* engineBox = new QVBoxLayout(engineGroup);
     engineBox->addWidget(cboEngineList);
 
-    sGroupBox2 = new QGroupBox(QStringLiteral("语音设置"), this);
-    rbMan = new QRadioButton(QStringLiteral("男声"), sGroupBox2);
+    voiceGroup = new QGroupBox(QStringLiteral("语音设置"), this);
+    rbMan = new QRadioButton(QStringLiteral("男声"), voiceGroup);
     rbMan->setObjectName(QStringLiteral("rbMan"));
-    rbWoman = new QRadioButton(QStringLiteral("女声"), sGroupBox2);
+    rbWoman = new QRadioButton(QStringLiteral("女声"), voiceGroup);
     rbWoman->setObjectName(QStringLiteral("rbWoman"));
     auto* sex = new QButtonGroup(this);
     sex->addButton(rbMan);
     sex->addButton(rbWoman);
-    sLabel1 = new QLabel(QStringLiteral("朗读者"), sGroupBox2);
-    cboSpeaker = new QComboBox(sGroupBox2);
+    speakerLabel = new QLabel(QStringLiteral("朗读者"), voiceGroup);
+    cboSpeaker = new QComboBox(voiceGroup);
     cboSpeaker->setObjectName(QStringLiteral("cboSpeaker"));
-    sLabel1->setBuddy(cboSpeaker);
-    auto* voiceBox = new QGridLayout(sGroupBox2);
+    speakerLabel->setBuddy(cboSpeaker);
+    auto* voiceBox = new QGridLayout(voiceGroup);
     auto* sexLine = new QHBoxLayout;
     sexLine->addWidget(rbMan);
     sexLine->addSpacing(24);
     sexLine->addWidget(rbWoman);
     sexLine->addStretch();
     voiceBox->addLayout(sexLine, 0, 0, 1, 2);
-    voiceBox->addWidget(sLabel1, 1, 0);
+    voiceBox->addWidget(speakerLabel, 1, 0);
     voiceBox->addWidget(cboSpeaker, 1, 1);
     voiceBox->setColumnStretch(1, 1);
 
-    sGroupBox3 = new QGroupBox(QStringLiteral("声音大小设置"), this);
-    tbVoice = TrackBar(sGroupBox3, "tbVoice", 0, 50, 5);
-    auto* volumeBox = new QVBoxLayout(sGroupBox3);
-    volumeBox->addWidget(TrackBarLine(sGroupBox3, tbVoice, QStringLiteral("小"), QStringLiteral("大"), 2));
+    volumeGroup = new QGroupBox(QStringLiteral("声音大小设置"), this);
+    tbVoice = TrackBar(volumeGroup, "tbVoice", 0, 50, 5);
+    auto* volumeBox = new QVBoxLayout(volumeGroup);
+    volumeBox->addWidget(TrackBarLine(volumeGroup, tbVoice, QStringLiteral("小"), QStringLiteral("大"), 2));
 
-    sGroupBox4 = new QGroupBox(QStringLiteral("语速设置"), this);
-    tbSpeed = TrackBar(sGroupBox4, "tbSpeed", -10, 10, 2);
-    auto* rateBox = new QVBoxLayout(sGroupBox4);
-    rateBox->addWidget(TrackBarLine(sGroupBox4, tbSpeed, QStringLiteral("慢"), QStringLiteral("快"), 1));
+    rateGroup = new QGroupBox(QStringLiteral("语速设置"), this);
+    tbSpeed = TrackBar(rateGroup, "tbSpeed", -10, 10, 2);
+    auto* rateBox = new QVBoxLayout(rateGroup);
+    rateBox->addWidget(TrackBarLine(rateGroup, tbSpeed, QStringLiteral("慢"), QStringLiteral("快"), 1));
 
     btnTest = DialogButton(this, "btnTest", QStringLiteral("测试"));
     btnOk = DialogButton(this, "btnOk", QStringLiteral("应用"), true);
@@ -106,14 +106,14 @@ TSpeechSettingsDialog::TSpeechSettingsDialog(TWordSpeaker& speechEx, QWidget* ow
     auto* buttons = ButtonRow({btnOk, btnCancel}, {btnTest});
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sGroupBox1);
-    layout->addWidget(sGroupBox2);
-    layout->addWidget(sGroupBox3);
-    layout->addWidget(sGroupBox4);
+    layout->addWidget(engineGroup);
+    layout->addWidget(voiceGroup);
+    layout->addWidget(volumeGroup);
+    layout->addWidget(rateGroup);
     layout->addStretch();
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    sGroupBox1->setMinimumWidth(410); // about 435 pixels across
+    engineGroup->setMinimumWidth(410); // about 435 pixels across
 
     connect(cboEngineList, &QComboBox::currentIndexChanged, this,
             &TSpeechSettingsDialog::cboEngineListChange);

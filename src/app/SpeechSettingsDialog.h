@@ -22,16 +22,16 @@ public:
     // The words the test speaks.
     static QString TestText();
 
-    QGroupBox* sGroupBox1;
+    QGroupBox* engineGroup;
     QComboBox* cboEngineList;
-    QGroupBox* sGroupBox2;
+    QGroupBox* voiceGroup;
     QRadioButton* rbMan;
     QRadioButton* rbWoman;
-    QLabel* sLabel1;
+    QLabel* speakerLabel;
     QComboBox* cboSpeaker;
-    QGroupBox* sGroupBox3;
+    QGroupBox* volumeGroup;
     QSlider* tbVoice;
-    QGroupBox* sGroupBox4;
+    QGroupBox* rateGroup;
     QSlider* tbSpeed;
     QPushButton* btnTest;
     QPushButton* btnOk;

@@ -129,8 +129,7 @@ private slots:
         HoverOver(board, selected);
         const QImage again = Render(board);
         const QRect cell = board.View.CellRect(selected);
-        QCOMPARE(again.pixel(cell.left() + 5, cell.top() + 48),
-                 CardPicture("MoveSelectedBmp").pixel(5, 48));
+        QCOMPARE(again.pixel(cell.left() + 5, cell.top() + 48), CardPicture("MoveSelectedBmp").pixel(5, 48));
     }
 
     void selectingChangesOnlyPictureAndColour() {
@@ -179,7 +178,8 @@ private slots:
         // Several lines: every line starts at the first line's x and lines are 18 pixels apart
         // (16 for 12 points at 96 dots per inch, plus 2).
         for (const char* text : {"internationalization", "n. 国际化；使国际化的过程；国际化的行为与结果"}) {
-            const TCardTextLayout layout = board.View.LayoutCardText(canvas, IndexOf(board, QString::fromUtf8(text)));
+            const TCardTextLayout layout =
+                board.View.LayoutCardText(canvas, IndexOf(board, QString::fromUtf8(text)));
             QVERIFY(layout.Lines.size() >= 2);
             QCOMPARE(layout.Lines.join(QString()), QString::fromUtf8(text));
             for (int k = 1; k < layout.Lines.size(); ++k) {

@@ -107,9 +107,15 @@ private slots:
         TPaintCounter counter;
         view.installEventFilter(&counter);
         const std::vector<std::function<void()>> layouts = {
-            [&] { game.Session.Start(); game.Session.Restart(); },
+            [&] {
+                game.Session.Start();
+                game.Session.Restart();
+            },
             [&] { game.Session.SetDifficulty(TDifficulty::Hard); },
-            [&] { game.Session.Pause(); game.Session.GoToTollGate(2); },
+            [&] {
+                game.Session.Pause();
+                game.Session.GoToTollGate(2);
+            },
             [&] { // a replay after the time ran out
                 game.Session.Start();
                 game.Session.SetCountdownSeconds(TDifficulty::Hard, 1);

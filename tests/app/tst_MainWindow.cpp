@@ -69,7 +69,8 @@ int FirstLive(TMainWindow& w) {
 
 int PartnerOf(TMainWindow& w, int i) {
     for (int j = 0; j < int(Cards(w).size()); ++j)
-        if (j != i && !Cards(w)[j].IsCleared() && Cards(w)[j].Word.Spelling == Cards(w)[i].Word.Spelling) return j;
+        if (j != i && !Cards(w)[j].IsCleared() && Cards(w)[j].Word.Spelling == Cards(w)[i].Word.Spelling)
+            return j;
     return -1;
 }
 
@@ -136,7 +137,8 @@ private slots:
         Show(w);
         QCOMPARE(w.windowTitle(), QString("嘟嘟獾单词连连看"));
         QCOMPARE(ToolbarState(w), Ready);
-        QVERIFY(!w.restartButton->isEnabled() && !w.continueButton->isEnabled() && w.difficultyButton->isEnabled());
+        QVERIFY(!w.restartButton->isEnabled() && !w.continueButton->isEnabled() &&
+                w.difficultyButton->isEnabled());
         QCOMPARE(w.Session().State(), TGameState::Ready);
         QCOMPARE(w.tollGateLabel->text(), QString("关卡：第2关（共3关）"));
         QCOMPARE(w.bookLabel->text(), QString("测试课本-顺序"));

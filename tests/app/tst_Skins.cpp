@@ -56,7 +56,7 @@ std::unique_ptr<QMainWindow> EveryControl() {
     checked->setChecked(true);
     menu->addSeparator();
     menu->addMenu(QStringLiteral("界面风格"))->addAction(QStringLiteral("默认风格"));
-    QToolBar* tools = window->addToolBar(QStringLiteral("tbar"));
+    QToolBar* tools = window->addToolBar(QStringLiteral("toolBar"));
     tools->addAction(QStringLiteral("开始游戏"));
     tools->addAction(QStringLiteral("继续"))->setEnabled(false);
     auto* level = new QToolButton(tools);
@@ -354,7 +354,7 @@ private slots:
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* band = new QGroupBox(&window);
-        band->setObjectName(QStringLiteral("sGroupBox1"));
+        band->setObjectName(QStringLiteral("dictionaryBand"));
         auto* titled = new QGroupBox(QStringLiteral("课本信息"), &window);
         for (QGroupBox* box : {band, titled}) {
             auto* inner = new QVBoxLayout(box);

@@ -57,7 +57,7 @@ namespace {
 class TBoardSample : public QWidget {
 public:
     explicit TBoardSample(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("BoardView"));
+        setObjectName(QStringLiteral("boardView"));
         setFixedSize(640, 384);
     }
 
@@ -137,7 +137,7 @@ QMainWindow* MakeMainWindow(TPreview& preview) {
         {"官方主页", "官方论坛", "问题与建议", "下载语音引擎", "网址导航", "英语学习资源", "帮助", "关于"});
     preview.SettingsMenu = settings;
 
-    QToolBar* tools = window->addToolBar(QStringLiteral("tbar"));
+    QToolBar* tools = window->addToolBar(QStringLiteral("toolBar"));
     tools->setMovable(false);
     tools->setFixedHeight(30);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -172,66 +172,66 @@ QMainWindow* MakeMainWindow(TPreview& preview) {
     column->setSpacing(0);
 
     auto* queryBand = new QGroupBox(central);
-    queryBand->setObjectName(QStringLiteral("sGroupBox1"));
+    queryBand->setObjectName(QStringLiteral("dictionaryBand"));
     queryBand->setFixedHeight(43);
     auto* query = new QHBoxLayout(queryBand);
     query->setContentsMargins(8, 2, 8, 2);
     query->addStretch();
     auto* queryTitle = new QLabel(QStringLiteral("嘟嘟獾在线字典"), queryBand);
-    queryTitle->setObjectName(QStringLiteral("sLabelFX5"));
+    queryTitle->setObjectName(QStringLiteral("dictionaryTitle"));
     QFont titleFont(QStringLiteral("黑体"), 15);
     titleFont.setBold(true);
     queryTitle->setFont(titleFont);
     query->addWidget(queryTitle);
     auto* queryEdit = new QLineEdit(QStringLiteral("abandon"), queryBand);
-    queryEdit->setObjectName(QStringLiteral("ediQueryWord"));
+    queryEdit->setObjectName(QStringLiteral("queryEdit"));
     queryEdit->setFont(QFont(QStringLiteral("Arial"), 11));
     queryEdit->setFixedWidth(220);
     query->addWidget(queryEdit);
     auto* queryButton = new QPushButton(QStringLiteral("查词"), queryBand);
-    queryButton->setObjectName(QStringLiteral("sbQueryWord"));
+    queryButton->setObjectName(QStringLiteral("queryButton"));
     queryButton->setCursor(Qt::PointingHandCursor);
     query->addWidget(queryButton);
     query->addStretch();
     column->addWidget(queryBand);
 
     auto* titleBand = new QGroupBox(central);
-    titleBand->setObjectName(QStringLiteral("gbTitle"));
+    titleBand->setObjectName(QStringLiteral("titleBand"));
     titleBand->setFixedHeight(47);
     auto* title = new QHBoxLayout(titleBand);
     title->setContentsMargins(8, 4, 8, 4);
     title->addStretch();
     auto* book = new QLabel(QStringLiteral("《最新TOEFL词汇》-顺序"), titleBand);
-    book->setObjectName(QStringLiteral("labBook"));
+    book->setObjectName(QStringLiteral("bookLabel"));
     title->addWidget(book);
     auto* time = new QProgressBar(titleBand);
-    time->setObjectName(QStringLiteral("pbTime"));
+    time->setObjectName(QStringLiteral("timeBar"));
     time->setRange(0, 80);
     time->setValue(53);
     time->setTextVisible(false);
     time->setFixedWidth(170);
     title->addWidget(time);
     auto* seconds = new QLabel(QStringLiteral("53秒"), titleBand);
-    seconds->setObjectName(QStringLiteral("labTimeTitleValue"));
+    seconds->setObjectName(QStringLiteral("timeLabel"));
     QPalette red = seconds->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     seconds->setPalette(red);
     title->addWidget(seconds);
     auto* gate = new QLabel(QStringLiteral("关卡：第3关（共348关）"), titleBand);
-    gate->setObjectName(QStringLiteral("labGate"));
+    gate->setObjectName(QStringLiteral("tollGateLabel"));
     title->addWidget(gate);
     title->addWidget(new QLabel(QStringLiteral("得分："), titleBand));
     auto* score = new QLabel(QStringLiteral("1200"), titleBand);
-    score->setObjectName(QStringLiteral("labScore"));
+    score->setObjectName(QStringLiteral("scoreLabel"));
     title->addWidget(score);
     title->addStretch();
     column->addWidget(titleBand);
 
     auto* game = new QWidget(central);
-    game->setObjectName(QStringLiteral("panGame"));
+    game->setObjectName(QStringLiteral("gameArea"));
     game->setMinimumSize(640, 384);
     auto* picture = new QLabel(game);
-    picture->setObjectName(QStringLiteral("imgMain"));
+    picture->setObjectName(QStringLiteral("backgroundPicture"));
     picture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
     picture->setScaledContents(true);
     auto* board = new TBoardSample(game);
