@@ -91,6 +91,7 @@ void TGameSession::NewGame(std::int32_t tollGate, TGameState state) {
     FSetup.TollGateCount = CeilDiv(FSetup.WordCount, WordsPerTollGate);
     FSetup.TollGateIndex = std::clamp(tollGate, 1, std::max(FSetup.TollGateCount, 1));
     FScoreRecorded = false;
+    FPlaySeconds = 0;
     SetScore(0);
     LayOut(TLayoutReason::NewTollGate);
     SetState(HasCards() ? state : TGameState::Ready);
@@ -215,6 +216,7 @@ void TGameSession::Tick() {
         return;
     }
     ++FElapsed;
+    ++FPlaySeconds;
     emit timeLeftChanged(SecondsLeft(), SecondsTotal());
 }
 

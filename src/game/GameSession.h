@@ -127,6 +127,8 @@ public:
     TDifficulty Difficulty() const { return FSetup.Difficulty; }
     std::int32_t Score() const { return FScore; }
     std::int32_t Mistakes() const { return FMistakes; }
+    // Seconds the countdown ran in this game, over all its toll gates.
+    std::int32_t PlaySeconds() const { return FPlaySeconds; }
     std::int32_t SecondsLeft() const { return CountdownSeconds(FSetup.Difficulty) - FElapsed; }
     std::int32_t SecondsTotal() const { return CountdownSeconds(FSetup.Difficulty); }
     // Points would be lost if the game ended now.
@@ -179,6 +181,7 @@ private:
     std::int32_t FTollGateStartScore = 0; // the score when the current toll gate was laid out
     std::int32_t FMistakes = 0;
     std::int32_t FElapsed = 0; // whole seconds of the current toll gate
+    std::int32_t FPlaySeconds = 0;
     bool FScoreRecorded = false;
     std::int32_t FHolds = 0;
     TWordInfos FWords; // of the current toll gate

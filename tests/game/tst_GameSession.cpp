@@ -201,6 +201,7 @@ private slots:
         QCOMPARE(session->SecondsLeft(), 5);
         QCOMPARE(time.last().at(0).toInt(), 5);
         QCOMPARE(FBooks.Reads, QList<int>({1})); // the same words, dealt anew
+        QCOMPARE(session->PlaySeconds(), 5); // the game's time goes on over replays
     }
 
     void eightMistakesInARowAreForgivenTheNinthEndsTheTollGate() {
