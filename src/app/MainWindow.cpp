@@ -623,7 +623,14 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
     if (box.exec() != QDialog::Accepted) return false;
     // A leaderboard that cannot take the entry is reported, and the game goes on where it was going.
     try {
-        return AddGameRecord(FData, box.ediText->text(), score);
+        TGameRecord record;
+        record.Name = box.ediText->text();
+        record.Score = score;
+        record.BookName = FSession.Setup().BookName;
+        record.BookTable = FSession.Setup().StoreTableName;
+        record.Difficulty = DifficultyToInt(FSession.Difficulty());
+        record.PlaySeconds = FSession.PlaySeconds();
+        return AddGameRecord(FData, record);
     } catch (...) {
         ShowException(std::current_exception());
         return false;

@@ -157,7 +157,8 @@ private:
     void ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal);
     void ShowScore(std::int32_t score);
     void AnswerPrompt(TGamePrompt prompt);
-    // Asks whether to record the score and for the player's name; true when it was stored.
+    // Asks whether to record the score and for the player's name; true when it was stored. The entry
+    // names the session's book, difficulty and play time.
     bool AskRecordScore(std::int32_t score);
     void ShowStatus();
 

@@ -183,23 +183,62 @@ bool LoadGateWords(TDataInterface& db, const QString& table, std::int32_t gate, 
 
 // ---- leaderboard --------------------------------------------------------------------------------
 
-bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score) {
-    return AddGameRecord(db, name, score, QDate::currentDate());
-}
+namespace {
+const QString RecordedAtFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+} // namespace
 
-bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score, const QDate& date) {
-    db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime) VALUES (?, ?, ?)"),
-                 {name.isNull() ? QString(QLatin1String("")) : name, score,
-                  date.toString(QStringLiteral("yyyy-MM-dd"))});
+bool AddGameRecord(TDataInterface& db, const TGameRecord& record) {
+    const QDateTime at = record.RecordedAt.isValid() ? record.RecordedAt : QDateTime::currentDateTime();
+    auto text = [](const QString& value) { return value.isNull() ? QString(QLatin1String("")) : value; };
+    db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime, bookname, booktable, "
+                                "difficulty, playseconds, recordedat) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {text(record.Name), record.Score, at.date().toString(QStringLiteral("yyyy-MM-dd")),
+                  text(record.BookName), text(record.BookTable), record.Difficulty,
+                  std::max(record.PlaySeconds, -1), at.toString(RecordedAtFormat)});
     return true;
 }
 
-std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count) {
-    QSqlQuery query = db.OpenQuery(
-        QStringLiteral("SELECT name, score, recoretime FROM gamerecord ORDER BY score DESC, id LIMIT ?"),
-        {std::max(count, 0)});
+std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
+                                         const TRecordFilter& filter) {
+    QStringList conditions;
+    QVariantList values;
+    if (filter.BookName) {
+        conditions << QStringLiteral("bookname = ?");
+        values << *filter.BookName;
+    }
+    if (filter.Difficulty != 0) {
+        conditions << QStringLiteral("difficulty = ?");
+        values << filter.Difficulty;
+    }
+    values << std::max(count, 0);
+    const QString where = conditions.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QSqlQuery query = db.OpenQuery(QStringLiteral("SELECT name, score, bookname, booktable, difficulty, "
+                                                  "playseconds, recordedat, recoretime FROM gamerecord") +
+                                       where + QStringLiteral(" ORDER BY score DESC, id LIMIT ?"),
+                                   values);
     std::vector<TGameRecord> records;
-    while (query.next())
-        records.push_back({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString()});
+    while (query.next()) {
+        TGameRecord record;
+        record.Name = query.value(0).toString();
+        record.Score = query.value(1).toInt();
+        record.BookName = query.value(2).toString();
+        record.BookTable = query.value(3).toString();
+        record.Difficulty = query.value(4).toInt();
+        record.PlaySeconds = query.value(5).toInt();
+        record.RecordedAt = QDateTime::fromString(query.value(6).toString(), RecordedAtFormat);
+        record.RecordTime = query.value(7).toString();
+        records.push_back(record);
+    }
     return records;
+}
+
+QStringList LoadRecordBooks(TDataInterface& db) {
+    QSqlQuery query = db.OpenQuery(QStringLiteral(
+        "SELECT bookname FROM gamerecord WHERE bookname <> '' GROUP BY bookname ORDER BY max(id) DESC"));
+    QStringList books;
+    while (query.next())
+        books << query.value(0).toString();
+    return books;
 }

@@ -3,13 +3,15 @@
 #include "common/Settings.h"
 #include "common/WordInfo.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TDataInterface;
-class QDate;
 
 // ---- book classes -------------------------------------------------------------------------------
 
@@ -61,15 +63,31 @@ bool LoadGateWords(TDataInterface& db, const QString& table, std::int32_t gate, 
 
 // ---- leaderboard --------------------------------------------------------------------------------
 
+// One entry of gamerecord. Entries made before the book was recorded have no book, difficulty 0, play
+// time -1 and no time of day.
 struct TGameRecord {
     QString Name;
     std::int32_t Score = 0;
-    QString RecordTime; // yyyy-MM-dd
+    QString BookName;              // the book as the player sees it; empty when not recorded
+    QString BookTable;             // the table played (the shuffled copy's when shuffled)
+    std::int32_t Difficulty = 0;   // 1 容易, 2 较难, 3 困难; 0 when not recorded
+    std::int32_t PlaySeconds = -1; // seconds played; -1 when not recorded
+    QDateTime RecordedAt;          // local date and time of the entry; invalid when not recorded
+    QString RecordTime;            // yyyy-MM-dd, every entry
 };
-// Stores an entry dated today; the name is stored exactly as typed. True when stored; a failure (for
-// instance a missing gamerecord) raises TAppError.
-bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score);
-// The same with a given date (the tests).
-bool AddGameRecord(TDataInterface& db, const QString& name, std::int32_t score, const QDate& date);
-// The best `count` entries, highest score first; equal scores in the order they were made.
-std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count);
+// Stores an entry; the name is stored exactly as typed, RecordedAt (the current time when invalid)
+// to the second, and its date in recoretime. True when stored; a failure (for instance a missing
+// gamerecord or a difficulty outside 0..3) raises TAppError.
+bool AddGameRecord(TDataInterface& db, const TGameRecord& record);
+
+// Which entries a leaderboard shows.
+struct TRecordFilter {
+    std::optional<QString> BookName; // only this book's entries; every entry when empty
+    std::int32_t Difficulty = 0;     // only this difficulty (1..3); every entry when 0
+};
+// The best `count` entries the filter lets through, highest score first; equal scores in the order
+// they were made.
+std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
+                                         const TRecordFilter& filter = {});
+// The books that have entries, the one with the latest entry first; entries without a book give none.
+QStringList LoadRecordBooks(TDataInterface& db);

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "store/Migrations.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,9 @@ std::atomic<int> ConnectionCounter{0};
 
 const char* const ConnectOptions = "QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000";
 
-// The catalogue and the leaderboard. Text columns check their width, as the word tables do, so a value
-// longer than its column is refused instead of stored.
+// The catalogue and the leaderboard as the first programs made them (database version 0; the numbered
+// migrations in Migrations.cpp change them from there). Text columns check their width, as the word tables
+// do, so a value longer than its column is refused instead of stored.
 const char* const SchemaStatements[] = {
     "CREATE TABLE bookinfo ("
     "id INTEGER PRIMARY KEY, "
@@ -131,7 +133,9 @@ bool TDataInterface::OpenPath(const QString& fileName) {
         FDb.close();
         return false;
     }
-    return true;
+    probe.finish();
+    if (!MigrateDatabase(FDb, fileName, &FLastError)) FDb.close(); // a newer or unmigratable database
+    return FDb.isOpen();
 }
 
 void TDataInterface::DataModuleDestroy() {
@@ -207,6 +211,8 @@ bool TDataInterface::CreateDatabase(const QString& fileName, QString* error) {
                 ok = ok && query.exec(QStringLiteral("COMMIT"));
                 if (!ok) reason = ErrorText(query.lastError());
                 query = QSqlQuery();
+                // The first shape, then every migration: a new database is made as an old one is opened.
+                if (ok) MigrateDatabase(db, fileName, &reason);
                 db.close();
             }
         }

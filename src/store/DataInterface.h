@@ -18,9 +18,10 @@ public:
     TDataInterface(const TDataInterface&) = delete;
     TDataInterface& operator=(const TDataInterface&) = delete;
 
-    // Opens the database the configuration names, read-write. Never creates a file. False on an empty
-    // name, a missing file, a file that is not a word database, or any other failure; LastError() says
-    // which.
+    // Opens the database the configuration names, read-write, and brings it to the newest version
+    // (MigrateDatabase). Never creates a file. False on an empty name, a missing file, a file that is
+    // not a word database, a database of a newer program (left untouched), a migration that fails (the
+    // database stays as it was), or any other failure; LastError() says which.
     bool OpenDatabase();
     // The same for a given file (the tools and tests).
     bool OpenDatabaseFile(const QString& fileName);
@@ -44,8 +45,8 @@ public:
 
     QSqlDatabase& Connection() { return FDb; }
 
-    // Creates an empty word database (bookinfo and gamerecord) in a new file; refuses an existing file
-    // and never leaves a half-made one. The game itself never creates a database.
+    // Creates an empty word database (bookinfo and gamerecord) of the newest version in a new file;
+    // refuses an existing file and never leaves a half-made one. The game itself never creates a database.
     static bool CreateDatabase(const QString& fileName, QString* error = nullptr);
 
 private:

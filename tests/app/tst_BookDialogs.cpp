@@ -30,6 +30,37 @@ struct Books {
     }
 };
 
+// A leaderboard entry made at the given time, 2 minutes 5 seconds played.
+TGameRecord Entry(const QString& name, std::int32_t score, const QString& book, std::int32_t difficulty,
+                  const QDateTime& at = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) {
+    TGameRecord record;
+    record.Name = name;
+    record.Score = score;
+    record.BookName = book;
+    record.BookTable = QStringLiteral("lib1");
+    record.Difficulty = difficulty;
+    record.PlaySeconds = 125;
+    record.RecordedAt = at;
+    return record;
+}
+
+// The rows of the leaderboard, each "name|book|difficulty".
+QStringList Rows(const TLeaderboardDialog& d) {
+    QStringList rows;
+    for (int i = 0; i < d.lvBookInfo->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = d.lvBookInfo->topLevelItem(i);
+        rows << item->text(1) + '|' + item->text(3) + '|' + item->text(4);
+    }
+    return rows;
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
 void ClickNode(TBookDialog& d, const QString& caption) {
     const auto found = d.tvLibList->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!found.isEmpty());
@@ -168,7 +199,7 @@ private slots:
     void leaderboardListsTheTwentyBest() {
         TStoreFixture store;
         for (int i = 1; i <= 25; ++i)
-            QVERIFY(AddGameRecord(store.Db, QStringLiteral("玩家%1").arg(i), i * 100, QDate(2024, 3, 5)));
+            QVERIFY(AddGameRecord(store.Db, Entry(QStringLiteral("玩家%1").arg(i), i * 100, "四级", 2)));
         TLeaderboardDialog d(store.Db);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -177,9 +208,15 @@ private slots:
         QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(0), QString("1"));
         QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(1), QString("玩家25"));
         QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(2), QString("2500"));
+        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(3), QString("四级"));
+        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(4), QString("较难"));
+        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(5), QString("2分05秒"));
+        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(6), QString("2024-03-05 14:07"));
         QCOMPARE(d.lvBookInfo->topLevelItem(19)->text(0), QString("20"));
         QCOMPARE(d.lvBookInfo->topLevelItem(19)->text(2), QString("600"));
         QCOMPARE(d.lvBookInfo->headerItem()->text(1), QString("用户"));
+        QCOMPARE(d.lvBookInfo->columnCount(), 7);
+        QCOMPARE(d.lvBookInfo->headerItem()->text(5), QString("用时"));
         QTest::mouseClick(d.sBitBtn1, Qt::LeftButton);
         QVERIFY(!d.isVisible());
 
@@ -187,6 +224,80 @@ private slots:
         TLeaderboardDialog none(empty.Db);
         none.show();
         QCOMPARE(none.lvBookInfo->topLevelItemCount(), 0);
+        QCOMPARE(Items(none.cboBook), QStringList{"全部课本"});
+    }
+
+    void leaderboardPerBookAndDifficulty_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("difficulty");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("everything") << "全部课本"
+                                    << "全部难度"
+                                    << QStringList{"Ann|六级|困难", "老玩家|（未记录）|（未记录）",
+                                                   "Bob|四级|容易", "Cy|四级|困难", "Dee|六级|容易"};
+        QTest::newRow("one book") << "四级"
+                                  << "全部难度" << QStringList{"Bob|四级|容易", "Cy|四级|困难"};
+        QTest::newRow("one difficulty") << "全部课本"
+                                        << "容易" << QStringList{"Bob|四级|容易", "Dee|六级|容易"};
+        QTest::newRow("one book at one difficulty") << "六级"
+                                                    << "困难" << QStringList{"Ann|六级|困难"};
+        QTest::newRow("nobody played it so") << "六级"
+                                             << "较难" << QStringList{};
+    }
+    void leaderboardPerBookAndDifficulty() {
+        QFETCH(QString, book);
+        QFETCH(QString, difficulty);
+        QFETCH(QStringList, rows);
+        TStoreFixture store;
+        // An entry made before books were recorded.
+        QVERIFY(store.Db.ExecuteCommand(
+            "INSERT INTO gamerecord (name, score, recoretime) VALUES ('老玩家', 500, '2020-01-02')"));
+        QVERIFY(AddGameRecord(store.Db, Entry("Bob", 500, "四级", 1)));
+        QVERIFY(AddGameRecord(store.Db, Entry("Cy", 500, "四级", 3)));
+        QVERIFY(AddGameRecord(store.Db, Entry("Dee", 200, "六级", 1)));
+        QVERIFY(AddGameRecord(store.Db, Entry("Ann", 900, "六级", 3)));
+        TLeaderboardDialog d(store.Db);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(Items(d.cboBook),
+                 (QStringList{"全部课本", "六级", "四级"})); // the latest entry's book first
+        QCOMPARE(Items(d.cboDifficulty), (QStringList{"全部难度", "容易", "较难", "困难"}));
+        QCOMPARE(d.cboBook->currentText(), QString("全部课本"));
+        QCOMPARE(d.cboDifficulty->currentText(), QString("全部难度"));
+        d.cboBook->setCurrentIndex(d.cboBook->findText(book));
+        d.cboDifficulty->setCurrentIndex(d.cboDifficulty->findText(difficulty));
+        QCOMPARE(Rows(d), rows);
+        for (int i = 0; i < d.lvBookInfo->topLevelItemCount(); ++i)
+            QCOMPARE(d.lvBookInfo->topLevelItem(i)->text(0), QString::number(i + 1));
+        // The old entry: its date as stored, no time of day, no play time.
+        const auto old = d.lvBookInfo->findItems("老玩家", Qt::MatchExactly, 1);
+        if (!old.isEmpty()) {
+            QCOMPARE(old[0]->text(5), QString("（未记录）"));
+            QCOMPARE(old[0]->text(6), QString("2020-01-02"));
+        }
+        // Shown again (another entry since): the choice stays.
+        QVERIFY(AddGameRecord(store.Db, Entry("Eve", 100, "考研", 2)));
+        d.hide();
+        d.show();
+        QCOMPARE(d.cboBook->currentText(), book);
+        QCOMPARE(d.cboDifficulty->currentText(), difficulty);
+        QCOMPARE(d.cboBook->count(), 4);
+    }
+
+    void playTimeText_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not recorded") << -1 << "（未记录）";
+        QTest::newRow("none") << 0 << "0秒";
+        QTest::newRow("under a minute") << 59 << "59秒";
+        QTest::newRow("one minute") << 60 << "1分00秒";
+        QTest::newRow("minutes and seconds") << 185 << "3分05秒";
+        QTest::newRow("over an hour") << 3725 << "62分05秒";
+    }
+    void playTimeText() {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(PlayTimeText(seconds), text);
     }
 };
 

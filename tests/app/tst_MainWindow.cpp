@@ -255,6 +255,11 @@ private slots:
             QCOMPARE(records.size(), size_t(1));
             QCOMPARE(records[0].Name, QString("O'Neil"));
             QCOMPARE(records[0].Score, 1100);
+            QCOMPARE(records[0].BookName, QString("测试课本"));
+            QCOMPARE(records[0].BookTable, game.Table);
+            QCOMPARE(records[0].Difficulty, 1);
+            QVERIFY(records[0].PlaySeconds >= 0);
+            QCOMPARE(records[0].RecordedAt.date(), QDate::currentDate());
 
             // Toll gate 3 chosen, then the window is closed.
             WhenDialogOpens<TTollGateDialog>([](TTollGateDialog* d) {

@@ -8,6 +8,31 @@
 #include <QDate>
 #include <QtTest>
 
+namespace {
+
+// A leaderboard entry; the time is the current one when `at` is not given.
+TGameRecord Entry(const QString& name, std::int32_t score, const QString& book = QStringLiteral("课本"),
+                  std::int32_t difficulty = 1, const QDateTime& at = {}) {
+    TGameRecord record;
+    record.Name = name;
+    record.Score = score;
+    record.BookName = book;
+    record.BookTable = book.isEmpty() ? QString() : QStringLiteral("lib1");
+    record.Difficulty = difficulty;
+    record.PlaySeconds = 125;
+    record.RecordedAt = at;
+    return record;
+}
+
+QStringList Names(const std::vector<TGameRecord>& records) {
+    QStringList names;
+    for (const TGameRecord& record : records)
+        names << record.Name;
+    return names;
+}
+
+} // namespace
+
 class TestBookCatalogue : public QObject {
     Q_OBJECT
 private slots:
@@ -50,8 +75,10 @@ private slots:
         QCOMPARE(GetBookName(store.Db, key), name);
         QCOMPARE(CreateShuffledCopy(store.Db, key, name), 2);
         QCOMPARE(FindBookId(store.Db, name, 2), 2);
-        QVERIFY(AddGameRecord(store.Db, name, 300));
+        QVERIFY(AddGameRecord(store.Db, Entry(name, 300, name)));
         QCOMPARE(LoadGameRecords(store.Db, 20).at(0).Name, name);
+        QCOMPARE(LoadRecordBooks(store.Db), QStringList{name});
+        QCOMPARE(LoadGameRecords(store.Db, 20, {name, 0}).size(), std::size_t(1));
         QVERIFY(TableExists(store.Db, "bookinfo"));
         QVERIFY(TableExists(store.Db, "gamerecord"));
     }
@@ -100,26 +127,93 @@ private slots:
 
     void leaderboard() {
         TStoreFixture store;
-        QVERIFY(AddGameRecord(store.Db, "  Tom ", 500, QDate(2024, 3, 5)));
-        QCOMPARE(store.Scalar("SELECT name || '|' || score || '|' || recoretime FROM gamerecord").toString(),
-                 QString("  Tom |500|2024-03-05"));
+        QVERIFY(AddGameRecord(
+            store.Db, Entry("  Tom ", 500, "四级", 2, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30)))));
+        QCOMPARE(store
+                     .Scalar("SELECT name || '|' || score || '|' || recoretime || '|' || bookname || '|' || "
+                             "booktable || '|' || difficulty || '|' || playseconds || '|' || recordedat "
+                             "FROM gamerecord")
+                     .toString(),
+                 QString("  Tom |500|2024-03-05|四级|lib1|2|125|2024-03-05 09:07:30"));
         for (int i = 1; i <= 24; ++i)
-            QVERIFY(AddGameRecord(store.Db, QString("p%1").arg(i), i * 100));
+            QVERIFY(AddGameRecord(store.Db, Entry(QString("p%1").arg(i), i * 100)));
         const auto best = LoadGameRecords(store.Db, 20);
         QCOMPARE(best.size(), std::size_t(20));
         QCOMPARE(best.front().Name, QString("p24"));
         QCOMPARE(best[19].Score, 500);
         QCOMPARE(best[19].Name, QString("  Tom ")); // equal scores: the earlier entry first
         QCOMPARE(best[19].RecordTime, QString("2024-03-05"));
-        QCOMPARE(AddGameRecord(store.Db, "today", 1), true);
+        QCOMPARE(best[19].BookName, QString("四级"));
+        QCOMPARE(best[19].BookTable, QString("lib1"));
+        QCOMPARE(best[19].Difficulty, 2);
+        QCOMPARE(best[19].PlaySeconds, 125);
+        QCOMPARE(best[19].RecordedAt, QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30)));
+        QVERIFY(AddGameRecord(store.Db, Entry("today", 1)));
         QCOMPARE(store.Scalar("SELECT recoretime FROM gamerecord WHERE name = 'today'").toString(),
                  QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(
+            store.Scalar("SELECT substr(recordedat, 1, 10) FROM gamerecord WHERE name = 'today'").toString(),
+            QDate::currentDate().toString("yyyy-MM-dd"));
+        // A difficulty the leaderboard does not know is refused, not stored.
+        QVERIFY_THROWS_EXCEPTION(TAppError, AddGameRecord(store.Db, Entry("x", 1, "四级", 4)));
+        QCOMPARE(store.Scalar("SELECT count(*) FROM gamerecord").toInt(), 26);
+    }
+
+    void leaderboardPerBookAndDifficulty_data() {
+        QTest::addColumn<QVariant>("book"); // a string, or nothing for every book
+        QTest::addColumn<int>("difficulty");
+        QTest::addColumn<QStringList>("names");
+        // Equal scores (300) in the order they were made.
+        QTest::newRow("everything") << QVariant() << 0
+                                    << QStringList{"b3", "a2", "a1", "b1", "c1", "old", "d1"};
+        QTest::newRow("one book") << QVariant("四级") << 0 << QStringList{"a2", "a1", "b1", "d1"};
+        QTest::newRow("one book, one difficulty") << QVariant("四级") << 3 << QStringList{"a2"};
+        QTest::newRow("one difficulty") << QVariant() << 1 << QStringList{"a1", "b1", "c1", "d1"};
+        QTest::newRow("a difficulty nobody played") << QVariant("六级") << 2 << QStringList{};
+        QTest::newRow("a book without entries") << QVariant("考研") << 0 << QStringList{};
+    }
+    void leaderboardPerBookAndDifficulty() {
+        QFETCH(QVariant, book);
+        QFETCH(int, difficulty);
+        QFETCH(QStringList, names);
+        TStoreFixture store;
+        for (const TGameRecord& record :
+             {Entry("a1", 300, "四级", 1), Entry("b1", 300, "四级", 1), Entry("b3", 900, "六级", 3),
+              Entry("c1", 300, "六级", 1), Entry("a2", 600, "四级", 3)})
+            QVERIFY(AddGameRecord(store.Db, record));
+        // An entry from before books were recorded: seen among every book only.
+        QVERIFY(store.Db.ExecuteCommand(
+            "INSERT INTO gamerecord (name, score, recoretime) VALUES ('old', 300, '2020-01-01')"));
+        QVERIFY(AddGameRecord(store.Db, Entry("d1", 200, "四级", 1)));
+        TRecordFilter filter;
+        if (book.isValid()) filter.BookName = book.toString();
+        filter.Difficulty = difficulty;
+        QCOMPARE(Names(LoadGameRecords(store.Db, 20, filter)), names);
+        QCOMPARE(Names(LoadGameRecords(store.Db, 2, filter)), names.mid(0, 2));
+        // The books that have entries, the one with the latest entry first; the old entry names none.
+        QCOMPARE(LoadRecordBooks(store.Db), (QStringList{"四级", "六级"}));
+    }
+
+    void oldEntriesReadWithoutBookOrTime() {
+        TStoreFixture store;
+        QVERIFY(store.Db.ExecuteCommand(
+            "INSERT INTO gamerecord (name, score, recoretime) VALUES ('old', 300, '2020-01-01')"));
+        const auto records = LoadGameRecords(store.Db, 20);
+        QCOMPARE(records.size(), std::size_t(1));
+        QCOMPARE(records[0].BookName, QString());
+        QCOMPARE(records[0].Difficulty, 0);
+        QCOMPARE(records[0].PlaySeconds, -1);
+        QVERIFY(!records[0].RecordedAt.isValid());
+        QCOMPARE(records[0].RecordTime, QString("2020-01-01"));
+        QVERIFY(LoadRecordBooks(store.Db).isEmpty());
     }
 
     void aMissingTableIsAClearError() {
         TStoreFixture store;
         QVERIFY(store.Db.ExecuteCommand("DROP TABLE gamerecord"));
-        QVERIFY_THROWS_EXCEPTION(TAppError, AddGameRecord(store.Db, "x", 1));
+        QVERIFY_THROWS_EXCEPTION(TAppError, AddGameRecord(store.Db, Entry("x", 1)));
+        QVERIFY_THROWS_EXCEPTION(TAppError, LoadGameRecords(store.Db, 20));
+        QVERIFY_THROWS_EXCEPTION(TAppError, LoadRecordBooks(store.Db));
         QVERIFY(store.Db.ExecuteCommand("DROP TABLE bookinfo"));
         QVERIFY_THROWS_EXCEPTION(TAppError, GetBookName(store.Db, 1));
         QVERIFY_THROWS_EXCEPTION(TAppError, ReadListedBooks(store.Db, 1));

@@ -1,0 +1,120 @@
+#include "store/Migrations.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString ErrorText(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    return text;
+}
+
+bool Fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+} // namespace
+
+const std::vector<TMigration>& DatabaseMigrations() {
+    static const std::vector<TMigration> migrations = {
+        // 1: the leaderboard records the book (its name as the player sees it, and its table), the
+        // difficulty, the seconds played and when the entry was made. Older entries keep the defaults:
+        // no book, difficulty 0, play time -1 and no time of day (their date stays in recoretime). A
+        // database made without a leaderboard gets one first.
+        {1,
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS gamerecord ("
+                         "id INTEGER PRIMARY KEY, "
+                         "name VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(name) <= 255), "
+                         "score INTEGER NOT NULL DEFAULT 0, "
+                         "recoretime DATE NOT NULL DEFAULT '')"),
+          QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "bookname VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(bookname) <= 255)"),
+          QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "booktable VARCHAR(64) NOT NULL DEFAULT '' CHECK (length(booktable) <= 64)"),
+          QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "difficulty INTEGER NOT NULL DEFAULT 0 CHECK (difficulty BETWEEN 0 AND 3)"),
+          QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "playseconds INTEGER NOT NULL DEFAULT -1 CHECK (playseconds >= -1)"),
+          QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "recordedat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(recordedat) <= 19)")}},
+    };
+    return migrations;
+}
+
+std::int32_t NewestDatabaseVersion() {
+    return DatabaseMigrations().empty() ? 0 : DatabaseMigrations().back().Version;
+}
+
+std::int32_t DatabaseVersion(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) return -1;
+    return query.value(0).toInt();
+}
+
+bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, QString* error) {
+    return MigrateDatabase(db, fileName, DatabaseMigrations(), error);
+}
+
+bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, const std::vector<TMigration>& migrations,
+                     QString* error) {
+    const QString file = QDir::toNativeSeparators(fileName);
+    const std::int32_t newest = migrations.empty() ? 0 : migrations.back().Version;
+    const std::int32_t version = DatabaseVersion(db);
+    if (version < 0)
+        return Fail(error,
+                    QStringLiteral("无法读取单词数据库“%1”的版本：%2").arg(file, ErrorText(db.lastError())));
+    if (version > newest)
+        return Fail(error,
+                    QStringLiteral("单词数据库“%1”由较新版本的程序建立（数据库版本 %2，本程序只认识到版本 "
+                                   "%3），为了不损坏其中的数据，本程序不会打开它。请使用新版本的程序")
+                        .arg(file)
+                        .arg(version)
+                        .arg(newest));
+    if (version == newest) return true;
+
+    for (const TMigration& migration : migrations) {
+        if (migration.Version <= version) continue;
+        QSqlQuery query(db);
+        // IMMEDIATE takes the write lock now; another program may have made the change meanwhile.
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return Fail(error,
+                        QStringLiteral("无法升级单词数据库“%1”：%2").arg(file, ErrorText(query.lastError())));
+        bool ok = true;
+        QString reason;
+        const std::int32_t current = DatabaseVersion(db);
+        if (current < 0) {
+            ok = false;
+            reason = ErrorText(db.lastError());
+        } else if (current < migration.Version) {
+            for (const QString& statement : migration.Statements) {
+                if (!query.exec(statement)) {
+                    ok = false;
+                    reason = ErrorText(query.lastError());
+                    break;
+                }
+            }
+            // The version is part of the same transaction: it changes with the shape or not at all.
+            if (ok && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(migration.Version))) {
+                ok = false;
+                reason = ErrorText(query.lastError());
+            }
+        }
+        if (ok && !query.exec(QStringLiteral("COMMIT"))) {
+            ok = false;
+            reason = ErrorText(query.lastError());
+        }
+        if (!ok) {
+            query.exec(QStringLiteral("ROLLBACK"));
+            return Fail(error, QStringLiteral("无法把单词数据库“%1”升级到版本 %2（%3），数据库保持原样")
+                                   .arg(file)
+                                   .arg(migration.Version)
+                                   .arg(reason));
+        }
+    }
+    return true;
+}
