@@ -167,6 +167,13 @@ private slots:
         QVERIFY(!store.Db.ExecuteCommand(
             "INSERT INTO gamerecord (name, score, recoretime) VALUES (?, 1, '2024-01-01')",
             {QString(256, 'x')}));
+        QVERIFY(
+            store.Db.ExecuteCommand("INSERT INTO gamerecord (name, bookname, booktable) VALUES ('a', ?, ?)",
+                                    {QString(255, QChar(0x4E66)), QString(64, 't')}));
+        QVERIFY(!store.Db.ExecuteCommand("INSERT INTO gamerecord (name, bookname) VALUES ('a', ?)",
+                                         {QString(256, 'b')}));
+        QVERIFY(!store.Db.ExecuteCommand("INSERT INTO gamerecord (name, booktable) VALUES ('a', ?)",
+                                         {QString(65, 't')}));
     }
 
 #ifdef Q_OS_UNIX
