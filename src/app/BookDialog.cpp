@@ -10,6 +10,7 @@
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -198,18 +199,28 @@ void TBookDialog::btnSelectClick() {
         setEnabled(false); // one copy at a time; the bar keeps moving meanwhile
         QString reason;
         try {
+            // Another program holding the database: the bar says that the copy waits for it.
             key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(),
-                                     ProgressBarFeed(sProgressBar));
+                                     ProgressBarFeed(sProgressBar), [this](int attempt, int attempts) {
+                                         sProgressBar->setTextVisible(true);
+                                         sProgressBar->setFormat(
+                                             QStringLiteral("单词数据库正被其他程序使用，正在等待（%1/%2）……")
+                                                 .arg(attempt)
+                                                 .arg(attempts));
+                                         QCoreApplication::processEvents();
+                                     });
         } catch (const TAppError& e) {
             // A full disk, a lock held by another program, an unreadable book: nothing was written.
             key = -1;
             reason = e.Message();
         } catch (...) {
             setEnabled(true);
+            sProgressBar->setTextVisible(false);
             sProgressBar->hide();
             throw;
         }
         setEnabled(true);
+        sProgressBar->setTextVisible(false);
         if (key == -1) {
             MsgBox::Info(reason.isEmpty() ? QStringLiteral("创建打乱词库失败。")
                                           : QStringLiteral("创建打乱词库失败：") + reason,
