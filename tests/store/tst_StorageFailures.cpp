@@ -183,6 +183,42 @@ private slots:
         QCOMPARE(Dump(store), before);
     }
 
+    void aDatabaseThatMayNotBeWrittenSaysSoEverywhere() {
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook("book", TStoreFixture::NumberedLines(12)), 1);
+        QCOMPARE(store.ImportBook("removed", TStoreFixture::NumberedLines(3)), 2);
+        SetBookDefault(store.Db, 2, 0);
+        const QStringList before = Dump(store);
+        // Every write now fails as on a file that may not be written (running as root, permissions
+        // would not stop it).
+        QVERIFY(store.Db.ExecuteCommand("PRAGMA query_only = 1"));
+        const QString says = "单词数据库文件不能写入";
+
+        TImportReport report;
+        QList<qint64> asked;
+        QVERIFY(!ImportWordLib(store.Db, store.WriteWordFile("a.txt", {"a[]1", "b[]2"}), "new", 3,
+                               NeverAsked(&asked), &report));
+        QVERIFY2(report.Error.startsWith(says), qPrintable(report.Error));
+        QVERIFY(asked.isEmpty());
+        try {
+            CreateShuffledCopy(store.Db, 1, "book");
+            QFAIL("the copy did not report the read-only database");
+        } catch (const TAppError& e) {
+            QVERIFY2(e.Message().startsWith(says), qPrintable(e.Message()));
+        }
+        QString error;
+        QVERIFY(!PurgeBook(store.Db, 2, &error));
+        QVERIFY2(error.startsWith(says), qPrintable(error));
+        try {
+            RestoreBook(store.Db, 2);
+            QFAIL("restoring did not report the read-only database");
+        } catch (const TAppError& e) {
+            QVERIFY2(e.Message().startsWith(says), qPrintable(e.Message()));
+        }
+        QVERIFY(store.Db.ExecuteCommand("PRAGMA query_only = 0"));
+        QCOMPARE(Dump(store), before);
+    }
+
     void keysThatCannotBeFollowedAreRefused() {
         TStoreFixture store;
         QVERIFY(CreateWordTable(store.Db, "lib5"));
