@@ -144,7 +144,7 @@ QString WriteFailure(TDataInterface& db, const QString& what) {
 }
 
 // A catalogue row names the table (whatever the case of its letters), other than the rows that
-// `except` matches (a condition on bookinfo with one parameter).
+// `except` matches (a condition on bookinfo, its values in exceptValues).
 bool TableNamedByBook(TDataInterface& db, const QString& table, const QString& except = {},
                       const QVariantList& exceptValues = {}) {
     QString statement = QStringLiteral("SELECT 1 FROM bookinfo WHERE lower(storetablename) = lower(?)");
