@@ -4,17 +4,20 @@
 
 #include "app/BookClassDialog.h"
 #include "app/BookTree.h"
+#include "common/AppError.h"
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +70,19 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     sProgressBar->setTextVisible(false);
     sProgressBar->hide();
 
+    removedGroup = new QGroupBox(QStringLiteral("已删除的课本"), this);
+    lstRemoved = new QListWidget(removedGroup);
+    lstRemoved->setObjectName(QStringLiteral("lstRemoved"));
+    lstRemoved->setMaximumHeight(110);
+    btnRestore = DialogButton(removedGroup, "btnRestore", QStringLiteral("恢复"));
+    btnPurge = DialogButton(removedGroup, "btnPurge", QStringLiteral("彻底删除"));
+    auto* removedButtons = new QHBoxLayout;
+    removedButtons->addWidget(btnRestore);
+    removedButtons->addWidget(btnPurge);
+    auto* removedBox = new QVBoxLayout(removedGroup);
+    removedBox->addWidget(lstRemoved);
+    removedBox->addLayout(removedButtons);
+
     auto* manage = new QHBoxLayout;
     manage->addWidget(btnDelete);
     manage->addWidget(btnEdit);
@@ -77,6 +93,7 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     right->addWidget(bookInfoGroup);
     right->addWidget(orderGroup);
     right->addLayout(manage);
+    right->addWidget(removedGroup);
     right->addStretch();
     right->addWidget(sProgressBar);
     right->addLayout(confirm);
@@ -89,6 +106,8 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     connect(btnDelete, &QPushButton::clicked, this, &TBookDialog::btnDeleteClick);
     connect(btnEdit, &QPushButton::clicked, this, &TBookDialog::btnEditClick);
     connect(btnClose, &QPushButton::clicked, this, &TBookDialog::btnCloseClick);
+    connect(btnRestore, &QPushButton::clicked, this, &TBookDialog::btnRestoreClick);
+    connect(btnPurge, &QPushButton::clicked, this, &TBookDialog::btnPurgeClick);
 }
 
 TBookDialog::~TBookDialog() {
@@ -105,6 +124,19 @@ void TBookDialog::showEvent(QShowEvent* event) {
 void TBookDialog::BuildTree() {
     BuildBookTree(FData, tvLibList, true);
     tvLibList->expandAll();
+    ListRemovedBooks();
+}
+
+void TBookDialog::ListRemovedBooks() {
+    lstRemoved->clear();
+    for (const TBookInfo& book : ReadRemovedBooks(FData)) {
+        auto* item = new QListWidgetItem(book.BookName, lstRemoved);
+        item->setData(Qt::UserRole, book.Id);
+    }
+    const bool any = lstRemoved->count() > 0;
+    if (any) lstRemoved->setCurrentRow(0);
+    btnRestore->setEnabled(any);
+    btnPurge->setEnabled(any);
 }
 
 QTreeWidgetItem* TBookDialog::FindBookNode(const QString& name) const {
@@ -165,17 +197,34 @@ void TBookDialog::btnSelectClick() {
             return;
         }
         setEnabled(false); // one copy at a time; the bar keeps moving meanwhile
+        QString reason;
         try {
+            // Another program holding the database: the bar says that the copy waits for it.
             key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(),
-                                     ProgressBarFeed(sProgressBar));
+                                     ProgressBarFeed(sProgressBar), [this](int attempt, int attempts) {
+                                         sProgressBar->setTextVisible(true);
+                                         sProgressBar->setFormat(
+                                             QStringLiteral("单词数据库正被其他程序使用，正在等待（%1/%2）……")
+                                                 .arg(attempt)
+                                                 .arg(attempts));
+                                         QCoreApplication::processEvents();
+                                     });
+        } catch (const TAppError& e) {
+            // A full disk, a lock held by another program, an unreadable book: nothing was written.
+            key = -1;
+            reason = e.Message();
         } catch (...) {
             setEnabled(true);
+            sProgressBar->setTextVisible(false);
             sProgressBar->hide();
             throw;
         }
         setEnabled(true);
+        sProgressBar->setTextVisible(false);
         if (key == -1) {
-            MsgBox::Info(QStringLiteral("创建打乱词库失败。"), this);
+            MsgBox::Info(reason.isEmpty() ? QStringLiteral("创建打乱词库失败。")
+                                          : QStringLiteral("创建打乱词库失败：") + reason,
+                         this);
             sProgressBar->hide();
             return;
         }
@@ -200,6 +249,7 @@ void TBookDialog::btnDeleteClick() {
     if (!MsgBox::Question(QStringLiteral("您确定要删除课本") + ediBookName->text(), this)) return;
     SetBookDefault(FData, BookNodeKey(node), 0);
     delete node;
+    ListRemovedBooks();
     tvLibList->setCurrentItem(nullptr);
     tvLibList->clearSelection();
     ediBookName->clear();
@@ -231,4 +281,38 @@ void TBookDialog::btnEditClick() {
 
 void TBookDialog::btnCloseClick() {
     reject();
+}
+
+void TBookDialog::btnRestoreClick() {
+    const QListWidgetItem* item = lstRemoved->currentItem();
+    if (!item) {
+        MsgBox::Info(QStringLiteral("请选择已删除的课本！"), this);
+        return;
+    }
+    const std::int32_t key = item->data(Qt::UserRole).toInt();
+    RestoreBook(FData, key);
+    BuildTree();
+    // The restored book is selected, so it is seen at once.
+    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* classNode = tvLibList->topLevelItem(i);
+        for (int j = 0; j < classNode->childCount(); ++j)
+            if (BookNodeKey(classNode->child(j)) == key) tvLibList->setCurrentItem(classNode->child(j));
+    }
+    if (SelectedBook()) ShowBookInfo();
+}
+
+void TBookDialog::btnPurgeClick() {
+    const QListWidgetItem* item = lstRemoved->currentItem();
+    if (!item) {
+        MsgBox::Info(QStringLiteral("请选择已删除的课本！"), this);
+        return;
+    }
+    const std::int32_t key = item->data(Qt::UserRole).toInt();
+    if (!MsgBox::Question(QStringLiteral("您确定要彻底删除课本%1吗？它的单词将一并删除，不能恢复。")
+                              .arg(InTitleMarks(item->text())),
+                          this))
+        return;
+    QString error;
+    if (!PurgeBook(FData, key, &error)) MsgBox::Error(QStringLiteral("彻底删除课本失败：") + error, this);
+    ListRemovedBooks();
 }

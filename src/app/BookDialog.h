@@ -9,6 +9,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -17,7 +18,8 @@ class QTreeWidgetItem;
 class TDataInterface;
 
 // "选择课本": the book tree by class, the word order, removing books from the list and changing their
-// class. On OK, GameSetup describes the chosen book at toll gate 1.
+// class; the removed books, to list again (恢复) or delete for good (彻底删除). On OK, GameSetup describes
+// the chosen book at toll gate 1.
 class TBookDialog : public QDialog {
     Q_OBJECT
 public:
@@ -41,12 +43,18 @@ public:
     QPushButton* btnSelect;
     QPushButton* btnClose;
     QProgressBar* sProgressBar;
+    QGroupBox* removedGroup;
+    QListWidget* lstRemoved; // the removed books, each item carrying its key
+    QPushButton* btnRestore;
+    QPushButton* btnPurge;
 
     void tvLibListClick();
     void btnSelectClick();
     void btnDeleteClick();
     void btnEditClick();
     void btnCloseClick();
+    void btnRestoreClick();
+    void btnPurgeClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +63,7 @@ private:
     void FormShow();
     void ShowBookInfo();
     void BuildTree();
+    void ListRemovedBooks();
     QTreeWidgetItem* SelectedBook() const;
     QTreeWidgetItem* FindBookNode(const QString& name) const;
 

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -116,8 +117,16 @@ void TImportDialog::btnImportClick() {
     pbImport->setValue(0);
     const QString fileName = sFileName->text();
     const QString bookName = ediLibName->text();
-    if (const QString refusal = ImportRefusal(FData, fileName, bookName); !refusal.isEmpty()) {
-        MsgBox::Info(refusal, this);
+    const TImportCheck check = CheckImportRequest(FData, fileName, bookName);
+    if (!check.Refusal.isEmpty()) {
+        MsgBox::Info(check.Refusal, this);
+        return;
+    }
+    if (check.RemovedKey >= 0) {
+        // The name is a removed book's: it may be listed again; nothing is imported either way.
+        if (MsgBox::Question(check.RestoreQuestion, this) && RestoreBook(FData, check.RemovedKey))
+            MsgBox::Info(QStringLiteral("%1已恢复到课本列表中。").arg(InTitleMarks(TrimBookName(bookName))),
+                         this);
         return;
     }
 
@@ -139,6 +148,13 @@ void TImportDialog::btnImportClick() {
     options.SkipLine = [this](qint64 lineNumber) {
         return MsgBox::Question(ImportLineQuestion(lineNumber), this);
     };
+    // Another program holding the database: the bar says that the import waits for it.
+    options.Waiting = [this](int attempt, int attempts) {
+        pbImport->setTextVisible(true);
+        pbImport->setFormat(
+            QStringLiteral("单词数据库正被其他程序使用，正在等待（%1/%2）……").arg(attempt).arg(attempts));
+        QCoreApplication::processEvents();
+    };
     TImportReport report;
     bool imported = false;
     {
@@ -146,6 +162,8 @@ void TImportDialog::btnImportClick() {
         imported = ImportWordLib(FData, WordFilePath(fileName), bookName, cboBookClass->currentIndex() + 1,
                                  options, &report);
     }
+    pbImport->setTextVisible(false);
+    pbImport->setFormat(QStringLiteral("%p%"));
     if (imported) {
         pbImport->setValue(pbImport->maximum());
         MsgBox::Exclamation(QStringLiteral("恭喜您,导入词库成功了！"), this);

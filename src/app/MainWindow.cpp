@@ -736,6 +736,9 @@ void TMainWindow::LoadRecentMenu() {
         action->deleteLater();
     }
     for (const TRecentGame& game : ReadRecentGames()) {
+        // A book removed from the list (or deleted) is no longer offered.
+        TGameSetup setup;
+        if (ParseRecentGame(game.Line, setup) && !IsListedBookTable(FData, setup.StoreTableName)) continue;
         QAction* item = recentMenu->addAction(game.Caption);
         item->setData(game.Line);
         item->setStatusTip(game.Line);

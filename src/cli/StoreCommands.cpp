@@ -1,5 +1,6 @@
 // The word-library commands of badgerlink-lib: database, books, toll gates.
 #include "cli/CliCommands.h"
+#include "common/AppError.h"
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
@@ -86,8 +87,13 @@ int Import(const QStringList& arguments, const QString& usage) {
 
     TDataInterface db;
     if (!OpenConfigured(db)) return 1;
-    if (const QString refusal = ImportRefusal(db, file, name); !refusal.isEmpty()) return Fail(refusal);
-    if (!QFileInfo(file).isFile()) return Fail(QStringLiteral("无法读取文件“%1”：文件不存在").arg(file));
+    const TImportCheck check = CheckImportRequest(db, file, name);
+    if (!check.Refusal.isEmpty()) return Fail(check.Refusal);
+    if (check.RemovedKey >= 0)
+        return Fail(QStringLiteral("%1已被删除（编号 %2）；恢复它：badgerlink-lib restore %2，"
+                                   "或彻底删除它：badgerlink-lib purge %2")
+                        .arg(InTitleMarks(TrimBookName(name)))
+                        .arg(check.RemovedKey));
 
     TImportOptions options;
     options.Key = key;
@@ -114,9 +120,35 @@ int Shuffle(const QStringList& args, const QString& usage) {
     if (book == books.end()) return Fail(QStringLiteral("there is no book with key %1").arg(key));
     if (book->BookType == BookTypeShuffled)
         return Fail(QStringLiteral("%1 is the shuffled copy of a book, not a book").arg(key));
-    const std::int32_t copy = CreateShuffledCopy(db, key, book->BookName);
-    if (copy < 0) return Fail(QStringLiteral("创建打乱词库失败：%1").arg(db.LastError()));
+    std::int32_t copy = -1;
+    QString reason;
+    try {
+        copy = CreateShuffledCopy(db, key, book->BookName);
+        if (copy < 0) reason = db.LastError();
+    } catch (const TAppError& e) {
+        reason = e.Message();
+    }
+    if (copy < 0) return Fail(QStringLiteral("创建打乱词库失败：%1").arg(reason));
     PrintLine(QString::number(copy));
+    return 0;
+}
+
+int Restore(const QStringList& args, const QString& usage) {
+    std::int32_t key = 0;
+    if (args.size() != 1 || !ParseInt(args[0], key)) return UsageError(usage);
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    if (!RestoreBook(db, key)) return Fail(QStringLiteral("编号为 %1 的课本不是已删除的课本").arg(key));
+    return 0;
+}
+
+int Purge(const QStringList& args, const QString& usage) {
+    std::int32_t key = 0;
+    if (args.size() != 1 || !ParseInt(args[0], key)) return UsageError(usage);
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    QString error;
+    if (!PurgeBook(db, key, &error)) return Fail(error);
     return 0;
 }
 
@@ -159,6 +191,8 @@ std::vector<TCliCommand> StoreCommands() {
         Command("list", "list", List),
         Command("import", "import FILE NAME CLASS [--stop-on-error] [--key KEY]", Import),
         Command("shuffle", "shuffle KEY", Shuffle),
+        Command("restore", "restore KEY", Restore),
+        Command("purge", "purge KEY", Purge),
         Command("gate", "gate TABLE GATE", Gate),
         Command("export", "export KEY FILE", Export),
     };

@@ -48,4 +48,32 @@ bool TSqliteStatement::Run(std::initializer_list<QStringView> texts) {
 
 void TSqliteStatement::KeepError() {
     FLastError = QString::fromUtf8(sqlite3_errmsg(FConnection));
+    FLastCode = sqlite3_errcode(FConnection);
+}
+
+TSqliteFailure SqliteFailureKind(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return TSqliteFailure::None;
+    case SQLITE_FULL:
+        return TSqliteFailure::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return TSqliteFailure::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TSqliteFailure::Busy;
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+        return TSqliteFailure::Io;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return TSqliteFailure::Corrupt;
+    default:
+        return TSqliteFailure::Row;
+    }
 }

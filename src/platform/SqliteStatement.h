@@ -28,6 +28,8 @@ public:
     // missing); LastError() says why.
     bool Run(std::initializer_list<QStringView> texts);
     QString LastError() const { return FLastError; }
+    // SQLite's primary result code of the last failure (0 when none).
+    int LastCode() const { return FLastCode; }
 
 private:
     void KeepError();
@@ -35,4 +37,11 @@ private:
     sqlite3* FConnection = nullptr;
     sqlite3_stmt* FStatement = nullptr;
     QString FLastError;
+    int FLastCode = 0;
 };
+
+// What an SQLite result code (primary or extended) says about the storage behind the database: a full
+// disk, a file that may not be written, a lock held by another connection, a failing disk or a damaged
+// file. Row means anything else (a check failed, a key in use: the row itself, not the storage).
+enum class TSqliteFailure { None, Row, Full, ReadOnly, Busy, Io, Corrupt };
+TSqliteFailure SqliteFailureKind(int code);

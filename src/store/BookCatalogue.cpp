@@ -47,6 +47,28 @@ TWordInfo ReadWord(const QSqlQuery& query, int firstColumn, bool encrypt) {
 // The columns of a catalogue row, in the order ReadBookRows takes them.
 const char* const BookColumns = "id, bookname, wordnumber, storetablename, booktype, bookclass, isdefault";
 
+// The blanks trimmed from book names, as SQLite's trim() takes them.
+const char* const NameBlanks = "char(32, 9, 10, 11, 12, 13, 12288)";
+
+bool IsNameBlank(QChar c) {
+    return c == ' ' || c == QChar(0x3000) || (c.unicode() >= 9 && c.unicode() <= 13);
+}
+
+// The rows of a word table; -1 when it cannot be counted (a missing table, a name that is not plain).
+qint64 TableRows(TDataInterface& db, const QString& table) {
+    if (!IsPlainTableName(table)) return -1;
+    QSqlQuery query(db.Connection());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteTableName(table))) || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+// The stored count, never more than the rows stored.
+std::int32_t WordsStored(TDataInterface& db, std::int32_t wordNumber, const QString& table) {
+    const qint64 rows = TableRows(db, table);
+    return rows >= 0 && rows < wordNumber ? std::int32_t(rows) : wordNumber;
+}
+
 std::vector<TBookInfo> ReadBookRows(QSqlQuery& query) {
     std::vector<TBookInfo> books;
     while (query.next()) {
@@ -60,6 +82,14 @@ std::vector<TBookInfo> ReadBookRows(QSqlQuery& query) {
         b.IsDefault = query.value(6).toInt();
         books.push_back(b);
     }
+    return books;
+}
+
+std::vector<TBookInfo> ReadCountedRows(TDataInterface& db, QSqlQuery& query) {
+    std::vector<TBookInfo> books = ReadBookRows(query);
+    query = QSqlQuery();
+    for (TBookInfo& b : books)
+        b.WordNumber = WordsStored(db, b.WordNumber, b.StoreTableName);
     return books;
 }
 
@@ -77,7 +107,7 @@ QString BookClassCaption(std::int32_t bookClass) {
 std::vector<TBookInfo> ReadBookInfos(TDataInterface& db) {
     QSqlQuery query =
         db.OpenQuery(QStringLiteral("SELECT %1 FROM bookinfo ORDER BY id").arg(QLatin1String(BookColumns)));
-    return ReadBookRows(query);
+    return ReadCountedRows(db, query);
 }
 
 std::vector<TBookInfo> ReadListedBooks(TDataInterface& db, std::int32_t bookClass) {
@@ -85,12 +115,12 @@ std::vector<TBookInfo> ReadListedBooks(TDataInterface& db, std::int32_t bookClas
         QStringLiteral("SELECT %1 FROM bookinfo WHERE isdefault = 1 AND bookclass = ? ORDER BY id")
             .arg(QLatin1String(BookColumns)),
         {bookClass});
-    return ReadBookRows(query);
+    return ReadCountedRows(db, query);
 }
 
 std::int32_t GetBookWordCount(TDataInterface& db, std::int32_t key) {
     const QVariant v = BookField(db, "wordnumber", key);
-    return v.isValid() ? v.toInt() : -1;
+    return v.isValid() ? WordsStored(db, v.toInt(), GetBookStoreTable(db, key)) : -1;
 }
 
 QString GetBookStoreTable(TDataInterface& db, std::int32_t key) {
@@ -114,8 +144,78 @@ std::int32_t FindBookId(TDataInterface& db, const QString& name, std::int32_t bo
 }
 
 bool BookNameExists(TDataInterface& db, const QString& name) {
-    return FirstValue(db, QStringLiteral("SELECT 1 FROM bookinfo WHERE bookname = ? LIMIT 1"), {name})
+    return FirstValue(db,
+                      QStringLiteral("SELECT 1 FROM bookinfo WHERE trim(bookname, %1) = ? LIMIT 1")
+                          .arg(QLatin1String(NameBlanks)),
+                      {TrimBookName(name)})
         .isValid();
+}
+
+// ---- book names ---------------------------------------------------------------------------------
+
+QString TrimBookName(const QString& name) {
+    qsizetype first = 0, last = name.size();
+    while (first < last && IsNameBlank(name[first]))
+        ++first;
+    while (last > first && IsNameBlank(name[last - 1]))
+        --last;
+    return name.sliced(first, last - first);
+}
+
+QString BookNameProblem(const QString& name) {
+    const QString trimmed = TrimBookName(name);
+    if (trimmed.isEmpty()) return QStringLiteral("请设置导入后的词库文件名称！");
+    for (QChar c : trimmed)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            return QStringLiteral("词库名称不能含有制表符、换行符等控制字符，请重新设置！");
+    if (trimmed.size() > 255) return QStringLiteral("词库名称太长（最多 255 个字符）");
+    return QString();
+}
+
+QString InTitleMarks(const QString& name) {
+    if (name.startsWith(QChar(0x300A)) && name.endsWith(QChar(0x300B))) return name;
+    return QChar(0x300A) + name + QChar(0x300B);
+}
+
+// ---- removed books ------------------------------------------------------------------------------
+
+std::vector<TBookInfo> ReadRemovedBooks(TDataInterface& db) {
+    QSqlQuery query = db.OpenQuery(
+        QStringLiteral("SELECT %1 FROM bookinfo WHERE isdefault = 0 AND booktype = ? ORDER BY id")
+            .arg(QLatin1String(BookColumns)),
+        {BookTypeBook});
+    return ReadCountedRows(db, query);
+}
+
+std::int32_t FindRemovedBook(TDataInterface& db, const QString& name) {
+    const QVariant v =
+        FirstValue(db,
+                   QStringLiteral("SELECT id FROM bookinfo WHERE isdefault = 0 AND booktype = ? "
+                                  "AND trim(bookname, %1) = ? ORDER BY id")
+                       .arg(QLatin1String(NameBlanks)),
+                   {BookTypeBook, TrimBookName(name)});
+    return v.isValid() ? v.toInt() : -1;
+}
+
+bool RestoreBook(TDataInterface& db, std::int32_t key) {
+    QSqlQuery query = db.OpenQuery(
+        QStringLiteral("UPDATE bookinfo SET isdefault = 1 WHERE id = ? AND isdefault = 0 AND booktype = ?"),
+        {key, BookTypeBook});
+    return query.numRowsAffected() == 1;
+}
+
+bool IsListedBookTable(TDataInterface& db, const QString& table) {
+    if (!db.IsOpen()) return true;
+    QSqlQuery query(db.Connection());
+    query.prepare(QStringLiteral("SELECT 1 FROM bookinfo b WHERE lower(b.storetablename) = lower(?) AND "
+                                 "((b.booktype = ? AND b.isdefault = 1) OR (b.booktype = ? AND EXISTS "
+                                 "(SELECT 1 FROM bookinfo o WHERE o.bookname = b.bookname AND "
+                                 "o.booktype = ? AND o.isdefault = 1))) LIMIT 1"));
+    for (const QVariant& value : QVariantList{table, BookTypeBook, BookTypeShuffled, BookTypeBook})
+        query.addBindValue(value);
+    if (!query.exec()) return true;
+    return query.next();
 }
 
 void SetBookDefault(TDataInterface& db, std::int32_t key, std::int32_t value) {

@@ -32,12 +32,15 @@ struct TBookInfo {
     std::int32_t BookClass = 0;
     std::int32_t IsDefault = 0;
 };
-// Every catalogue row, ordered by key.
+// Every catalogue row, ordered by key; WordNumber as GetBookWordCount counts it.
 std::vector<TBookInfo> ReadBookInfos(TDataInterface& db);
 // The listed rows (isdefault 1) of one class, ordered by key; books without words included.
 std::vector<TBookInfo> ReadListedBooks(TDataInterface& db, std::int32_t bookClass);
 
 // Lookups by key: -1 or the empty text when no row has the key.
+// The words of a book or a shuffled copy: its wordnumber, but never more than the rows its table holds
+// (older programs counted skipped lines in wordnumber; the database is left as it is, and every reader
+// of the count goes through here or ReadBookInfos, so the dialog, the toll gates and the copy agree).
 std::int32_t GetBookWordCount(TDataInterface& db, std::int32_t key);
 QString GetBookStoreTable(TDataInterface& db, std::int32_t key);
 QString GetBookName(TDataInterface& db, std::int32_t key);
@@ -45,8 +48,34 @@ std::int32_t GetBookClass(TDataInterface& db, std::int32_t key);
 
 // The key of the first row with this name and book type (lowest key), -1 when none.
 std::int32_t FindBookId(TDataInterface& db, const QString& name, std::int32_t bookType);
-// True when any row, of any type and also a removed book, has the name.
+// True when any row, of any type and also a removed book, has the name; names are compared without
+// the blanks around them (see TrimBookName).
 bool BookNameExists(TDataInterface& db, const QString& name);
+
+// ---- book names ---------------------------------------------------------------------------------
+
+// The name without the blanks around it: ASCII blanks and the full-width space.
+QString TrimBookName(const QString& name);
+// Why a name cannot be a book's name (empty, a control character such as TAB or a line break, too
+// long); the empty text when it can.
+QString BookNameProblem(const QString& name);
+// The name in title marks 《》, unless it has them already.
+QString InTitleMarks(const QString& name);
+
+// ---- removed books ------------------------------------------------------------------------------
+// A removed book (删除课本) keeps its row, its table and its name with isdefault 0; it can be listed
+// again or deleted for good.
+
+// The removed books (type BookTypeBook, isdefault 0), ordered by key.
+std::vector<TBookInfo> ReadRemovedBooks(TDataInterface& db);
+// The key of the removed book with this name (compared as BookNameExists does); -1 when none.
+std::int32_t FindRemovedBook(TDataInterface& db, const QString& name);
+// Lists a removed book again; false when `key` is not a removed book.
+bool RestoreBook(TDataInterface& db, std::int32_t key);
+// True when `table` is the table of a listed book or of a shuffled copy of a listed book: what may
+// still be played (最近关卡). Never raises: a catalogue that cannot be read answers true, so nothing is
+// hidden for a fault of the database.
+bool IsListedBookTable(TDataInterface& db, const QString& table);
 
 // 0 removes the book from the list (its row, table and name stay); 1 lists it again.
 void SetBookDefault(TDataInterface& db, std::int32_t key, std::int32_t value);

@@ -19,8 +19,10 @@
 #include <limits>
 #include <numeric>
 
-// The text of a word file (see ReadWordFile).
-static bool DecodeWordFile(const QString& fileName, QString& text, QString* error);
+// The text of a word file (see ReadWordFile); badLines (when given) gets the numbers of the lines
+// holding bytes that are not text in the file's encoding.
+static bool DecodeWordFile(const QString& fileName, QString& text, QString* error,
+                           std::vector<qint64>* badLines = nullptr);
 
 namespace {
 
@@ -55,6 +57,12 @@ public:
         return FStatement.Run({spelling, pronunciation, meaning});
     }
     bool Insert(const TWordInfo& word) { return Insert(word.Spelling, word.Pronunciation, word.Meaning); }
+    // Raises TAppError when the last insert failed for the storage (a full disk, a lock, a read-only
+    // file): that is never the row's fault, and nothing after it could be stored either.
+    void RaiseStorageFailure() const {
+        const QString storage = StorageFailureText(FStatement.LastCode(), FStatement.LastError());
+        if (!storage.isEmpty()) throw TAppError(storage);
+    }
 
 private:
     TSqliteStatement FStatement;
@@ -75,6 +83,7 @@ public:
             ++Stored;
             return true;
         }
+        FSingle.RaiseStorageFailure();
         return FOnFailure(number);
     }
     // Nothing waits to be stored; kept so callers can say where their rows end.
@@ -127,13 +136,87 @@ QString NativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// Why a statement of the store failed: the storage's reason when it was the storage, else `what` with
+// SQLite's text.
+QString WriteFailure(TDataInterface& db, const QString& what) {
+    const QString storage = db.StorageFailure();
+    return storage.isEmpty() ? what + QStringLiteral("：") + db.LastError() : storage;
+}
+
+// A catalogue row names the table (whatever the case of its letters), other than the rows that
+// `except` matches (a condition on bookinfo, its values in exceptValues).
+bool TableNamedByBook(TDataInterface& db, const QString& table, const QString& except = {},
+                      const QVariantList& exceptValues = {}) {
+    QString statement = QStringLiteral("SELECT 1 FROM bookinfo WHERE lower(storetablename) = lower(?)");
+    if (!except.isEmpty()) statement += QStringLiteral(" AND NOT (") + except + ')';
+    QSqlQuery users =
+        db.OpenQuery(statement + QStringLiteral(" LIMIT 1"), QVariantList{table} + exceptValues);
+    return users.next();
+}
+
+// What a scan of a file's bytes as UTF-8 found: well-formed sequences beyond ASCII, bytes that are
+// not UTF-8, and the lines (numbered as ForEachLine counts them) holding such bytes.
+struct TUtf8Evidence {
+    qint64 Valid = 0;
+    qint64 Invalid = 0;
+    std::vector<qint64> BadLines;
+};
+
+TUtf8Evidence ScanUtf8(QByteArrayView bytes) {
+    TUtf8Evidence evidence;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qint64 line = 1;
+    const auto in = [&](qsizetype i, unsigned lo, unsigned hi) { return i < n && b[i] >= lo && b[i] <= hi; };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned c = b[i];
+        if (c < 0x80) {
+            if (c == '\r' && i + 1 < n && b[i + 1] == '\n') ++i;
+            if (c == '\r' || c == '\n') ++line;
+            ++i;
+            continue;
+        }
+        qsizetype length = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = in(i + 1, 0x80, 0xBF) ? 2 : 0;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length =
+                in(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && in(i + 2, 0x80, 0xBF) ? 3 : 0;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = in(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && in(i + 2, 0x80, 0xBF) &&
+                             in(i + 3, 0x80, 0xBF)
+                         ? 4
+                         : 0;
+        if (length > 0) {
+            ++evidence.Valid;
+            i += length;
+        } else {
+            ++evidence.Invalid;
+            if (evidence.BadLines.empty() || evidence.BadLines.back() != line)
+                evidence.BadLines.push_back(line);
+            ++i;
+        }
+    }
+    return evidence;
+}
+
+// The next free key, or an error when the catalogue has used the last one.
+std::int32_t NextKeyOrRaise(TDataInterface& db) {
+    const std::int32_t key = GetNextBookId(db);
+    if (key < 0)
+        throw TAppError(QStringLiteral("课本编号已经用到最大值 %1，无法再添加课本")
+                            .arg(std::numeric_limits<std::int32_t>::max()));
+    return key;
+}
+
 } // namespace
 
 // ---- schema -------------------------------------------------------------------------------------
 
 std::int32_t GetNextBookId(TDataInterface& db) {
     QSqlQuery query = db.OpenQuery(QStringLiteral("SELECT max(id) AS id FROM bookinfo"));
-    return (query.next() ? query.value(0).toInt() : 0) + 1;
+    const qint64 next = (query.next() ? query.value(0).toLongLong() : 0) + 1;
+    return next > std::numeric_limits<std::int32_t>::max() ? -1 : std::int32_t(std::max<qint64>(next, 1));
 }
 
 bool TableExists(TDataInterface& db, const QString& name) {
@@ -199,23 +282,25 @@ bool InsertWordInfo(TDataInterface& db, const TWordInfo& word, const QString& ta
 }
 
 std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name,
-                                const TProgressProc& progress) {
+                                const TProgressProc& progress, const TDataInterface::TLockWaitProc& waiting) {
     const QString source = GetBookStoreTable(db, key);
     if (!IsPlainTableName(source)) return -1;
     const QString copy = QStringLiteral("randomlib%1").arg(key);
 
-    TTransaction transaction(db);
-    if (ShuffledCopyExists(db, name)) {
-        DropTable(db, copy);
-    } else if (TableExists(db, copy)) {
-        // Left over by an older copy that never got its catalogue row; no book uses it.
-        QSqlQuery users = db.OpenQuery(
-            QStringLiteral("SELECT 1 FROM bookinfo WHERE lower(storetablename) = lower(?) LIMIT 1"), {copy});
-        const bool used = users.next();
-        users = QSqlQuery();
-        if (!used) DropTable(db, copy);
+    TTransaction transaction(db, waiting);
+    // The old copy's table goes, unless a row other than the copies this one replaces names it (a
+    // database edited by hand or by another tool): a table some book uses is never dropped.
+    if (TableExists(db, copy)) {
+        if (TableNamedByBook(db, copy, QStringLiteral("bookname = ? AND booktype = ?"),
+                             {name, BookTypeShuffled}))
+            throw TAppError(QStringLiteral("单词表 %1 已被另一本课本使用，无法创建打乱词库").arg(copy));
+        if (!DropTable(db, copy))
+            throw TAppError(WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(copy)));
     }
-    if (!CreateShuffledTable(db, copy)) return -1;
+    if (!CreateShuffledTable(db, copy)) {
+        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
+        return -1;
+    }
 
     // The book's words, in stored order. A source that cannot be read raises; the transaction then
     // takes the new table back with it.
@@ -245,6 +330,7 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
     std::iota(order.begin(), order.end(), 0);
     ShuffleIntAry(order);
 
+    // A row of the book always fits the copy; a failure is the storage's (raised by the inserter).
     TBatchInserter inserter(db, copy, [](qint64) { return false; });
     for (std::int32_t k = 0; k < n; ++k) {
         const TWordInfo& word = words[std::size_t(order[std::size_t(k)])];
@@ -253,9 +339,15 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
     }
     if (!inserter.Flush()) return -1;
 
-    const std::int32_t newKey = GetNextBookId(db);
-    if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key)) return -1;
-    if (!transaction.Commit()) return -1;
+    const std::int32_t newKey = NextKeyOrRaise(db);
+    if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key)) {
+        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
+        return -1;
+    }
+    if (!transaction.Commit()) {
+        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
+        return -1;
+    }
     return newKey;
 }
 
@@ -316,18 +408,28 @@ bool ImportWordLine(TDataInterface& db, const QString& line, const QString& tabl
     }
 }
 
-static bool DecodeWordFile(const QString& fileName, QString& text, QString* error) {
+static bool DecodeWordFile(const QString& fileName, QString& text, QString* error,
+                           std::vector<qint64>* badLines) {
     text.clear();
+    if (badLines) badLines->clear();
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
     };
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        return fail(QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
+    if (!info.exists()) return fail(QStringLiteral("文件“%1”不存在").arg(NativePath(fileName)));
+    if (!info.isFile())
+        return fail(
+            QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件").arg(NativePath(fileName)));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
     if (file.size() > MaxWordFileSize)
         return fail(QStringLiteral("文件“%1”太大，不是词库文件").arg(NativePath(fileName)));
     QByteArray bytes = file.readAll();
+    bool fromUtf8WithBadLines = false;
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
 
@@ -340,7 +442,18 @@ static bool DecodeWordFile(const QString& fileName, QString& text, QString* erro
     } else {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         text = utf8.decode(bytes);
-        if (utf8.hasError()) text = FromGbk(bytes);
+        if (utf8.hasError()) {
+            // Decided on the evidence: GBK text forms few well-formed UTF-8 sequences (about one for
+            // every four bytes that are not UTF-8), so a file that is mostly well-formed UTF-8 is UTF-8
+            // with a few damaged lines, which are reported by number.
+            TUtf8Evidence evidence = ScanUtf8(bytes);
+            if (evidence.Valid >= 4 * evidence.Invalid) {
+                fromUtf8WithBadLines = true;
+                if (badLines) *badLines = std::move(evidence.BadLines);
+            } else {
+                text = FromGbk(bytes);
+            }
+        }
     }
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
 
@@ -351,7 +464,7 @@ static bool DecodeWordFile(const QString& fileName, QString& text, QString* erro
     qsizetype strange = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = chars[i];
-        if (u >= 0x20 && u != 0xFFFD) continue;
+        if (u >= 0x20 && (u != 0xFFFD || fromUtf8WithBadLines)) continue;
         if (u == 0) return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
         if (u == 0xFFFD || (u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1A))
             ++strange;
@@ -377,11 +490,65 @@ QString ImportLineQuestion(qint64 lineNumber) {
     return QStringLiteral("导入的词库中第%1条有错误,是否略过继续执行导入?").arg(lineNumber);
 }
 
+TImportCheck CheckImportRequest(TDataInterface& db, const QString& fileName, const QString& bookName) {
+    TImportCheck check;
+    if (fileName.trimmed().isEmpty()) {
+        check.Refusal = QStringLiteral("请选择要导入的词库文件！");
+    } else if (const QString problem = BookNameProblem(bookName); !problem.isEmpty()) {
+        check.Refusal = problem;
+    } else if (const std::int32_t removed = FindRemovedBook(db, bookName); removed >= 0) {
+        check.RemovedKey = removed;
+        check.RestoreQuestion =
+            QStringLiteral("%1已被删除，是否恢复？").arg(InTitleMarks(TrimBookName(bookName)));
+    } else if (BookNameExists(db, bookName)) {
+        check.Refusal = QStringLiteral("您设置的词库已经存在，请重新设置！");
+    }
+    return check;
+}
+
 QString ImportRefusal(TDataInterface& db, const QString& fileName, const QString& bookName) {
-    if (fileName.trimmed().isEmpty()) return QStringLiteral("请选择要导入的词库文件！");
-    if (bookName.trimmed().isEmpty()) return QStringLiteral("请设置导入后的词库文件名称！");
-    if (BookNameExists(db, bookName)) return QStringLiteral("您设置的词库已经存在，请重新设置！");
-    return QString();
+    const TImportCheck check = CheckImportRequest(db, fileName, bookName);
+    return check.RemovedKey >= 0 ? check.RestoreQuestion : check.Refusal;
+}
+
+bool PurgeBook(TDataInterface& db, std::int32_t key, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    try {
+        TTransaction transaction(db);
+        const std::vector<TBookInfo> removed = ReadRemovedBooks(db);
+        const auto book =
+            std::find_if(removed.begin(), removed.end(), [key](const TBookInfo& b) { return b.Id == key; });
+        if (book == removed.end()) return fail(QStringLiteral("编号为 %1 的课本不是已删除的课本").arg(key));
+
+        // The rows that go: the book's own and those of its shuffled copies.
+        QSqlQuery rows = db.OpenQuery(
+            QStringLiteral(
+                "SELECT id, storetablename FROM bookinfo WHERE id = ? OR (bookname = ? AND booktype = ?)"),
+            {key, book->BookName, BookTypeShuffled});
+        QList<std::int32_t> keys;
+        QStringList tables;
+        while (rows.next()) {
+            keys << rows.value(0).toInt();
+            tables << rows.value(1).toString();
+        }
+        rows = QSqlQuery();
+        for (std::int32_t k : keys)
+            if (!db.ExecuteCommand(QStringLiteral("DELETE FROM bookinfo WHERE id = ?"), {k}))
+                return fail(WriteFailure(db, QStringLiteral("无法删除课本")));
+        // A table goes only when no row left names it (a database edited by hand may share tables).
+        for (const QString& table : tables) {
+            if (!IsPlainTableName(table) || !TableExists(db, table) || TableNamedByBook(db, table)) continue;
+            if (!DropTable(db, table))
+                return fail(WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table)));
+        }
+        if (!transaction.Commit()) return fail(WriteFailure(db, QStringLiteral("无法删除课本")));
+        return true;
+    } catch (const TAppError& e) {
+        return fail(e.Message());
+    }
 }
 
 bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& bookName,
@@ -393,12 +560,14 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
         return ok;
     };
     if (bookClass < 1 || bookClass > 7) return finish(false, QStringLiteral("词库类别必须是 1 到 7"));
-    if (bookName.trimmed().isEmpty()) return finish(false, QStringLiteral("请设置导入后的词库文件名称！"));
-    if (bookName.size() > 255) return finish(false, QStringLiteral("词库名称太长（最多 255 个字符）"));
+    if (const QString problem = BookNameProblem(bookName); !problem.isEmpty()) return finish(false, problem);
+    // Stored without the blanks around it, as it is compared.
+    const QString name = TrimBookName(bookName);
 
     QString text;
     QString error;
-    if (!DecodeWordFile(fileName, text, &error)) return finish(false, error);
+    std::vector<qint64> badLines;
+    if (!DecodeWordFile(fileName, text, &error, &badLines)) return finish(false, error);
     qint64 total = 0;
     bool anyText = false;
     ForEachLine(text, [&](QStringView line) {
@@ -409,23 +578,38 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
     if (!anyText) return finish(false, QStringLiteral("文件“%1”中没有单词").arg(NativePath(fileName)));
 
     try {
-        TTransaction transaction(db);
-        if (BookNameExists(db, bookName))
+        TTransaction transaction(db, options.Waiting);
+        if (FindRemovedBook(db, name) >= 0)
+            return finish(false, QStringLiteral("%1已被删除；可以在“选择课本”中恢复它，或彻底删除后再导入")
+                                     .arg(InTitleMarks(name)));
+        if (BookNameExists(db, name))
             return finish(false, QStringLiteral("您设置的词库已经存在，请重新设置！"));
         std::int32_t key = options.Key;
         if (key > 0) {
             if (GetBookWordCount(db, key) != -1)
                 return finish(false, QStringLiteral("编号 %1 已被占用").arg(key));
+            if (TableNamedByBook(db, QStringLiteral("lib%1").arg(key)))
+                return finish(false,
+                              QStringLiteral("单词表 lib%1 已被另一本课本使用，请换一个编号").arg(key));
         } else {
-            key = GetNextBookId(db);
+            // A catalogue edited by hand may have a book using the table of the next key: that key is
+            // passed over, for a table some book uses is never dropped.
+            key = NextKeyOrRaise(db);
+            while (TableNamedByBook(db, QStringLiteral("lib%1").arg(key))) {
+                if (key == std::numeric_limits<std::int32_t>::max())
+                    return finish(false, QStringLiteral("课本编号已经用到最大值 %1，无法再添加课本")
+                                             .arg(std::numeric_limits<std::int32_t>::max()));
+                ++key;
+            }
         }
         result.Key = key;
         const QString table = QStringLiteral("lib%1").arg(key);
         // A table left behind by an import that never finished (older programs did not use one
-        // transaction) takes the key of the next book; it goes first.
-        if (TableExists(db, table)) DropTable(db, table);
+        // transaction) takes the key of the next book; no row names it, so it goes first.
+        if (TableExists(db, table) && !DropTable(db, table))
+            return finish(false, WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table)));
         if (!CreateWordTable(db, table))
-            return finish(false, QStringLiteral("无法创建单词表 %1：%2").arg(table, db.LastError()));
+            return finish(false, WriteFailure(db, QStringLiteral("无法创建单词表 %1").arg(table)));
 
         qint64 stoppedAt = 0;
         const auto skipLine = [&](qint64 number) {
@@ -439,10 +623,14 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
         TBatchInserter inserter(db, table, skipLine);
         const bool encrypt = IsEncrypt();
         qint64 n = 0;
+        auto nextBad = badLines.cbegin();
         TWordInfo word;
         const bool read = ForEachLine(text, [&](QStringView line) {
             ++n;
-            if (SplitWordLine(line, word)) {
+            // A line with bytes that are not text is a bad line, whatever it looks like decoded.
+            const bool damaged = nextBad != badLines.cend() && *nextBad == n;
+            if (damaged) ++nextBad;
+            if (!damaged && SplitWordLine(line, word)) {
                 if (encrypt) {
                     word.Spelling = EncodeWordText(word.Spelling);
                     word.Pronunciation = EncodeWordText(word.Pronunciation);
@@ -464,11 +652,10 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
             return finish(false, QStringLiteral("文件“%1”中没有可以导入的单词").arg(NativePath(fileName)));
         if (result.LineCount > std::numeric_limits<std::int32_t>::max())
             return finish(false, QStringLiteral("文件“%1”的行数太多").arg(NativePath(fileName)));
-        if (!AddBookInfo(db, bookName, std::int32_t(result.LineCount), table, key, BookTypeBook, bookClass,
-                         1))
-            return finish(false, QStringLiteral("无法登记课本：%1").arg(db.LastError()));
-        if (!transaction.Commit())
-            return finish(false, QStringLiteral("无法保存课本：%1").arg(db.LastError()));
+        // The book's count is the number of words stored: skipped lines are no words.
+        if (!AddBookInfo(db, name, std::int32_t(result.WordCount), table, key, BookTypeBook, bookClass, 1))
+            return finish(false, WriteFailure(db, QStringLiteral("无法登记课本")));
+        if (!transaction.Commit()) return finish(false, WriteFailure(db, QStringLiteral("无法保存课本")));
         return finish(true);
     } catch (const TAppError& e) {
         return finish(false, e.Message());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/BookCatalogue.h"
+#include "store/DataInterface.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,8 @@ class TDataInterface;
 
 // ---- schema -------------------------------------------------------------------------------------
 
-// The largest catalogue key plus one; 1 for an empty catalogue.
+// The largest catalogue key plus one; 1 for an empty catalogue; -1 when the largest key is the largest
+// a key can be (no key can follow it).
 std::int32_t GetNextBookId(TDataInterface& db);
 // True when a user table of that name exists, whatever the case of its letters.
 bool TableExists(TDataInterface& db, const QString& name);
@@ -52,9 +54,18 @@ bool InsertWordInfo(TDataInterface& db, const TWordInfo& word, const QString& ta
 
 // Makes the shuffled copy of book `key` named `name`: table randomlib<key> holding the book's words in
 // the order of a fresh ShuffleIntAry, and its catalogue row. One transaction. Answers the copy's key,
-// or -1 when it failed (nothing is left behind). A source table that cannot be read raises TAppError.
+// or -1 when it failed (nothing is left behind). A source table that cannot be read, a failure of the
+// storage (a full disk, a lock held by another program for longer than `waiting` waits), no key left
+// and a table another book uses raise TAppError with the reason; the database is then as it was.
 std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name,
-                                const TProgressProc& progress = {});
+                                const TProgressProc& progress = {},
+                                const TDataInterface::TLockWaitProc& waiting = {});
+
+// Deletes a removed book for good: its catalogue row, its shuffled copies (their rows and tables) and
+// its word table, in one transaction; a table that another catalogue row still names stays. False
+// with the reason when `key` is not a removed book or the database could not be changed (it is then as
+// it was).
+bool PurgeBook(TDataInterface& db, std::int32_t key, QString* error = nullptr);
 
 // ---- import -------------------------------------------------------------------------------------
 
@@ -72,9 +83,10 @@ bool SplitWordLine(QStringView line, TWordInfo& word);
 bool ImportWordLine(TDataInterface& db, const QString& line, const QString& table);
 
 // The text of an import file: UTF-8 (with or without byte-order mark), UTF-16 with byte-order mark, or
-// else GBK; lines end in CR LF, LF or CR, a final line end opens no further line, and a byte-order mark
-// is never part of a word. False with a message when the file cannot be read, is too large, or is not
-// text.
+// else GBK (a file that is well-formed UTF-8 but for a few bytes is UTF-8; its lines holding those
+// bytes are bad lines of an import); lines end in CR LF, LF or CR, a final line end opens no further line,
+// and a byte-order mark is never part of a word. False with a message when the file cannot be read, is too
+// large, or is not text.
 bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error);
 
 // What ImportWordLib asks and tells.
@@ -85,23 +97,35 @@ struct TImportOptions {
     std::function<bool(qint64 lineNumber)> SkipLine;
     // The key for the new book; 0 takes the next free key.
     std::int32_t Key = 0;
+    // Told while another program holds the database locked and the import waits for it (see
+    // TDataInterface::ExecuteWaiting); when the wait ends unanswered the import fails, saying so.
+    TDataInterface::TLockWaitProc Waiting;
 };
 struct TImportReport {
     std::int32_t Key = -1; // the book's key
-    qint64 LineCount = 0;  // lines read, skipped lines included (the book's wordnumber)
-    qint64 WordCount = 0;  // rows stored
+    qint64 LineCount = 0;  // lines read, skipped lines included
+    qint64 WordCount = 0;  // rows stored (the book's wordnumber)
     QString Error;         // why the import failed
 };
 
 // The question asked for a line that cannot be taken.
 QString ImportLineQuestion(qint64 lineNumber);
-// The import dialog's refusal of a request, or an empty text when it may go ahead: no file, no name,
-// a name in use.
+// What may become of an import request.
+struct TImportCheck {
+    QString Refusal;              // why it is refused (no file, a bad name, a name in use); empty: it may go
+    std::int32_t RemovedKey = -1; // the name is a removed book's: offer to list it again instead
+    QString RestoreQuestion;      // "《名称》已被删除，是否恢复？" for that offer
+};
+TImportCheck CheckImportRequest(TDataInterface& db, const QString& fileName, const QString& bookName);
+// The text the request gets: the refusal, the restore question for a removed book's name, or an empty
+// text when it may go ahead.
 QString ImportRefusal(TDataInterface& db, const QString& fileName, const QString& bookName);
 
-// Imports the file as a new book `bookName` of class `bookClass` (1..7): table lib<key>, one row per
-// line taken, and its catalogue row, all in one transaction. True when the book was registered; on
-// false nothing was written and report->Error says why.
+// Imports the file as a new book `bookName` (stored without the blanks around it) of class `bookClass`
+// (1..7): table lib<key>, one row per line taken, and its catalogue row counting the rows, all in one
+// transaction. True when the book was registered; on false nothing was written and report->Error says
+// why. A failure of the storage (a full disk, a lock, a read-only file) stops it at once: it is never
+// blamed on a line.
 bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& bookName,
                    std::int32_t bookClass, const TImportOptions& options = {},
                    TImportReport* report = nullptr);

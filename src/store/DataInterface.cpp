@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "platform/SqliteStatement.h"
 #include "store/Migrations.h"
 
 #include <QDir>
@@ -50,6 +51,10 @@ QString ErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
     return text;
+}
+
+int ErrorCode(const QSqlError& error) {
+    return error.nativeErrorCode().toInt();
 }
 
 void BindAll(QSqlQuery& query, const QVariantList& values) {
@@ -148,13 +153,9 @@ bool TDataInterface::IsOpen() const {
 
 bool TDataInterface::ExecuteCommand(const QString& statement, const QVariantList& values) {
     QSqlQuery query(FDb);
-    if (!query.prepare(statement)) {
+    if (!query.prepare(statement) || (BindAll(query, values), !query.exec())) {
         FLastError = ErrorText(query.lastError());
-        return false;
-    }
-    BindAll(query, values);
-    if (!query.exec()) {
-        FLastError = ErrorText(query.lastError());
+        FLastCode = ErrorCode(query.lastError());
         return false;
     }
     return true;
@@ -163,11 +164,12 @@ bool TDataInterface::ExecuteCommand(const QString& statement, const QVariantList
 QSqlQuery TDataInterface::OpenQuery(const QString& statement, const QVariantList& values) {
     QSqlQuery query(FDb);
     query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw TAppError(QStringLiteral("数据库操作失败：%1").arg(ErrorText(query.lastError())));
-    BindAll(query, values);
-    if (!query.exec())
-        throw TAppError(QStringLiteral("数据库操作失败：%1").arg(ErrorText(query.lastError())));
+    if (!query.prepare(statement) || (BindAll(query, values), !query.exec())) {
+        FLastError = ErrorText(query.lastError());
+        FLastCode = ErrorCode(query.lastError());
+        const QString storage = StorageFailure();
+        throw TAppError(storage.isEmpty() ? QStringLiteral("数据库操作失败：%1").arg(FLastError) : storage);
+    }
     return query;
 }
 
@@ -177,6 +179,48 @@ QSqlQuery TDataInterface::Prepare(const QString& statement) {
     if (!query.prepare(statement))
         throw TAppError(QStringLiteral("数据库操作失败：%1").arg(ErrorText(query.lastError())));
     return query;
+}
+
+bool TDataInterface::ExecuteWaiting(const QString& statement, const TLockWaitProc& waiting) {
+    if (!waiting) return ExecuteCommand(statement);
+    ExecuteCommand(QStringLiteral("PRAGMA busy_timeout = 250"));
+    bool done = false;
+    for (int attempt = 1;; ++attempt) {
+        done = ExecuteCommand(statement);
+        if (done || SqliteFailureKind(FLastCode) != TSqliteFailure::Busy || attempt >= LockAttempts) break;
+        waiting(attempt, LockAttempts);
+    }
+    const QString error = FLastError;
+    const int code = FLastCode;
+    ExecuteCommand(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    FLastError = error;
+    FLastCode = code;
+    return done;
+}
+
+QString TDataInterface::StorageFailure() const {
+    return StorageFailureText(FLastCode, FLastError);
+}
+
+QString StorageFailureText(int code, const QString& detail) {
+    const QString unchanged = QStringLiteral("单词数据库没有改变。");
+    const QString reason = detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(detail);
+    switch (SqliteFailureKind(code)) {
+    case TSqliteFailure::Full:
+        return QStringLiteral("磁盘已满，无法写入单词数据库。请腾出磁盘空间后再试，") + unchanged;
+    case TSqliteFailure::ReadOnly:
+        return QStringLiteral("单词数据库文件不能写入%1，请检查文件和文件夹的权限。").arg(reason) + unchanged;
+    case TSqliteFailure::Busy:
+        return QStringLiteral("单词数据库正被其他程序使用，请关闭那个程序后再试。") + unchanged;
+    case TSqliteFailure::Io:
+        return QStringLiteral("读写单词数据库时磁盘出错%1。").arg(reason) + unchanged;
+    case TSqliteFailure::Corrupt:
+        return QStringLiteral("单词数据库文件已损坏%1。").arg(reason);
+    case TSqliteFailure::None:
+    case TSqliteFailure::Row:
+        break;
+    }
+    return QString();
 }
 
 bool TDataInterface::CreateDatabase(const QString& fileName, QString* error) {
@@ -230,11 +274,15 @@ bool TDataInterface::CreateDatabase(const QString& fileName, QString* error) {
 
 // ---- transactions -------------------------------------------------------------------------------
 
-TTransaction::TTransaction(TDataInterface& db) : FDb(db) {
+TTransaction::TTransaction(TDataInterface& db, TDataInterface::TLockWaitProc waiting)
+    : FDb(db), FWaiting(std::move(waiting)) {
     // IMMEDIATE takes the write lock now, so the next book key cannot be taken by another process
     // between reading it and using it.
-    if (!FDb.ExecuteCommand(QStringLiteral("BEGIN IMMEDIATE")))
-        throw TAppError(QStringLiteral("无法写入单词数据库：%1").arg(FDb.LastError()));
+    if (!FDb.ExecuteWaiting(QStringLiteral("BEGIN IMMEDIATE"), FWaiting)) {
+        const QString storage = FDb.StorageFailure();
+        throw TAppError(storage.isEmpty() ? QStringLiteral("无法写入单词数据库：%1").arg(FDb.LastError())
+                                          : storage);
+    }
     FActive = true;
 }
 
@@ -244,8 +292,12 @@ TTransaction::~TTransaction() {
 
 bool TTransaction::Commit() {
     if (!FActive) return false;
-    if (!FDb.ExecuteCommand(QStringLiteral("COMMIT"))) {
+    if (!FDb.ExecuteWaiting(QStringLiteral("COMMIT"), FWaiting)) {
+        // The rollback must not hide why the commit failed.
+        const QString error = FDb.LastError();
+        const int code = FDb.LastCode();
         Rollback();
+        FDb.KeepFailure(code, error);
         return false;
     }
     FActive = false;
@@ -255,5 +307,10 @@ bool TTransaction::Commit() {
 void TTransaction::Rollback() {
     if (!FActive) return;
     FActive = false;
-    FDb.ExecuteCommand(QStringLiteral("ROLLBACK"));
+    // SQLite may have rolled back by itself (a full disk); then there is nothing left to undo, and the
+    // failure that caused it stays the one reported.
+    const QString error = FDb.LastError();
+    const int code = FDb.LastCode();
+    if (!FDb.Connection().isOpen()) return;
+    if (!FDb.ExecuteCommand(QStringLiteral("ROLLBACK"))) FDb.KeepFailure(code, error);
 }

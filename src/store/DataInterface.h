@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 // The data module: owns the one connection to the word database. The database is the SQLite file
 // data/<value of key "data">.db below the application folder. Every statement it runs takes its values
 // as bound parameters; table names are checked with IsPlainTableName before they reach a statement.
@@ -33,6 +35,17 @@ public:
     QString FileName() const { return FFileName; }
     // Why the last open or statement failed.
     QString LastError() const { return FLastError; }
+    // SQLite's result code of the last failed statement (0 after an open failure).
+    int LastCode() const { return FLastCode; }
+    // The player's explanation of the last failure when it was one of the storage (a full disk, a
+    // read-only file, a lock held by another program, a disk error, a damaged file); empty when it
+    // was about the statement or its values.
+    QString StorageFailure() const;
+    // Puts back a failure that a later statement (a rollback) would otherwise hide.
+    void KeepFailure(int code, const QString& error) {
+        FLastCode = code;
+        FLastError = error;
+    }
 
     // Runs a statement that returns no rows. True when it ran; false on any failure, which is not
     // reported further (LastError() keeps the reason).
@@ -42,6 +55,13 @@ public:
     QSqlQuery OpenQuery(const QString& statement, const QVariantList& values = {});
     // A prepared statement for repeated use (bulk inserts); raises TAppError when it cannot be prepared.
     QSqlQuery Prepare(const QString& statement);
+    // Runs a statement that may find the database locked by another program (BEGIN IMMEDIATE, COMMIT):
+    // it is tried LockAttempts times, a quarter of a second each, and `waiting` is told before every
+    // further try, so a window can say that it waits. Without `waiting` the connection's own wait
+    // (five seconds) applies.
+    using TLockWaitProc = std::function<void(int attempt, int attempts)>;
+    static constexpr int LockAttempts = 20;
+    bool ExecuteWaiting(const QString& statement, const TLockWaitProc& waiting);
 
     QSqlDatabase& Connection() { return FDb; }
 
@@ -56,23 +76,33 @@ private:
     QSqlDatabase FDb;
     QString FFileName;
     QString FLastError;
+    int FLastCode = 0;
 };
+
+// The player's explanation of a failure with this SQLite result code when it is one of the storage
+// (see TDataInterface::StorageFailure); `detail` is SQLite's own text. Empty for any other code.
+QString StorageFailureText(int code, const QString& detail = {});
 
 // One transaction on the connection: begun at construction (taking the write lock at once), rolled
 // back at destruction unless committed. An import and a shuffled copy are each one transaction, so a
 // process killed in the middle leaves the database as it was.
 class TTransaction {
 public:
-    explicit TTransaction(TDataInterface& db);
+    // A lock held by another program is waited for a few seconds (`waiting` told, see
+    // TDataInterface::ExecuteWaiting); then it raises TAppError saying the database is in use.
+    explicit TTransaction(TDataInterface& db, TDataInterface::TLockWaitProc waiting = {});
     ~TTransaction();
     TTransaction(const TTransaction&) = delete;
     TTransaction& operator=(const TTransaction&) = delete;
 
+    // False when the changes could not be saved; they are then rolled back, and the connection's
+    // StorageFailure()/LastError() say why.
     bool Commit();
     void Rollback();
 
 private:
     TDataInterface& FDb;
+    TDataInterface::TLockWaitProc FWaiting;
     bool FActive = false;
 };
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,6 +161,69 @@ private slots:
         Open(again, QStringLiteral("《最新TOEFL词汇》"), 0);
         QVERIFY(
             again.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
+    }
+
+    void removedBooksAreRestoredOrDeletedForGood() {
+        Books books;
+        QVERIFY(CreateShuffledCopy(books.Store.Db, books.Toefl, QStringLiteral("《最新TOEFL词汇》")) > 0);
+        TScriptedMessages messages;
+        messages.Answers = {true};
+        TBookDialog d(books.Store.Db);
+        Open(d, QStringLiteral("《最新TOEFL词汇》"), 0);
+        QCOMPARE(d.lstRemoved->count(), 0);
+        QVERIFY(!d.btnRestore->isEnabled());
+        QVERIFY(!d.btnPurge->isEnabled());
+
+        QTest::mouseClick(d.btnDelete, Qt::LeftButton); // removed from the list, into the removed ones
+        QCOMPARE(d.lstRemoved->count(), 1);
+        QCOMPARE(d.lstRemoved->item(0)->text(), QString("《最新TOEFL词汇》"));
+        QVERIFY(d.btnRestore->isEnabled());
+
+        messages.Clear();
+        QTest::mouseClick(d.btnRestore, Qt::LeftButton);
+        QVERIFY(messages.Shown.isEmpty());
+        QCOMPARE(d.lstRemoved->count(), 0);
+        QCOMPARE(d.tvLibList->currentItem()->text(0), QString("《最新TOEFL词汇》"));
+        QCOMPARE(d.ediWordCount->text(), QString("25"));
+
+        // Deleting for good asks first, naming the book; No keeps it.
+        SetBookDefault(books.Store.Db, books.Kaoyan, 0);
+        TBookDialog second(books.Store.Db);
+        messages.Answers = {false, true};
+        Open(second, QStringLiteral("《最新TOEFL词汇》"), 0);
+        QCOMPARE(second.lstRemoved->count(), 1);
+        QTest::mouseClick(second.btnPurge, Qt::LeftButton);
+        QCOMPARE(messages.Texts().last(),
+                 QString("您确定要彻底删除课本《考研英语词汇》吗？它的单词将一并删除，不能恢复。"));
+        QCOMPARE(messages.Shown.last().Kind, TMessageKind::Question);
+        QCOMPARE(second.lstRemoved->count(), 1);
+        QVERIFY(TableExists(books.Store.Db, QStringLiteral("lib%1").arg(books.Kaoyan)));
+        QTest::mouseClick(second.btnPurge, Qt::LeftButton);
+        QCOMPARE(second.lstRemoved->count(), 0);
+        QVERIFY(!TableExists(books.Store.Db, QStringLiteral("lib%1").arg(books.Kaoyan)));
+        QVERIFY(!BookNameExists(books.Store.Db, QStringLiteral("考研英语词汇")));
+        // The other book and its copy are untouched.
+        QCOMPARE(GetBookWordCount(books.Store.Db, books.Toefl), 25);
+        QVERIFY(ShuffledCopyExists(books.Store.Db, QStringLiteral("《最新TOEFL词汇》")));
+    }
+
+    void theCountShownIsTheWordsStored() {
+        Books books;
+        // An older program counted a skipped line: the catalogue says 13 for the 12 words.
+        books.Store.Db.ExecuteCommand(QStringLiteral("UPDATE bookinfo SET wordnumber = 13 WHERE id = ?"),
+                                      {books.Kaoyan});
+        TScriptedMessages messages;
+        messages.Answers = {true};
+        TBookDialog d(books.Store.Db);
+        Open(d, QStringLiteral("考研英语词汇"), 0);
+        QCOMPARE(d.ediWordCount->text(), QString("12"));
+        QTest::mouseClick(d.rbRandom, Qt::LeftButton);
+        QTest::mouseClick(d.btnSelect, Qt::LeftButton); // makes the shuffled copy
+        QCOMPARE(d.GameSetup.WordCount, 12);
+        QCOMPARE(d.GameSetup.TollGateCount, 2);
+        TWordInfos last;
+        QVERIFY(LoadGateWords(books.Store.Db, d.GameSetup.StoreTableName, 2, WordsPerTollGate, last));
+        QCOMPARE(last.size(), std::size_t(2));
     }
 
     void changingAClassSelectsTheEditedBookAgain() {

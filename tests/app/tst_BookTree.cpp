@@ -36,7 +36,9 @@ private slots:
         QCOMPARE(TreeText(tree), (QStringList{"中学英语", "  B 2"}));
         QVERIFY(BookNameExists(store.Db, "A"));
         QCOMPARE(FindBookId(store.Db, "A", 0), 1);
-        QCOMPARE(ImportRefusal(store.Db, "x.txt", "A"), QString("您设置的词库已经存在，请重新设置！"));
+        // Its name is taken: importing it again offers to list it again instead.
+        QCOMPARE(ImportRefusal(store.Db, "x.txt", "A"), QString("《A》已被删除，是否恢复？"));
+        QCOMPARE(ImportRefusal(store.Db, "x.txt", "B"), QString("您设置的词库已经存在，请重新设置！"));
     }
 
     void treeOrderAndContents() {

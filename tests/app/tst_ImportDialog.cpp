@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -89,9 +92,9 @@ private slots:
         QTest::newRow("a listed book's name") << true << ""
                                               << "考研"
                                               << "您设置的词库已经存在，请重新设置！";
-        QTest::newRow("a removed book's name") << true << ""
-                                               << "旧书"
-                                               << "您设置的词库已经存在，请重新设置！";
+        QTest::newRow("a listed book's name between blanks") << true << ""
+                                                             << "\u3000考研 "
+                                                             << "您设置的词库已经存在，请重新设置！";
     }
     void refusalsChangeNothing() {
         QFETCH(bool, withFile);
@@ -214,7 +217,7 @@ private slots:
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("bad"), BookTypeBook);
         if (skip) {
             QCOMPARE(messages.Shown[1].Text, QString("恭喜您,导入词库成功了！"));
-            QCOMPARE(GetBookWordCount(store.Db, key), 5); // the skipped line counts
+            QCOMPARE(GetBookWordCount(store.Db, key), 4); // the words stored: the skipped line is none
             const QString table = GetBookStoreTable(store.Db, key);
             QCOMPARE(store.Column(table, "spelling"), (QStringList{"book", "don't", "x", "pen"}));
             QCOMPARE(store.Column(table, "pronunciation")[2], QString("64="));
@@ -224,6 +227,75 @@ private slots:
             QCOMPARE(CatalogueRows(store), 0);
             QVERIFY(!TableExists(store.Db, QStringLiteral("lib1")));
         }
+    }
+
+    void aRemovedBooksNameOffersToRestoreIt_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("Yes lists it again") << true;
+        QTest::newRow("No changes nothing") << false;
+    }
+    void aRemovedBooksNameOffersToRestoreIt() {
+        QFETCH(bool, restore);
+        TStoreFixture store;
+        const std::int32_t removed =
+            store.ImportBook(QStringLiteral("旧书"), TStoreFixture::NumberedLines(3));
+        SetBookDefault(store.Db, removed, 0);
+        const QString file = store.WriteWordFile(QStringLiteral("new.txt"), TStoreFixture::NumberedLines(5));
+        TScriptedMessages messages;
+        messages.Answers = {restore};
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, file);
+        Type(d.ediLibName, QStringLiteral("旧书 "));
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+
+        QCOMPARE(messages.Texts().first(), QString("《旧书》已被删除，是否恢复？"));
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        QCOMPARE(messages.Shown.size(), restore ? 2 : 1);
+        QCOMPARE(TreeBooks(store.Db), restore ? QStringList{"大学英语/旧书"} : QStringList{});
+        // Nothing is imported either way: the book keeps its own three words.
+        QCOMPARE(CatalogueRows(store), 1);
+        QCOMPARE(store.Column(QStringLiteral("lib1"), "spelling").size(), 3);
+        QVERIFY(!TableExists(store.Db, QStringLiteral("lib2")));
+        QVERIFY(ControlsEnabled(d));
+    }
+
+    void anotherProgramHoldingTheDatabaseIsWaitedForThenNamed() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile(QStringLiteral("new.txt"), TStoreFixture::NumberedLines(5));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(store.App.File(QStringLiteral("data/test.db")));
+        QVERIFY(other.open());
+        auto read = std::make_unique<QSqlQuery>(other);
+        QVERIFY(read->exec("BEGIN") && read->exec("SELECT count(*) FROM bookinfo") && read->next());
+
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, file);
+        QString barSaid;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (d.pbImport->isTextVisible() && barSaid.isEmpty()) barSaid = d.pbImport->text();
+        });
+        watch.start(20);
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        watch.stop();
+
+        QVERIFY2(barSaid.startsWith("单词数据库正被其他程序使用，正在等待"), qPrintable(barSaid));
+        QCOMPARE(messages.Shown.size(), 1);
+        const QStringList lines = messages.Shown[0].Text.split('\n');
+        QCOMPARE(lines.first(), QString("导入词库失败了！"));
+        QVERIFY2(lines.last().startsWith("单词数据库正被其他程序使用"), qPrintable(lines.last()));
+        QVERIFY(!d.pbImport->isTextVisible());
+        QVERIFY(ControlsEnabled(d));
+        read->exec("ROLLBACK");
+        read.reset();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QCOMPARE(CatalogueRows(store), 0);
+        QVERIFY(!TableExists(store.Db, QStringLiteral("lib1")));
     }
 
     void aProgressBarFollowsTheImport() {
@@ -251,20 +323,23 @@ private slots:
     void failuresAreReportedWithTheirReason_data() {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing file") << QByteArray() << "无法";
+        QTest::newRow("missing file") << QByteArray() << "不存在";
         QTest::newRow("no word in the file") << QByteArray("\r\n  \r\n") << "没有单词";
         QTest::newRow("not text") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "";
+        QTest::newRow("a folder") << QByteArray("/") << "是一个文件夹";
     }
     void failuresAreReportedWithTheirReason() {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         TStoreFixture store;
         const QString file = content.isEmpty() ? store.App.File(QStringLiteral("missing.txt"))
+                             : content == "/"  ? store.App.File(QStringLiteral("data"))
                                                : store.WriteFile(QStringLiteral("broken.txt"), content);
         TScriptedMessages messages;
         TImportDialog d(store.Db);
         Open(d);
         Type(d.sFileName->Edit, file);
+        Type(d.ediLibName, QStringLiteral("book"));
         QTest::mouseClick(d.btnImport, Qt::LeftButton);
         QCOMPARE(messages.Shown.size(), 1);
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);

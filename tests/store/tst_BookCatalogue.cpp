@@ -2,10 +2,14 @@
 // the leaderboard.
 #include "StoreFixture.h"
 #include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/TextUtils.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -53,7 +57,10 @@ private slots:
         QCOMPARE(GetBookName(store.Db, 99), QString());
         QCOMPARE(GetBookClass(store.Db, 99), -1);
         QCOMPARE(FindBookId(store.Db, "新概念英语", 0), -1);
-        QVERIFY(!BookNameExists(store.Db, "新概念 "));
+        QVERIFY(!BookNameExists(store.Db, "新概念英"));
+        // Names are compared without the blanks around them, full-width ones too.
+        QVERIFY(BookNameExists(store.Db, "新概念 "));
+        QVERIFY(BookNameExists(store.Db, "\u3000新概念\t"));
         QVERIFY(!ShuffledCopyExists(store.Db, "other"));
     }
 
@@ -71,10 +78,11 @@ private slots:
         const std::int32_t key = store.ImportBook(name, {"book[buk]书"});
         QCOMPARE(key, 1);
         QVERIFY(BookNameExists(store.Db, name));
-        QCOMPARE(FindBookId(store.Db, name, 0), key);
-        QCOMPARE(GetBookName(store.Db, key), name);
-        QCOMPARE(CreateShuffledCopy(store.Db, key, name), 2);
-        QCOMPARE(FindBookId(store.Db, name, 2), 2);
+        const QString stored = TrimBookName(name); // a book's name is stored without blanks around it
+        QCOMPARE(FindBookId(store.Db, stored, 0), key);
+        QCOMPARE(GetBookName(store.Db, key), stored);
+        QCOMPARE(CreateShuffledCopy(store.Db, key, stored), 2);
+        QCOMPARE(FindBookId(store.Db, stored, 2), 2);
         QVERIFY(AddGameRecord(store.Db, Entry(name, 300, name)));
         QCOMPARE(LoadGameRecords(store.Db, 20).at(0).Name, name);
         QCOMPARE(LoadRecordBooks(store.Db), QStringList{name});
@@ -109,6 +117,174 @@ private slots:
             found << QString("%1 %2 %3").arg(b.Id).arg(b.BookName).arg(b.WordNumber);
         }
         QCOMPARE(found, books);
+    }
+
+    void bookNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("trimmed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << "四级"
+                               << "四级" << true;
+        QTest::newRow("ASCII blanks around") << " \t四级  "
+                                             << "四级" << true;
+        QTest::newRow("full-width blanks around") << "\u3000四级\u3000"
+                                                  << "四级" << true;
+        QTest::newRow("blanks inside stay") << " 新 概念 "
+                                            << "新 概念" << true;
+        QTest::newRow("only blanks") << " \u3000 "
+                                     << "" << false;
+        QTest::newRow("a TAB inside") << "a\tb"
+                                      << "a\tb" << false;
+        QTest::newRow("a line break inside") << "a\nb"
+                                             << "a\nb" << false;
+        QTest::newRow("a control character") << "a\x01b"
+                                             << "a\x01b" << false;
+        QTest::newRow("DEL") << "a\x7f"
+                             << "a\x7f" << false;
+        QTest::newRow("a line separator") << "a\u2028b"
+                                          << "a\u2028b" << false;
+        QTest::newRow("256 characters") << QString(256, 'x') << QString(256, 'x') << false;
+    }
+    void bookNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, trimmed);
+        QFETCH(bool, accepted);
+        QCOMPARE(TrimBookName(name), trimmed);
+        QCOMPARE(BookNameProblem(name).isEmpty(), accepted);
+        TStoreFixture store;
+        TImportReport report;
+        QCOMPARE(ImportWordLib(store.Db, store.WriteWordFile("a.txt", {"a[]b"}), name, 3, {}, &report),
+                 accepted);
+        if (accepted) {
+            QCOMPARE(GetBookName(store.Db, report.Key), trimmed);
+        } else {
+            QCOMPARE(report.Error, BookNameProblem(name));
+            QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(0));
+        }
+    }
+
+    void titleMarks() {
+        QCOMPARE(InTitleMarks("四级"), QString("《四级》"));
+        QCOMPARE(InTitleMarks("《最新TOEFL词汇》"), QString("《最新TOEFL词汇》"));
+        QCOMPARE(InTitleMarks("《上》册"), QString("《《上》册》"));
+    }
+
+    void aRemovedBookIsRestoredOrDeletedForGood() {
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook("旧书", TStoreFixture::NumberedLines(12)), 1);
+        QCOMPARE(store.ImportBook("留下", TStoreFixture::NumberedLines(5)), 2);
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "旧书"), 3);
+        QCOMPARE(CreateShuffledCopy(store.Db, 2, "留下"), 4);
+        SetBookDefault(store.Db, 1, 0);
+
+        const auto removed = ReadRemovedBooks(store.Db);
+        QCOMPARE(removed.size(), std::size_t(1)); // the copies (isdefault 0 too) are no removed books
+        QCOMPARE(removed[0].Id, 1);
+        QCOMPARE(removed[0].WordNumber, 12);
+        QCOMPARE(FindRemovedBook(store.Db, "\u3000旧书 "), 1);
+        QCOMPARE(FindRemovedBook(store.Db, "留下"), -1);
+
+        QVERIFY(RestoreBook(store.Db, 1));
+        QCOMPARE(ReadListedBooks(store.Db, 3).size(), std::size_t(2));
+        QVERIFY(!RestoreBook(store.Db, 1)); // listed already
+        QVERIFY(!RestoreBook(store.Db, 3)); // a copy is no book
+        QString error;
+        QVERIFY(!PurgeBook(store.Db, 1, &error)); // only a removed book goes for good
+        QVERIFY(!error.isEmpty());
+        QVERIFY(TableExists(store.Db, "lib1"));
+
+        SetBookDefault(store.Db, 1, 0);
+        QVERIFY(PurgeBook(store.Db, 1, &error));
+        QVERIFY(!TableExists(store.Db, "lib1"));
+        QVERIFY(!TableExists(store.Db, "randomlib1"));
+        QVERIFY(!BookNameExists(store.Db, "旧书"));
+        QCOMPARE(store.Scalar("SELECT group_concat(id) FROM bookinfo").toString(), QString("2,4"));
+        QCOMPARE(store.Column("lib2", "spelling").size(), 5);
+        QCOMPARE(store.Column("randomlib2", "spelling").size(), 5);
+        QVERIFY(ReadRemovedBooks(store.Db).empty());
+        // The name is free again.
+        QCOMPARE(store.ImportBook("旧书", TStoreFixture::NumberedLines(2)), 5);
+    }
+
+    void deletingForGoodKeepsATableAnotherRowNames() {
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook("removed", TStoreFixture::NumberedLines(3)), 1);
+        // Edited by hand: a listed book reads the removed book's table.
+        QVERIFY(AddBookInfo(store.Db, "shares", 3, "LIB1", 7, BookTypeBook, 3, 1));
+        SetBookDefault(store.Db, 1, 0);
+        QVERIFY(PurgeBook(store.Db, 1));
+        QCOMPARE(store.Column("lib1", "spelling").size(), 3);
+        QCOMPARE(store.Scalar("SELECT group_concat(id) FROM bookinfo").toString(), QString("7"));
+    }
+
+    void deletingForGoodIsOneTransaction() {
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook("removed", TStoreFixture::NumberedLines(3)), 1);
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "removed"), 2);
+        SetBookDefault(store.Db, 1, 0);
+        {
+            // Another program reads the database: nothing may be deleted, not even a part.
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            other.setDatabaseName(store.App.File("data/test.db"));
+            QVERIFY(other.open());
+            QSqlQuery read(other);
+            QVERIFY(read.exec("BEGIN") && read.exec("SELECT count(*) FROM bookinfo") && read.next());
+            QString error;
+            QVERIFY(!PurgeBook(store.Db, 1, &error));
+            QVERIFY2(error.startsWith("单词数据库正被其他程序使用"), qPrintable(error));
+            read.exec("ROLLBACK");
+            read = QSqlQuery();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("reader");
+        QCOMPARE(store.Scalar("SELECT group_concat(id) FROM bookinfo").toString(), QString("1,2"));
+        QVERIFY(TableExists(store.Db, "lib1"));
+        QVERIFY(TableExists(store.Db, "randomlib1"));
+        QVERIFY(PurgeBook(store.Db, 1));
+        QCOMPARE(store.Scalar("SELECT count(*) FROM bookinfo").toInt(), 0);
+    }
+
+    void theCountNeverPromisesMoreWordsThanStored() {
+        TStoreFixture store;
+        // An older program counted a skipped line: 13 for 12 words.
+        QVERIFY(CreateWordTable(store.Db, "lib1"));
+        for (const QString& line : TStoreFixture::NumberedLines(12)) {
+            TWordInfo word;
+            QVERIFY(SplitWordLine(line, word));
+            QVERIFY(InsertWordInfo(store.Db, word, "lib1"));
+        }
+        QVERIFY(AddBookInfo(store.Db, "old", 13, "lib1", 1, BookTypeBook, 3, 1));
+        QCOMPARE(GetBookWordCount(store.Db, 1), 12);
+        QCOMPARE(ReadBookInfos(store.Db).at(0).WordNumber, 12);
+        QCOMPARE(ReadListedBooks(store.Db, 3).at(0).WordNumber, 12);
+        QCOMPARE(store.Scalar("SELECT wordnumber FROM bookinfo WHERE id = 1").toInt(), 13); // left as it is
+        const std::int32_t copy = CreateShuffledCopy(store.Db, 1, "old");
+        QCOMPARE(GetBookWordCount(store.Db, copy), 12);
+        TWordInfos last;
+        QVERIFY(LoadGateWords(store.Db, "lib1", CeilDiv(GetBookWordCount(store.Db, 1), WordsPerTollGate),
+                              WordsPerTollGate, last));
+        QCOMPARE(last.size(), std::size_t(2));
+        // A smaller stored count is kept: the count never grows past what the catalogue says.
+        store.Db.ExecuteCommand("UPDATE bookinfo SET wordnumber = 10 WHERE id = 1");
+        QCOMPARE(GetBookWordCount(store.Db, 1), 10);
+    }
+
+    void tablesOfListedBooks() {
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook("listed", {"a[]1"}), 1);
+        QCOMPARE(store.ImportBook("removed", {"a[]1"}), 2);
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "listed"), 3);
+        QCOMPARE(CreateShuffledCopy(store.Db, 2, "removed"), 4);
+        SetBookDefault(store.Db, 2, 0);
+        QVERIFY(IsListedBookTable(store.Db, "lib1"));
+        QVERIFY(IsListedBookTable(store.Db, "LIB1"));
+        QVERIFY(IsListedBookTable(store.Db, "randomlib1"));
+        QVERIFY(!IsListedBookTable(store.Db, "lib2"));
+        QVERIFY(!IsListedBookTable(store.Db, "randomlib2"));
+        QVERIFY(!IsListedBookTable(store.Db, "lib9"));
+        QVERIFY(!IsListedBookTable(store.Db, "bookinfo"));
+        RestoreBook(store.Db, 2);
+        QVERIFY(IsListedBookTable(store.Db, "randomlib2"));
     }
 
     void replacingTheCopyRowKeepsOneRowWithTheBooksClass() {

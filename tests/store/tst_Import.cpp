@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(store.Column("lib1", "spelling"), (QStringList{"a", "b", "c"}));
         QCOMPARE(report.LineCount, 5);
         QCOMPARE(report.WordCount, 3);
-        QCOMPARE(GetBookWordCount(store.Db, 1), 5); // the skipped lines count
+        QCOMPARE(GetBookWordCount(store.Db, 1), 3); // the words stored, skipped lines not counted
+        QCOMPARE(store.Scalar("SELECT wordnumber FROM bookinfo WHERE id = 1").toInt(), 3);
     }
 
     void theLineQuestion() {
@@ -186,7 +187,7 @@ private slots:
         QCOMPARE(stored.mid(147, 3), (QStringList{"w148", "w149", "w152"}));
         QCOMPARE(stored.last(), QString("w250"));
         QCOMPARE(store.Column("lib1", "id").last(), QString("247"));
-        QCOMPARE(GetBookWordCount(store.Db, 1), 250);
+        QCOMPARE(store.Scalar("SELECT wordnumber FROM bookinfo WHERE id = 1").toInt(), 247);
     }
 
     void answeringNoWritesNothing() {
@@ -260,7 +261,7 @@ private slots:
         QVERIFY(!TableExists(store.Db, "lib1"));
         QVERIFY(ImportWordLib(store.Db, file, "long", 3, Answer(true)));
         QCOMPARE(store.Column("lib1", "spelling"), (QStringList{"a", "b"}));
-        QCOMPARE(GetBookWordCount(store.Db, 1), 3);
+        QCOMPARE(store.Scalar("SELECT wordnumber FROM bookinfo WHERE id = 1").toInt(), 2);
     }
 
     void aFileOfOnlyBadLinesMakesNoBook() {
@@ -277,12 +278,103 @@ private slots:
         QCOMPARE(ImportRefusal(store.Db, "  ", "name"), QString("请选择要导入的词库文件！"));
         QCOMPARE(ImportRefusal(store.Db, "a.txt", " "), QString("请设置导入后的词库文件名称！"));
         QCOMPARE(ImportRefusal(store.Db, "a.txt", "taken"), QString("您设置的词库已经存在，请重新设置！"));
-        QCOMPARE(ImportRefusal(store.Db, "a.txt", "taken "), QString());
+        // Blanks around a name, ASCII or full-width, make no other book.
+        QCOMPARE(ImportRefusal(store.Db, "a.txt", "taken "), QString("您设置的词库已经存在，请重新设置！"));
+        QCOMPARE(ImportRefusal(store.Db, "a.txt", "\u3000taken"),
+                 QString("您设置的词库已经存在，请重新设置！"));
+        QCOMPARE(ImportRefusal(store.Db, "a.txt", "tak en"), QString());
+        QCOMPARE(ImportRefusal(store.Db, "a.txt", "new\tname"),
+                 QString("词库名称不能含有制表符、换行符等控制字符，请重新设置！"));
         const QString file = store.WriteWordFile("a.txt", Sample);
         for (std::int32_t bookClass : {0, 8, -1})
             QVERIFY(!ImportWordLib(store.Db, file, "new", bookClass, Answer(true)));
         QVERIFY(!ImportWordLib(store.Db, file, "taken", 3, Answer(true)));
+        QVERIFY(!ImportWordLib(store.Db, file, " taken\u3000", 3, Answer(true)));
         QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(1));
+    }
+
+    void aRemovedBooksNameOffersToRestoreIt() {
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook("旧书", Sample), 1);
+        QCOMPARE(store.ImportBook("《上册》", Sample), 2);
+        SetBookDefault(store.Db, 1, 0);
+        SetBookDefault(store.Db, 2, 0);
+        const TImportCheck check = CheckImportRequest(store.Db, "a.txt", " 旧书");
+        QVERIFY(check.Refusal.isEmpty());
+        QCOMPARE(check.RemovedKey, 1);
+        QCOMPARE(check.RestoreQuestion, QString("《旧书》已被删除，是否恢复？"));
+        QCOMPARE(CheckImportRequest(store.Db, "a.txt", "《上册》").RestoreQuestion,
+                 QString("《上册》已被删除，是否恢复？"));
+        // Asked about anyway, the import itself refuses and writes nothing.
+        TImportReport report;
+        QVERIFY(!ImportWordLib(store.Db, store.WriteWordFile("a.txt", Sample), "旧书", 3, {}, &report));
+        QVERIFY(report.Error.contains("已被删除"));
+        QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(2));
+    }
+
+    void whatIsNotAFileSaysSo_data() {
+        QTest::addColumn<QString>("path"); // below the application folder unless absolute
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a missing file") << "missing.txt"
+                                        << "不存在";
+        QTest::newRow("a folder") << "data"
+                                  << "是一个文件夹";
+        QTest::newRow("a device") << "/dev/null"
+                                  << "不是普通文件";
+    }
+    void whatIsNotAFileSaysSo() {
+        QFETCH(QString, path);
+        QFETCH(QString, says);
+        TStoreFixture store;
+        const QString file = path.startsWith('/') ? path : store.App.File(path);
+        TImportReport report;
+        QVERIFY(!ImportWordLib(store.Db, file, "x", 3, {}, &report));
+        QVERIFY2(report.Error.contains(says), qPrintable(report.Error));
+        QCOMPARE(report.Error.contains("不存在"), path == "missing.txt");
+        QStringList lines;
+        QString error;
+        QVERIFY(!ReadWordFile(file, lines, &error));
+        QCOMPARE(error, report.Error);
+    }
+
+    void theEncodingIsDecidedOnTheEvidence_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<qint64>>("badLines");
+        QTest::addColumn<int>("stored");
+        QByteArray big;
+        for (int i = 1; i <= 1000; ++i)
+            big += QString("w%1[p]第%1个词\n").arg(i).toUtf8();
+        QByteArray damaged = big;
+        damaged.replace("w500[p]第", "w500[p]\xff\xfe第");
+        QTest::newRow("UTF-8 of 1000 lines, one line with bad bytes") << damaged << QList<qint64>{500} << 999;
+        QByteArray small = Sample.join("\r\n").toUtf8();
+        small.replace("don't[dount]", "don't[dount]\xc3");
+        QTest::newRow("a small UTF-8 file with a bad byte") << small << QList<qint64>{2} << 2;
+        QByteArray two = big;
+        two.replace("w10[p]第", "w10[p]\x80第");
+        two.replace("w999[p]", "w999[p]\xed\xa0\x80"); // an encoded surrogate is no UTF-8
+        QTest::newRow("two bad lines") << two << QList<qint64>{10, 999} << 998;
+        QTest::newRow("a real GBK file stays GBK") << ToGbk(Sample.join("\r\n")) << QList<qint64>{} << 3;
+        QByteArray gbkLong;
+        for (int i = 1; i <= 300; ++i)
+            gbkLong += ToGbk(QString("w%1[p]n. 书；灰；助动词，中文释义第%1条\r\n").arg(i));
+        QTest::newRow("a long GBK file stays GBK") << gbkLong << QList<qint64>{} << 300;
+    }
+    void theEncodingIsDecidedOnTheEvidence() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<qint64>, badLines);
+        QFETCH(int, stored);
+        TStoreFixture store;
+        QList<qint64> asked;
+        QVERIFY(ImportWordLib(store.Db, store.WriteFile("w.txt", bytes), "b", 3, Answer(true, &asked)));
+        QCOMPARE(asked, badLines);
+        QCOMPARE(GetBookWordCount(store.Db, 1), stored);
+        // Whatever was decoded reads as the text that was written: no replacement characters, no
+        // mojibake.
+        for (const QString& meaning : store.Column("lib1", "meaning")) {
+            QVERIFY2(!meaning.contains(QChar(0xFFFD)), qPrintable(meaning));
+            QVERIFY2(meaning.contains(QRegularExpression("^(n\\. )?[书灰助第]")), qPrintable(meaning));
+        }
     }
 
     void keys() {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +39,21 @@ class TestStoreCli : public QObject {
         return f.fileName();
     }
     static bool OneLine(const QString& text) { return text.endsWith('\n') && text.count('\n') == 1; }
+
+    // Lists a book again or removes it, as the game's book dialog does.
+    void SetListed(int key, bool listed) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edit");
+            db.setDatabaseName(FDir.filePath("data/lib.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(
+                QString("UPDATE bookinfo SET isdefault = %1 WHERE id = %2").arg(listed ? 1 : 0).arg(key)));
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("edit");
+    }
 
 private slots:
     void initTestCase() {
@@ -98,7 +115,7 @@ private slots:
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, QString("2\n"));
         r = Run({"list"});
-        QCOMPARE(r.Out, QString("1\tTom's \"book\"\t13\tlib1\t0\t3\t1\n"
+        QCOMPARE(r.Out, QString("1\tTom's \"book\"\t12\tlib1\t0\t3\t1\n"
                                 "2\tTom's \"book\"\t12\trandomlib1\t2\t3\t0\n"));
 
         r = Run({"gate", "lib1", "2"});
@@ -113,6 +130,33 @@ private slots:
         QVERIFY(back.open(QIODevice::ReadOnly));
         lines.removeAt(4);
         QCOMPARE(back.readAll(), ToGbk(lines.join("\r\n") + "\r\n"));
+
+        // A folder given as the word file says so.
+        r = Run({"import", FDir.path(), "x", "3"});
+        QCOMPARE(r.Code, 1);
+        QVERIFY2(r.Err.contains("文件夹"), qPrintable(r.Err));
+        QVERIFY(!r.Err.contains("不存在"));
+        // A name with a TAB would break this tool's own output.
+        r = Run({"import", file, "a\tb", "3"});
+        QCOMPARE(r.Code, 1);
+        QVERIFY(r.Err.contains("控制字符"));
+
+        // A removed book: importing its name says how to restore it, and nothing changes.
+        SetListed(1, false);
+        r = Run({"import", file, " Tom's \"book\"", "3"});
+        QCOMPARE(r.Code, 1);
+        QVERIFY(OneLine(r.Err));
+        QVERIFY2(r.Err.contains("《Tom's \"book\"》已被删除") && r.Err.contains("badgerlink-lib restore 1"),
+                 qPrintable(r.Err));
+        QCOMPARE(Run({"list"}).Out.count('\n'), 2);
+        QCOMPARE(Run({"restore", "1"}).Code, 0);
+        QVERIFY(Run({"list"}).Out.startsWith("1\tTom's \"book\"\t12\tlib1\t0\t3\t1\n"));
+        QCOMPARE(Run({"restore", "1"}).Code, 1); // listed already
+        QCOMPARE(Run({"purge", "1"}).Code, 1);   // only a removed book goes for good
+        SetListed(1, false);
+        QCOMPARE(Run({"purge", "1"}).Code, 0);
+        QCOMPARE(Run({"list"}).Out, QString()); // its shuffled copy went with it
+        QCOMPARE(Run({"import", file, "Tom's \"book\"", "3"}).Code, 0);
     }
 };
 
