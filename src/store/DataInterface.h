@@ -6,6 +6,13 @@
 #include <QVariant>
 #include <QVariantList>
 
+// Why an open failed, where the reason matters to what happens next.
+enum class TOpenFault {
+    None,         // opened, or a failure of the file itself (missing, not a word database)
+    Installation, // the data folder, the configuration or its database name is missing
+    Busy,         // another program holds the database past the busy timeout (5 s); worth a retry
+};
+
 // The data module: owns the one connection to the word database. The database is the SQLite file
 // data/<value of key "data">.db below the application folder. Every statement it runs takes its values
 // as bound parameters; table names are checked with IsPlainTableName before they reach a statement.
@@ -32,6 +39,8 @@ public:
     QString FileName() const { return FFileName; }
     // Why the last open or statement failed.
     QString LastError() const { return FLastError; }
+    // The kind of the last open's failure.
+    TOpenFault OpenFault() const { return FFault; }
 
     // Runs a statement that returns no rows. True when it ran; false on any failure, which is not
     // reported further (LastError() keeps the reason).
@@ -55,6 +64,7 @@ private:
     QSqlDatabase FDb;
     QString FFileName;
     QString FLastError;
+    TOpenFault FFault = TOpenFault::None;
 };
 
 // One transaction on the connection: begun at construction (taking the write lock at once), rolled
