@@ -32,6 +32,7 @@ struct TLine {
 // The file as read once: its lines, its encoding and an index of the values.
 struct TParsed {
     bool Exists = false;
+    bool Unreadable = false; // there, but could not be read: never replaced
     TEncoding Encoding = TEncoding::Gbk;
     QByteArray LineEnd = QByteArrayLiteral("\r\n"); // used for lines the program adds
     std::vector<TLine> Lines;
@@ -138,7 +139,7 @@ QString StripQuotes(const QString& value) {
     return value;
 }
 
-std::shared_ptr<const TParsed> Parse(const QByteArray& fileBytes, bool exists) {
+std::shared_ptr<TParsed> Parse(const QByteArray& fileBytes, bool exists) {
     auto parsed = std::make_shared<TParsed>();
     parsed->Exists = exists;
     parsed->Encoding = DecideEncoding(fileBytes);
@@ -206,7 +207,8 @@ std::shared_ptr<const TParsed> Load(const QString& path) {
         exists = true;
         bytes = file.readAll();
     }
-    std::shared_ptr<const TParsed> parsed = Parse(bytes, exists);
+    const std::shared_ptr<TParsed> parsed = Parse(bytes, exists);
+    parsed->Unreadable = stamp.Exists && !exists;
     // Kept only when the file did not change while it was read.
     if (exists && StampOf(path) == stamp) {
         QMutexLocker lock(&CacheLock);
@@ -229,6 +231,8 @@ QString ReadString(const QString& path, const QString& section, const QString& k
 
 bool WriteString(const QString& path, const QString& section, const QString& key, const QString& value) {
     const std::shared_ptr<const TParsed> parsed = Load(path);
+    // A file that is there but cannot be read would lose every other line.
+    if (parsed->Unreadable) return false;
     // A line break inside a value would split it into lines of its own.
     QString flat = value;
     flat.replace(QLatin1String("\r\n"), QLatin1String(" "));

@@ -461,6 +461,20 @@ private slots:
         }
     }
 
+    void aFileThatCannotBeReadIsNeverReplaced() {
+        TTempAppFolder app;
+        const QByteArray old = ToGbk("[system]\r\nLevel=1\r\nBookName=考研\r\n");
+        WriteRaw(app.ConfigPath(), old);
+        QFile::setPermissions(app.ConfigPath(), QFileDevice::WriteOwner);
+        if (QFile(app.ConfigPath()).open(QIODevice::ReadOnly)) {
+            QFile::setPermissions(app.ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSKIP("running as root: permissions do not stop reads");
+        }
+        QVERIFY_THROWS_EXCEPTION(TAppError, WriteSysInteger("Level", 3));
+        QFile::setPermissions(app.ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(ReadRaw(app.ConfigPath()), old);
+    }
+
     void writeIntoReadOnlyFolderRaisesAndKeepsTheOldFile() {
         TTempAppFolder app;
         const QByteArray old = ToGbk("[system]\r\nLevel=1\r\nBookName=考研\r\n");
