@@ -39,8 +39,24 @@ void ShowException(std::exception_ptr error) {
 }
 
 bool DataModuleCreate(TDataInterface& data) {
-    if (data.OpenDatabase()) return true;
-    MsgBox::Error(
-        QStringLiteral("无法打开单词数据库“%1”：%2。\n程序将退出。").arg(data.FileName(), data.LastError()));
-    return false;
+    for (;;) {
+        if (data.OpenDatabase()) return true;
+        switch (data.OpenFault()) {
+        case TOpenFault::Busy:
+            // The open has waited its bounded time already; the player decides whether to wait more.
+            if (MsgBox::Question(QStringLiteral("单词数据库正被其他程序使用（例如词库工具正在打乱课本）。\n"
+                                                "请等它完成后按“是”重试，按“否”退出程序。")))
+                continue;
+            MsgBox::Error(QStringLiteral("单词数据库正被其他程序使用，程序将退出。"));
+            return false;
+        case TOpenFault::Installation:
+            MsgBox::Error(QStringLiteral("%1。\n程序将退出。").arg(data.LastError()));
+            return false;
+        case TOpenFault::None:
+            break;
+        }
+        MsgBox::Error(QStringLiteral("无法打开单词数据库“%1”：%2。\n程序将退出。")
+                          .arg(data.FileName(), data.LastError()));
+        return false;
+    }
 }

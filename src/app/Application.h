@@ -16,5 +16,7 @@ public:
 void ShowException(std::exception_ptr error);
 
 // Opens the word database the configuration names; when it fails, tells the player which file could not
-// be opened and why, and answers false: the program then ends with a non-zero exit code.
+// be opened and why (or which part of the installation is missing), and answers false: the program then
+// ends with a non-zero exit code. A database held by another program is offered again until the player
+// gives up.
 bool DataModuleCreate(TDataInterface& data);

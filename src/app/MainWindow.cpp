@@ -5,6 +5,7 @@
 #include "app/BackgroundMediaDialog.h"
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
+#include "app/HelpWindow.h"
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
 #include "app/LeaderboardDialog.h"
@@ -13,6 +14,8 @@
 #include "app/SpinEdit.h"
 #include "app/Styles.h"
 #include "app/TollGateDialog.h"
+#include "app/WordLookupDialog.h"
+#include "common/AppError.h"
 #include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
@@ -20,6 +23,8 @@
 #include "platform/Shell.h"
 #include "store/BookCatalogue.h"
 #include "store/DataInterface.h"
+#include "store/StartupCheck.h"
+#include "store/WordLookup.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -361,8 +366,16 @@ void TMainWindow::CreateMenu() {
 
     // The program has no web site: its home page, forum, feedback and learning pages are sections of
     // the help.
-    const auto openHelp = [this](const QString& section) {
-        return [section] { OpenFile(AppFile(QLatin1String(HelpFile)), section); };
+    const auto openHelp = [this](const QString& section) { return [this, section] { ShowHelp(section); }; };
+    // An address that is not configured is said, not passed over.
+    const auto openConfigured = [this](QString (*read)(), const char* what) {
+        return [this, read, what] {
+            const QString address = read().trimmed();
+            if (address.isEmpty())
+                MsgBox::Info(QStringLiteral("配置文件没有指定%1的地址。").arg(QString::fromUtf8(what)), this);
+            else
+                OpenAddress(address);
+        };
     };
     connect(chooseBookAction, &QAction::triggered, this, &TMainWindow::ChooseBook);
     connect(quitAction, &QAction::triggered, this, &TMainWindow::close);
@@ -372,8 +385,10 @@ void TMainWindow::CreateMenu() {
     connect(chooseTollGateAction, &QAction::triggered, this, &TMainWindow::ChooseTollGate);
     connect(countdownTimesAction, &QAction::triggered, this, &TMainWindow::SetCountdownTimes);
     connect(importBookAction, &QAction::triggered, this, &TMainWindow::ImportBook);
-    connect(downloadBooksAction, &QAction::triggered, this, [] { OpenAddress(ReadBookDownloadAddress()); });
-    connect(speechEnginesAction, &QAction::triggered, this, [] { OpenAddress(ReadVoiceDownloadAddress()); });
+    connect(downloadBooksAction, &QAction::triggered, this,
+            openConfigured(ReadBookDownloadAddress, "下载词库"));
+    connect(speechEnginesAction, &QAction::triggered, this,
+            openConfigured(ReadVoiceDownloadAddress, "下载语音引擎"));
     connect(helpAction, &QAction::triggered, this, openHelp(QString()));
     connect(homePageAction, &QAction::triggered, this, openHelp(QStringLiteral("home")));
     connect(forumAction, &QAction::triggered, this, openHelp(QStringLiteral("forum")));
@@ -421,8 +436,16 @@ void TMainWindow::StartUp() {
     speechCheck->setChecked(ReadSpeakWords());
     speechAction->setChecked(speechCheck->isChecked());
 
-    for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard})
-        FSession.SetCountdownSeconds(difficulty, ReadLevelInterval(difficulty));
+    // What the configuration gets wrong is corrected and said once, in one message.
+    QStringList problems;
+    for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard}) {
+        QString problem;
+        const std::int32_t seconds = ReadLevelIntervalOr(
+            difficulty, TGameSession::DefaultCountdown[std::size_t(DifficultyToInt(difficulty) - 1)],
+            &problem);
+        if (!problem.isEmpty()) problems << problem;
+        FSession.SetCountdownSeconds(difficulty, seconds);
+    }
 
     TGameSetup setup;
     setup.StoreTableName = ReadStoreTableName();
@@ -431,7 +454,14 @@ void TMainWindow::StartUp() {
     setup.TollGateIndex = ReadTollGateIndex();
     setup.Difficulty = ReadDifficulty();
     setup.BookType = ReadBookType();
+    problems << CheckStartupGame(FData, setup);
     FSession.Load(setup);
+    if (!problems.isEmpty()) {
+        const QString text =
+            QStringLiteral("配置文件中有些设置不能用，已改用合适的值：\n") + problems.join('\n');
+        QMetaObject::invokeMethod(
+            this, [this, text] { MsgBox::Exclamation(text, this); }, Qt::QueuedConnection);
+    }
     ShowState(FSession.State());
 
     LoadRecentMenu();
@@ -453,12 +483,18 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FCountdownTimer.stop();
     if (!FShown) return;
     const TGameSetup& setup = FSession.Setup();
-    WriteStoreTableName(setup.StoreTableName);
-    WriteWordCount(setup.WordCount);
-    WriteBookName(setup.BookName);
-    WriteTollGateIndex(setup.TollGateIndex);
-    WriteDifficulty(setup.Difficulty);
-    WriteBookType(setup.BookType);
+    // A configuration that cannot be written (a read-only installation) is said once; the program still
+    // ends. Values that did not change are not written at all.
+    try {
+        WriteStoreTableName(setup.StoreTableName);
+        WriteWordCount(setup.WordCount);
+        WriteBookName(setup.BookName);
+        WriteTollGateIndex(setup.TollGateIndex);
+        WriteDifficulty(setup.Difficulty);
+        WriteBookType(setup.BookType);
+    } catch (const TAppError& e) {
+        MsgBox::Exclamation(QStringLiteral("无法保存这次游戏的进度。\n%1").arg(e.Message()), this);
+    }
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -828,6 +864,27 @@ QString TMainWindow::QueryWordAddress(const QString& typed) {
 }
 
 void TMainWindow::LookUpWord() {
-    const QString address = QueryWordAddress(queryEdit->text());
-    if (!address.isEmpty()) OpenAddress(QUrl(address, QUrl::StrictMode));
+    const QString typed = queryEdit->text();
+    const QString address = QueryWordAddress(typed);
+    if (address.isEmpty()) return;
+    // The installed books answer at once, without a network; the online dictionary is one click away.
+    const std::vector<TWordLookupHit> hits = LookUpWordInBooks(FData, typed);
+    if (hits.empty()) {
+        if (MsgBox::Question(
+                QStringLiteral("已安装的课本中没有“%1”这个单词。\n是否到在线字典查询？").arg(typed.trimmed()),
+                this))
+            OpenAddress(QUrl(address, QUrl::StrictMode));
+        return;
+    }
+    TCountdownHold hold(FSession);
+    TWordLookupDialog dialog(typed.trimmed(), hits, this);
+    if (dialog.exec() == QDialog::Accepted) OpenAddress(QUrl(address, QUrl::StrictMode));
+}
+
+void TMainWindow::ShowHelp(const QString& section) {
+    if (!FHelpWindow) FHelpWindow = new THelpWindow(this);
+    if (!FHelpWindow->ShowHelp(AppFile(QLatin1String(HelpFile)), section)) return;
+    FHelpWindow->show();
+    FHelpWindow->raise();
+    FHelpWindow->activateWindow();
 }

@@ -20,6 +20,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TDataInterface;
+class THelpWindow;
 class TSoundPlayer;
 class TWordSpeaker;
 
@@ -124,7 +125,11 @@ public:
     void ShowSpeechSettings();
     void ShowBackgroundSettings();
     void ChooseStyle(QAction* item);
+    // Looks the typed word up in the installed books; the online dictionary when asked.
     void LookUpWord();
+    // Shows the help in the program's own help window, at a section of it (empty: the top).
+    void ShowHelp(const QString& section = QString());
+    THelpWindow* HelpWindow() const { return FHelpWindow; }
     // The address the online dictionary opens for a typed word (empty for blank text).
     static QString QueryWordAddress(const QString& typed);
     void PlayBackgroundMusic();
@@ -171,4 +176,5 @@ private:
     bool FShown = false;
     bool FQuitApproved = false;
     bool FInCloseEvent = false;
+    THelpWindow* FHelpWindow = nullptr; // made at the first help command, a window of its own
 };

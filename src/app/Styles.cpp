@@ -7,11 +7,14 @@
 #include "platform/AtomicFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMetaEnum>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -52,6 +55,19 @@ QString PackageName(const QString& name) {
 QString PackageFile(const QString& packageName) {
     return AppFile(QStringLiteral("data/") + packageName + QStringLiteral(".asz"));
 }
+
+// Where the style file goes when data/ cannot be written (a read-only installation): the player's own
+// data folder, else the temporary folder.
+QStringList SparePackageFiles(const QString& packageName) {
+    QStringList files;
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!own.isEmpty()) files << own + QStringLiteral("/styles/") + packageName + QStringLiteral(".asz");
+    files << QDir::tempPath() + QStringLiteral("/badgerlink-styles-") + QDir::home().dirName() + '/' +
+                 packageName + QStringLiteral(".asz");
+    return files;
+}
+
+QString LastSkinFile;
 
 QColor Mix(const QColor& a, const QColor& b, qreal towardsB) {
     const auto channel = [towardsB](int x, int y) { return qRound(x + (y - x) * towardsB); };
@@ -172,9 +188,21 @@ void LoadSkin(const QString& name) {
     const QByteArray package = resource.readAll();
 
     // The file is named after the package, so that DeleteSkinFiles finds it whatever case was asked for.
-    const QString path = PackageFile(packageName);
-    if (!WriteFileAtomically(path, package))
-        throw TAppError(QStringLiteral("无法写入风格文件 %1。").arg(path));
+    QString path = PackageFile(packageName);
+    if (!WriteFileAtomically(path, package)) {
+        const QString first = path;
+        path.clear();
+        for (const QString& spare : SparePackageFiles(packageName)) {
+            QDir().mkpath(QFileInfo(spare).absolutePath());
+            if (WriteFileAtomically(spare, package)) {
+                path = spare;
+                break;
+            }
+        }
+        if (path.isEmpty())
+            throw TAppError(QStringLiteral("无法写入风格文件 %1。").arg(QDir::toNativeSeparators(first)));
+    }
+    LastSkinFile = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw TAppError(QStringLiteral("无法读取风格文件 %1。").arg(path));
     const QString sheet = QString::fromUtf8(file.readAll());
@@ -187,9 +215,13 @@ void LoadSkin(const QString& name) {
     app->setStyleSheet(sheet);
 }
 
+QString LoadedSkinFile() {
+    return LastSkinFile;
+}
+
 void DeleteSkinFiles() {
     for (const QString& name : SkinPackageNames()) {
-        const QString path = PackageFile(name);
-        if (QFile::exists(path)) QFile::remove(path);
+        for (const QString& path : QStringList{PackageFile(name)} + SparePackageFiles(name))
+            if (QFile::exists(path)) QFile::remove(path);
     }
 }

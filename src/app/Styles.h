@@ -21,10 +21,14 @@ const std::vector<std::int32_t>& SkinMenuTags();
 const QStringList& SkinPackageNames();
 
 // Writes the package of the named style (letter case does not matter) to data/<Name>.asz, replacing any
-// file there, reads it back from that file and applies it to the whole application at once. A style
-// without a package, or a package file that cannot be written or read, raises TAppError naming the
-// style or the file; the look is then left as it was.
+// file there, reads it back from that file and applies it to the whole application at once. When data/
+// cannot be written (a read-only installation) the file goes to the player's own data folder or, failing
+// that, the temporary folder, without a word. A style without a package, or a package file that cannot
+// be written anywhere or read, raises TAppError naming the style or the file; the look is then left as
+// it was.
 void LoadSkin(const QString& name);
+// The package file the last LoadSkin wrote.
+QString LoadedSkinFile();
 
-// Deletes the six package files data/<Name>.asz that exist; failures are ignored.
+// Deletes the six package files that exist, in data/ and in the other places; failures are ignored.
 void DeleteSkinFiles();

@@ -60,7 +60,7 @@ QString ReadSysString(const QString& key, const QString& def) {
 void WriteSysString(const QString& key, const QString& value) {
     const QString path = ConfigPath();
     if (!IniFile::WriteString(path, SystemSection, key, value))
-        throw TAppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+        throw TAppError(QStringLiteral("无法写入配置文件“%1”。").arg(QDir::toNativeSeparators(path)));
 }
 
 std::int32_t ReadSysInteger(const QString& key, std::int32_t def) {
@@ -142,8 +142,20 @@ QString GetDBFileName() {
     }
 }
 
+namespace {
+// The configuration file whose encrypt flag is overridden for this run, and the value in force.
+QString EncryptOverridePath;
+bool EncryptOverride = false;
+} // namespace
+
+void OverrideEncrypt(bool encrypt) {
+    EncryptOverridePath = ConfigPath();
+    EncryptOverride = encrypt;
+}
+
 bool IsEncrypt() {
     try {
+        if (!EncryptOverridePath.isEmpty() && EncryptOverridePath == ConfigPath()) return EncryptOverride;
         return ReadFlag(EncryptKey);
     } catch (...) {
         return false;
@@ -232,6 +244,17 @@ void WriteSpeakWords(bool speak) {
 
 std::int32_t ReadLevelInterval(TDifficulty difficulty) {
     return ReadSysInteger(LevelIntervalKey(difficulty));
+}
+
+std::int32_t ReadLevelIntervalOr(TDifficulty difficulty, std::int32_t def, QString* problem) {
+    const QString key = LevelIntervalKey(difficulty);
+    const QString text = ReadSysString(key).trimmed();
+    if (text.isEmpty()) return def;
+    const std::int32_t seconds = StrToIntDef(text, 0);
+    if (seconds >= 1) return seconds;
+    if (problem)
+        *problem = QStringLiteral("难度时间 %1=%2 不是有效的秒数，改用 %3 秒。").arg(key, text).arg(def);
+    return def;
 }
 
 void WriteLevelInterval(TDifficulty difficulty, std::int32_t seconds) {

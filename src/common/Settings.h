@@ -64,8 +64,8 @@ void SetAppPath(const QString& folder);
 QString AppFile(const QString& relative);
 
 // ---- configuration file, section "system" ---------------------------------------------------------
-// Each operation reads or writes the file itself; nothing is cached. A write that fails raises
-// TAppError("Unable to write to <full path>") and leaves the old file intact.
+// The file is parsed once per change (see IniFile). A write that fails raises
+// TAppError("无法写入配置文件“<full path>”。") and leaves the old file intact.
 
 QString ReadSysString(const QString& key, const QString& def = QString());
 void WriteSysString(const QString& key, const QString& value);
@@ -83,6 +83,9 @@ void WriteDatabaseName(const QString& name);
 QString GetDBFileName();
 // encrypt: the word texts of the database are enciphered. False also when the file cannot be read.
 bool IsEncrypt();
+// Makes IsEncrypt answer `encrypt` for the current configuration file for the rest of the run, without
+// changing the file (a flag that does not match the database's words).
+void OverrideEncrypt(bool encrypt);
 void WriteEncrypt(bool encrypt);
 // version: the version the about box shows; empty by default.
 QString ReadVersion();
@@ -113,6 +116,9 @@ void WriteSpeakWords(bool speak);
 // LevelInterval1..3: the seconds of a toll gate at each difficulty; 0 by default.
 std::int32_t ReadLevelInterval(TDifficulty difficulty);
 void WriteLevelInterval(TDifficulty difficulty, std::int32_t seconds);
+// The same, or def when the key is missing or holds no whole number of at least one second; for a value
+// that is there but unusable, *problem says so (in Chinese, naming the key and the value).
+std::int32_t ReadLevelIntervalOr(TDifficulty difficulty, std::int32_t def, QString* problem = nullptr);
 // The current game: StoreTableName, WordCount, BookName, TollGateIndex, Level and BookType. By default
 // toll gate 1 of 《最新TOEFL词汇》 (lib109, 3480 words), easy, book type 1 (the book's own order).
 QString ReadStoreTableName();

@@ -1,10 +1,20 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
+
+// A character after which a line may break: a blank, or a CJK character or punctuation mark.
+bool BreaksAfter(QChar c) {
+    return c.isSpace() || c.unicode() >= 0x2E80;
+}
 
 class TQtMessageService final : public TMessageService {
 public:
@@ -25,12 +35,25 @@ public:
             icon = QMessageBox::Critical;
             break;
         }
-        QMessageBox box(icon, QString::fromUtf8(MessageTitle), text, QMessageBox::NoButton, parent);
+        // The box is never wider than about half the screen: a long path in the text is shortened in
+        // the middle, and the whole text stays one button away.
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const int widest = screen ? std::max(240, screen->availableGeometry().width() / 2) : 600;
+        QMessageBox box(icon, QString::fromUtf8(MessageTitle), QString(), QMessageBox::NoButton, parent);
+        const QString shown = ElideLongRuns(text, box.fontMetrics(), widest);
+        box.setText(shown);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        if (shown != text) {
+            QPushButton* copy = box.addButton(QStringLiteral("复制全文"), QMessageBox::ActionRole);
+            copy->disconnect(); // copying leaves the box open
+            QObject::connect(copy, &QPushButton::clicked, copy,
+                             [text] { QGuiApplication::clipboard()->setText(text); });
+        }
         if (kind == TMessageKind::Question) {
-            box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+            QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
             QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
             box.setEscapeButton(no);
-            box.setDefaultButton(static_cast<QPushButton*>(box.buttons().first()));
+            box.setDefaultButton(yes);
             box.exec();
             return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole;
         }
@@ -48,6 +71,26 @@ TMessageService& Service() {
 }
 
 } // namespace
+
+QString ElideLongRuns(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+    QString result;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        if (BreaksAfter(text[start])) {
+            result += text[start++];
+            continue;
+        }
+        qsizetype end = start;
+        while (end < text.size() && !BreaksAfter(text[end]))
+            ++end;
+        const QString run = text.mid(start, end - start);
+        result += metrics.horizontalAdvance(run) > maxWidth
+                      ? metrics.elidedText(run, Qt::ElideMiddle, maxWidth)
+                      : run;
+        start = end;
+    }
+    return result;
+}
 
 void SetMessageService(TMessageService* service) {
     Installed = service;

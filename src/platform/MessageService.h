@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFontMetrics;
 class QWidget;
 
 // Every message box of the program goes through this one service, titled "提示信息", so that the
@@ -23,6 +24,10 @@ public:
 
 // The title of every message box.
 inline const char* const MessageTitle = "提示信息";
+
+// The text with every run that cannot be broken into lines (a path, an address: characters other than
+// blanks and CJK text) and is wider than maxWidth shortened in the middle ("/home/…/linkconfig.ini").
+QString ElideLongRuns(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
 // Installs another service (tests); nullptr goes back to the real message boxes. Not owned.
 void SetMessageService(TMessageService* service);

@@ -89,9 +89,26 @@ TDataInterface::~TDataInterface() {
 }
 
 bool TDataInterface::OpenDatabase() {
+    FFault = TOpenFault::None;
+    // What a broken installation lacks is named as such, not as a database called ".db".
+    const QString dataFolder = AppFile(QStringLiteral("data"));
+    if (!QFileInfo(dataFolder).isDir()) {
+        FFileName = QDir::toNativeSeparators(dataFolder);
+        FFault = TOpenFault::Installation;
+        FLastError = QStringLiteral("找不到数据文件夹“%1”，程序的安装不完整").arg(FFileName);
+        return false;
+    }
+    const QString config = AppFile(ConfigFileName);
+    if (!QFileInfo(config).isFile()) {
+        FFileName = QDir::toNativeSeparators(config);
+        FFault = TOpenFault::Installation;
+        FLastError = QStringLiteral("找不到配置文件“%1”，程序的安装不完整").arg(FFileName);
+        return false;
+    }
     const QString name = GetDBFileName();
     FFileName = AppFile(QStringLiteral("data/") + name);
     if (name.isEmpty() || name == QLatin1String(".db")) {
+        FFault = TOpenFault::Installation;
         FLastError = QStringLiteral("配置文件没有指定单词数据库的名称（键 data）");
         return false;
     }
@@ -99,6 +116,7 @@ bool TDataInterface::OpenDatabase() {
 }
 
 bool TDataInterface::OpenDatabaseFile(const QString& fileName) {
+    FFault = TOpenFault::None;
     FFileName = QDir::toNativeSeparators(fileName);
     return OpenPath(fileName);
 }
@@ -127,7 +145,15 @@ bool TDataInterface::OpenPath(const QString& fileName) {
     QSqlQuery probe(FDb);
     if (!probe.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                    "AND lower(name) = 'bookinfo'"))) {
-        FLastError = QStringLiteral("不是单词数据库文件（%1）").arg(ErrorText(probe.lastError()));
+        // Another program writing the file (a long shuffled copy) holds it past the busy timeout: the
+        // file is a database, only not free now.
+        const QString code = probe.lastError().nativeErrorCode();
+        if (code == QLatin1String("5") || code == QLatin1String("6")) {
+            FFault = TOpenFault::Busy;
+            FLastError = QStringLiteral("单词数据库正被其他程序使用");
+        } else {
+            FLastError = QStringLiteral("不是单词数据库文件（%1）").arg(ErrorText(probe.lastError()));
+        }
         probe = QSqlQuery();
         FDb.close();
         return false;

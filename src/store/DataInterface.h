@@ -7,6 +7,12 @@
 #include <QVariantList>
 
 #include <functional>
+// Why an open failed, where the reason matters to what happens next.
+enum class TOpenFault {
+    None,         // opened, or a failure of the file itself (missing, not a word database)
+    Installation, // the data folder, the configuration or its database name is missing
+    Busy,         // another program holds the database past the busy timeout (5 s); worth a retry
+};
 
 // The data module: owns the one connection to the word database. The database is the SQLite file
 // data/<value of key "data">.db below the application folder. Every statement it runs takes its values
@@ -46,6 +52,8 @@ public:
         FLastCode = code;
         FLastError = error;
     }
+    // The kind of the last open's failure.
+    TOpenFault OpenFault() const { return FFault; }
 
     // Runs a statement that returns no rows. True when it ran; false on any failure, which is not
     // reported further (LastError() keeps the reason).
@@ -77,6 +85,7 @@ private:
     QString FFileName;
     QString FLastError;
     int FLastCode = 0;
+    TOpenFault FFault = TOpenFault::None;
 };
 
 // The player's explanation of a failure with this SQLite result code when it is one of the storage

@@ -63,6 +63,65 @@ private slots:
         QVERIFY(!db.IsOpen());
     }
 
+    // What a broken installation lacks is named, never a database called "data/.db".
+    void aMissingPartOfTheInstallationIsNamed_data() {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("data folder") << "data"
+                                     << "找不到数据文件夹";
+        QTest::newRow("configuration") << "data/linkconfig.ini"
+                                       << "找不到配置文件";
+    }
+    void aMissingPartOfTheInstallationIsNamed() {
+        QFETCH(QString, removed);
+        QFETCH(QString, said);
+        TStoreFixture store;
+        store.Db.DataModuleDestroy();
+        const QString path = store.App.File(removed);
+        QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+        TScriptedMessages messages;
+        TDataInterface db;
+        QVERIFY(!DataModuleCreate(db));
+        QCOMPARE(messages.Shown.size(), 1);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Error);
+        QVERIFY2(messages.Shown[0].Text.startsWith(said), qPrintable(messages.Shown[0].Text));
+        QVERIFY(messages.Shown[0].Text.contains(QDir::toNativeSeparators(path)));
+        QVERIFY(!messages.Shown[0].Text.contains(".db"));
+    }
+
+    // Another program holding the database (a long shuffled copy) is not a foreign file: the player may
+    // retry, and No ends the program with the reason.
+    void aDatabaseHeldByAnotherProgramIsOfferedAgain_data() {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("retry once it is free") << true;
+        QTest::newRow("give up") << false;
+    }
+    void aDatabaseHeldByAnotherProgramIsOfferedAgain() {
+        QFETCH(bool, retry);
+        TStoreFixture store;
+        store.Db.DataModuleDestroy();
+        TDataInterface holder;
+        QVERIFY(holder.OpenDatabaseFile(store.App.File("data/test.db")));
+        QVERIFY(holder.ExecuteCommand("BEGIN EXCLUSIVE"));
+        TScriptedMessages messages;
+        messages.Answers = {retry};
+        messages.OnShow = [&holder] { holder.ExecuteCommand("ROLLBACK"); };
+        TDataInterface db;
+        QCOMPARE(DataModuleCreate(db), retry);
+        QCOMPARE(db.IsOpen(), retry);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        QVERIFY(messages.Shown[0].Text.startsWith("单词数据库正被其他程序使用"));
+        for (const auto& e : messages.Shown)
+            QVERIFY(!e.Text.contains("不是单词数据库"));
+        if (retry) {
+            QCOMPARE(messages.Shown.size(), 1);
+        } else {
+            QCOMPARE(messages.Shown.size(), 2);
+            QCOMPARE(messages.Shown[1].Kind, TMessageKind::Error);
+            QVERIFY(messages.Shown[1].Text.contains("单词数据库正被其他程序使用"));
+        }
+    }
+
     void theConfiguredDatabaseOpensWithoutAWord() {
         TStoreFixture store; // names data/test.db and creates it
         store.Db.DataModuleDestroy();

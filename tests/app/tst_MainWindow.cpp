@@ -6,11 +6,13 @@
 #include "StoreFixture.h"
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
+#include "app/HelpWindow.h"
 #include "app/InputBox.h"
 #include "app/MainWindow.h"
 #include "app/RecentGames.h"
 #include "app/SpinEdit.h"
 #include "app/TollGateDialog.h"
+#include "app/WordLookupDialog.h"
 #include "media/SoundPlayer.h"
 #include "store/BookCatalogue.h"
 
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -560,11 +563,13 @@ private slots:
         QFETCH(QString, query);
         Game game;
         TScriptedMessages messages;
+        messages.Answers = {true}; // not in the books: to the online dictionary
         TMainWindow w(game.Store.Db);
         Show(w);
         w.queryEdit->setText(typed);
         QTest::mouseClick(w.queryButton, Qt::LeftButton);
         if (query.isEmpty()) {
+            QVERIFY(messages.Shown.isEmpty());
             QVERIFY(FOpened.isEmpty());
             QVERIFY(TMainWindow::QueryWordAddress(typed).isEmpty());
         } else {
@@ -574,33 +579,253 @@ private slots:
         }
     }
 
-    void helpCommandsOpenTheHelpFile() {
+    void wordsAreLookedUpInTheInstalledBooksFirst() {
+        Game game;
+        QVERIFY(game.Store.ImportBook("第二本", {"w3[p]另一个意思", "o'clock[əˈklɒk]点钟"}) > 0);
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        // Found: shown at once with its books; closing opens nothing.
+        QString shown;
+        WhenDialogOpens<TWordLookupDialog>([&shown](TWordLookupDialog* d) {
+            shown = d->resultView->toPlainText();
+            d->closeButton->click();
+        });
+        w.queryEdit->setText(" W3 ");
+        QTest::mouseClick(w.queryButton, Qt::LeftButton);
+        QCOMPARE(shown,
+                 QString("w3 [p]  m3\n    出自：《测试课本》\nw3 [p]  另一个意思\n    出自：《第二本》"));
+        QVERIFY(FOpened.isEmpty());
+        QVERIFY(messages.Shown.isEmpty());
+        // 在线查词 opens the online dictionary for the word.
+        WhenDialogOpens<TWordLookupDialog>([](TWordLookupDialog* d) { d->onlineButton->click(); });
+        w.queryEdit->setText("o'clock");
+        QTest::keyClick(w.queryEdit, Qt::Key_Return);
+        QCOMPARE(FOpened.size(), 1);
+        QCOMPARE(FOpened[0].toString(QUrl::FullyEncoded), TMainWindow::QueryWordAddress("o'clock"));
+        // Not found: said, and No opens nothing.
+        w.queryEdit->setText("pear");
+        QTest::mouseClick(w.queryButton, Qt::LeftButton);
+        QCOMPARE(messages.Shown.size(), 1);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        QVERIFY(messages.Shown[0].Text.contains("“pear”"));
+        QCOMPARE(FOpened.size(), 1);
+    }
+
+    void helpOpensInTheProgramsOwnWindow() {
         Game game;
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        w.helpAction->trigger(); // no help file in this folder: nothing happens
-        QVERIFY(FOpened.isEmpty());
+        w.helpAction->trigger(); // no help file in this folder: said so
+        QCOMPARE(messages.Shown.size(), 1);
+        QVERIFY(messages.Shown[0].Text.contains("badgerlink.html"));
+        QVERIFY(!w.HelpWindow() || !w.HelpWindow()->isVisible());
         QFile help(game.Store.App.File("badgerlink.html"));
         QVERIFY(help.open(QIODevice::WriteOnly));
-        help.write("<html></html>");
+        help.write("<html><body><h1 id=\"home\">主页</h1><p><a href=\"#forum\">论坛</a> "
+                   "<a href=\"more.html\">更多</a> <a href=\"https://example.org/x\">网站</a> "
+                   "<a href=\"mailto:badger@example.org\">邮件</a> <a href=\"gone.html\">没有</a></p>"
+                   "<h2 id=\"forum\">论坛</h2><h2 id=\"feedback\">问题与建议</h2>"
+                   "<h2 id=\"resources\">英语学习资源</h2></body></html>");
         help.close();
-        w.helpAction->trigger();
-        w.homePageAction->trigger();
-        w.forumAction->trigger();
-        w.feedbackAction->trigger();
-        w.learningResourcesAction->trigger();
-        QCOMPARE(FOpened.size(), 5);
-        QCOMPARE(FOpened[0].toLocalFile(), QFileInfo(help).absoluteFilePath());
-        QStringList fragments;
-        for (const QUrl& url : FOpened.mid(1))
-            fragments << url.fragment();
-        QCOMPARE(fragments, (QStringList{"home", "forum", "feedback", "resources"}));
+        QFile more(game.Store.App.File("more.html"));
+        QVERIFY(more.open(QIODevice::WriteOnly));
+        more.write("<html><body>更多</body></html>");
+        more.close();
+
+        const QString file = QFileInfo(help).absoluteFilePath();
+        const std::pair<QAction*, QString> sections[] = {{w.helpAction, QString()},
+                                                         {w.homePageAction, "home"},
+                                                         {w.forumAction, "forum"},
+                                                         {w.feedbackAction, "feedback"},
+                                                         {w.learningResourcesAction, "resources"}};
+        for (const auto& [action, fragment] : sections) {
+            action->trigger();
+            THelpWindow* window = w.HelpWindow();
+            QVERIFY(window && window->isVisible());
+            QVERIFY(window->isWindow() && !window->isModal());
+            QCOMPARE(window->Source().toLocalFile(), file);
+            QCOMPARE(window->Source().fragment(), fragment);
+        }
+        QVERIFY(FOpened.isEmpty()); // the help never went to the desktop
+        QCOMPARE(messages.Shown.size(), 1);
+
+        // Links: sections and local files in the window, web and mail addresses to the desktop.
+        THelpWindow* window = w.HelpWindow();
+        emit window->browser->anchorClicked(QUrl("#forum"));
+        QCOMPARE(window->Source().fragment(), QString("forum"));
+        emit window->browser->anchorClicked(QUrl("https://example.org/x"));
+        emit window->browser->anchorClicked(QUrl("mailto:badger@example.org"));
+        QCOMPARE(FOpened, (QList<QUrl>{QUrl("https://example.org/x"), QUrl("mailto:badger@example.org")}));
+        emit window->browser->anchorClicked(QUrl("more.html"));
+        QCOMPARE(window->Source().toLocalFile(), QFileInfo(more).absoluteFilePath());
+        emit window->browser->anchorClicked(QUrl("gone.html"));
+        QCOMPARE(messages.Shown.size(), 2);
+        QVERIFY(messages.Shown[1].Text.contains("gone.html"));
+        QCOMPARE(window->Source().toLocalFile(), QFileInfo(more).absoluteFilePath());
+    }
+
+    void addressesTheDesktopCannotOpenAreShownToCopy() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
         WriteSysString("DuduLoadCiKu", "https://example.org/books");
         w.downloadBooksAction->trigger();
-        QCOMPARE(FOpened.last(), QUrl("https://example.org/books"));
-        w.speechEnginesAction->trigger(); // no address configured: nothing
-        QCOMPARE(FOpened.size(), 6);
+        QCOMPARE(FOpened, QList<QUrl>{QUrl("https://example.org/books")});
+        QVERIFY(messages.Shown.isEmpty());
+        w.speechEnginesAction->trigger(); // no address configured: said so
+        QCOMPARE(messages.Shown.size(), 1);
+        QVERIFY(messages.Shown[0].Text.contains("下载语音引擎"));
+
+        FDesktop.SetNoBrowser(true);
+        messages.Clear();
+        messages.Answers = {true};
+        w.downloadBooksAction->trigger();
+        w.webGuideAction->trigger();
+        w.queryEdit->setText("pear"); // in no book; the online dictionary is asked for
+        QTest::mouseClick(w.queryButton, Qt::LeftButton);
+        FDesktop.SetNoBrowser(false);
+        const QStringList texts = messages.Texts();
+        QCOMPARE(texts.size(), 4);
+        QVERIFY(texts[0].contains("https://example.org/books"));
+        QVERIFY(texts[1].contains("https://www.hao123.com/"));
+        QVERIFY(texts[3].contains(TMainWindow::QueryWordAddress("pear")));
+        for (const int i : {0, 1, 3}) {
+            QCOMPARE(messages.Shown[i].Kind, TMessageKind::Exclamation);
+            QVERIFY(texts[i].startsWith("无法打开这个地址"));
+        }
+        QCOMPARE(FOpened.size(), 1);
+    }
+
+    // Faults of the configuration are corrected and said once, in one message at start.
+    void startUpFaultsFallBackAndAreSaidOnce_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("book"); // the book played, "" for the configured one
+        QTest::addColumn<int>("gate");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("missing word table") << "StoreTableName"
+                                            << "lib77"
+                                            << "lib77"
+                                            << "默认课本" << 1 << 80;
+        QTest::newRow("missing word table, no default book") << "StoreTableName"
+                                                             << "lib77"
+                                                             << "lib77"
+                                                             << "测试课本" << 1 << 80;
+        QTest::newRow("the catalogue as word table") << "StoreTableName"
+                                                     << "bookinfo"
+                                                     << "bookinfo"
+                                                     << "默认课本" << 1 << 80;
+        QTest::newRow("a table name with a statement") << "StoreTableName"
+                                                       << "lib1; DROP TABLE bookinfo"
+                                                       << "DROP"
+                                                       << "默认课本" << 1 << 80;
+        QTest::newRow("countdown not a number") << "LevelInterval1"
+                                                << "abc"
+                                                << "LevelInterval1=abc"
+                                                << "" << 2 << 80;
+        QTest::newRow("countdown zero") << "LevelInterval1"
+                                        << "0"
+                                        << "LevelInterval1=0"
+                                        << "" << 2 << 80;
+        QTest::newRow("negative toll gate") << "TollGateIndex"
+                                            << "-3"
+                                            << "TollGateIndex=-3"
+                                            << "" << 1 << 80;
+        QTest::newRow("huge toll gate") << "TollGateIndex"
+                                        << "2147483647"
+                                        << "TollGateIndex=2147483647"
+                                        << "" << 1 << 80;
+        QTest::newRow("negative word count") << "WordCount"
+                                             << "-100"
+                                             << "WordCount=-100"
+                                             << "" << 2 << 80;
+    }
+    void startUpFaultsFallBackAndAreSaidOnce() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, said);
+        QFETCH(QString, book);
+        QFETCH(int, gate);
+        QFETCH(int, seconds);
+        Game game;
+        const std::int32_t other = game.Store.ImportBook("默认课本", TStoreFixture::NumberedLines(12));
+        QVERIFY(other > 0);
+        if (!QByteArray(QTest::currentDataTag()).contains("no default book")) {
+            // The default book's table (lib109) is there: it is the one fallen back on, though not first.
+            QVERIFY(game.Store.Db.ExecuteCommand("ALTER TABLE " + GetBookStoreTable(game.Store.Db, other) +
+                                                 " RENAME TO lib109"));
+            QVERIFY(game.Store.Db.ExecuteCommand("UPDATE bookinfo SET storetablename = 'lib109' WHERE id = ?",
+                                                 {other}));
+        }
+        WriteSysInteger("TollGateIndex", 2);
+        WriteSysString("LevelInterval1", "");
+        WriteSysString(key, value);
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QTRY_COMPARE(messages.Shown.size(), 1);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(messages.Shown.size(), 1);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
+        QVERIFY2(messages.Shown[0].Text.contains(said), qPrintable(messages.Shown[0].Text));
+        QCOMPARE(w.GameSetup().BookName, book.isEmpty() ? QString("测试课本") : book);
+        QCOMPARE(w.GameSetup().TollGateIndex, gate);
+        QCOMPARE(w.timeBar->maximum(), seconds);
+        QVERIFY(w.Session().HasCards());
+        QVERIFY(!w.Session().Board().Cards()[0].Word.Spelling.isEmpty());
+        QVERIFY(w.tollGateLabel->text().contains(QString("第%1关").arg(gate)));
+        QVERIFY(!w.tollGateLabel->text().contains('-'));
+    }
+
+    void enciphermentTheWordsDoNotHaveIsNotUsed() {
+        Game game; // plain words
+        WriteSysInteger("encrypt", 1);
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QTRY_COMPARE(messages.Shown.size(), 1);
+        QVERIFY(messages.Shown[0].Text.contains("encrypt=1"));
+        QCOMPARE(w.Session().Board().Cards().size(), std::size_t(20));
+        for (const TCard& card : w.Session().Board().Cards())
+            QVERIFY(!card.Word.Spelling.isEmpty() && !card.Word.Meaning.isEmpty());
+        QCOMPARE(ReadSysInteger("encrypt"), 1); // the file is left as it is
+    }
+
+    void aGoodConfigurationStartsWithoutAWord() {
+        Game game;
+        TScriptedMessages messages;
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY(messages.Shown.isEmpty());
+            w.close();
+        }
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    void aConfigurationThatCannotBeWrittenAtQuitIsSaidOnceInChinese() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.Session().GoToTollGate(3); // something to write
+        // The configuration's folder is in the way: the file cannot be replaced (as root too).
+        const QString config = game.Store.App.ConfigPath();
+        QVERIFY(QFile::rename(config, config + ".moved"));
+        QVERIFY(QDir().mkpath(config));
+        w.close();
+        QCOMPARE(messages.Shown.size(), 1);
+        QVERIFY(!messages.Shown[0].Text.contains("Unable"));
+        QVERIFY(messages.Shown[0].Text.startsWith("无法保存"));
+        QVERIFY(QDir(config).removeRecursively());
+        QVERIFY(QFile::rename(config + ".moved", config));
     }
 
     void styleMenu() {

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -245,22 +246,24 @@ private slots:
         QCOMPARE(QDir(folder.File("data")).entryList(QDir::Files), QStringList{"Blue.asz"});
     }
 
-    void aPackageFileThatCannotBeWrittenIsReported() {
+    void aDataFolderThatCannotBeWrittenSendsThePackageElsewhere() {
+        QStandardPaths::setTestModeEnabled(true); // the player's own folder is a test folder
         TTempAppFolder folder;
-        // The data folder is in the way as a plain file, so nothing can be written below it.
+        // The data folder is in the way as a plain file, so nothing can be written below it (as root too).
         QVERIFY(QDir(folder.Path()).rmdir(QStringLiteral("data")));
         QFile blocker(folder.File("data"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        try {
-            LoadSkin(QStringLiteral("Winter"));
-            QFAIL("no error raised");
-        } catch (const TAppError& e) {
-            QVERIFY2(e.Message().contains(QDir::toNativeSeparators(folder.File("data/Winter.asz"))) ||
-                         e.Message().contains(folder.File("data/Winter.asz")),
-                     qPrintable(e.Message()));
-        }
-        QCOMPARE(qApp->styleSheet(), QString());
+        LoadSkin(QStringLiteral("Winter")); // no error
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        const QString written = LoadedSkinFile();
+        QVERIFY(!written.startsWith(folder.Path()));
+        QVERIFY(written.endsWith("Winter.asz"));
+        QCOMPARE(ReadAll(written), ReadAll(":/styles/Winter.asz"));
+        DeleteSkinFiles();
+        QVERIFY(!QFile::exists(written));
+        qApp->setStyleSheet(QString());
+        QStandardPaths::setTestModeEnabled(false);
     }
 
     void deleteSkinFilesRemovesTheSixAndNothingElse() {

@@ -215,12 +215,114 @@ private slots:
         QCOMPARE(ReadSysInteger("Level"), 2);
     }
 
-    void utf8FileWithMarkIsReadAndRewrittenAsGbk() {
+    void utf8FileWithMarkIsReadAndRewrittenWithItsMark() {
         TTempAppFolder app;
         WriteRaw(app.ConfigPath(), "\xEF\xBB\xBF[system]\r\nBookName=" + QString("考研").toUtf8() + "\r\n");
         QCOMPARE(ReadSysString("BookName"), QString("考研"));
         WriteSysInteger("Level", 2);
-        QCOMPARE(ReadRaw(app.ConfigPath()), ToGbk("[system]\r\nBookName=考研\r\nLevel=2\r\n"));
+        QCOMPARE(ReadRaw(app.ConfigPath()),
+                 "\xEF\xBB\xBF[system]\r\nBookName=" + QString("考研").toUtf8() + "\r\nLevel=2\r\n");
+    }
+
+    // Each file is read, one key written, and the file compared byte for byte with what it must become.
+    void writesKeepTheFileAsItWas_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray kaoyan = QString("考研").toUtf8();
+        const QByteArray gre = QString("GRE词汇").toUtf8();
+        QTest::newRow("utf-8 without mark, a new key")
+            << "[system]\r\nBookName=" + kaoyan + "\r\n"
+            << "Level"
+            << "2"
+            << "[system]\r\nBookName=" + kaoyan + "\r\nLevel=2\r\n";
+        QTest::newRow("utf-8 without mark, the value read written back")
+            << "[system]\r\nBookName=" + kaoyan + "\r\n"
+            << "BookName"
+            << "考研"
+            << "[system]\r\nBookName=" + kaoyan + "\r\n";
+        QTest::newRow("utf-8 without mark, a changed value")
+            << "[system]\r\nBookName=" + kaoyan + "\r\nLevel=1\r\n"
+            << "BookName"
+            << "GRE词汇"
+            << "[system]\r\nBookName=" + gre + "\r\nLevel=1\r\n";
+        QTest::newRow("gbk, a changed value") << ToGbk("[system]\r\nBookName=考研\r\n") << "BookName"
+                                              << "GRE词汇" << ToGbk("[system]\r\nBookName=GRE词汇\r\n");
+        QTest::newRow("a quoted value written back unchanged")
+            << ToGbk("[system]\r\nBookName = \"考研\"  \r\n") << "BookName"
+            << "考研" << ToGbk("[system]\r\nBookName = \"考研\"  \r\n");
+        QTest::newRow("lf line ends, a line of bad bytes and no last line end")
+            << QByteArray("; \xFF\xFE\n[system]\nLevel=1\nmark=\x80\x80") << "Photo"
+            << "sea" << QByteArray("; \xFF\xFE\n[system]\nLevel=1\nmark=\x80\x80\nPhoto=sea\n");
+        QTest::newRow("a section of its own appended after a last line without end")
+            << QByteArray("[other]\r\nk=v") << "Level"
+            << "3" << QByteArray("[other]\r\nk=v\r\n[system]\r\nLevel=3\r\n");
+        QTest::newRow("an ascii file takes chinese as gbk")
+            << QByteArray("[system]\r\nLevel=1\r\n") << "BookName"
+            << "考研" << ToGbk("[system]\r\nLevel=1\r\nBookName=考研\r\n");
+    }
+    void writesKeepTheFileAsItWas() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), before);
+        QCOMPARE(ReadSysString(key, "\x01") == value, before == after);
+        WriteSysString(key, value);
+        QCOMPARE(ReadRaw(app.ConfigPath()), after);
+        QCOMPARE(ReadSysString(key), value);
+    }
+
+    void aUtf8FileWithoutMarkReadsWithoutReplacementCharacters() {
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), "[system]\nBookName=" + QString("《雅思词汇》").toUtf8() + "\nLevel=2\n");
+        QCOMPARE(ReadBookName(), QString("《雅思词汇》"));
+        WriteBookName(ReadBookName());
+        WriteDifficulty(TDifficulty::Hard);
+        QCOMPARE(ReadRaw(app.ConfigPath()),
+                 "[system]\nBookName=" + QString("《雅思词汇》").toUtf8() + "\nLevel=3\n");
+    }
+
+    // The file is parsed once per change: a change made by another program is seen at the next read,
+    // whether it changes the file's size or only its contents and time.
+    void anOutsideChangeIsSeen_data() {
+        QTest::addColumn<QByteArray>("changed");
+        QTest::newRow("longer") << QByteArray("[system]\r\nLevel=3\r\nPhoto=sea\r\n");
+        QTest::newRow("same size") << QByteArray("[system]\r\nLevel=3\r\n");
+        QTest::newRow("removed") << QByteArray();
+    }
+    void anOutsideChangeIsSeen() {
+        QFETCH(QByteArray, changed);
+        TTempAppFolder app;
+        WriteRaw(app.ConfigPath(), "[system]\r\nLevel=2\r\n");
+        QCOMPARE(ReadSysInteger("Level"), 2);
+        QCOMPARE(ReadSysInteger("Level"), 2);
+        const QDateTime before = QFileInfo(app.ConfigPath()).lastModified();
+        if (changed.isEmpty()) {
+            QVERIFY(QFile::remove(app.ConfigPath()));
+            QCOMPARE(ReadSysInteger("Level", 7), 7);
+            return;
+        }
+        WriteRaw(app.ConfigPath(), changed);
+        {
+            // The clock may not have moved since the first write: move the file's time on by hand.
+            QFile f(app.ConfigPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(before.addSecs(5), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(ReadSysInteger("Level"), 3);
+        // The program's own write is seen at once, and so is the next outside change after it.
+        WriteSysInteger("Level", 1);
+        QCOMPARE(ReadSysInteger("Level"), 1);
+        WriteRaw(app.ConfigPath(), "[system]\r\nLevel=2\r\n");
+        {
+            QFile f(app.ConfigPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(before.addSecs(20), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(ReadSysInteger("Level"), 2);
     }
 
     void speechSetRoundTripAndCopyGamePara() {
@@ -336,7 +438,7 @@ private slots:
         try {
             WriteSysString("Photo", QString(500, 'p'));
         } catch (const TAppError& e) {
-            raised = e.Message() == "Unable to write to " + QDir::toNativeSeparators(app.ConfigPath());
+            raised = e.Message() == "无法写入配置文件“" + QDir::toNativeSeparators(app.ConfigPath()) + "”。";
         }
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(raised);
@@ -355,8 +457,22 @@ private slots:
             WriteSysString("Level", "1");
             QFAIL("no error raised");
         } catch (const TAppError& e) {
-            QCOMPARE(e.Message(), "Unable to write to " + QDir::toNativeSeparators(app.ConfigPath()));
+            QCOMPARE(e.Message(), "无法写入配置文件“" + QDir::toNativeSeparators(app.ConfigPath()) + "”。");
         }
+    }
+
+    void aFileThatCannotBeReadIsNeverReplaced() {
+        TTempAppFolder app;
+        const QByteArray old = ToGbk("[system]\r\nLevel=1\r\nBookName=考研\r\n");
+        WriteRaw(app.ConfigPath(), old);
+        QFile::setPermissions(app.ConfigPath(), QFileDevice::WriteOwner);
+        if (QFile(app.ConfigPath()).open(QIODevice::ReadOnly)) {
+            QFile::setPermissions(app.ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSKIP("running as root: permissions do not stop reads");
+        }
+        QVERIFY_THROWS_EXCEPTION(TAppError, WriteSysInteger("Level", 3));
+        QFile::setPermissions(app.ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(ReadRaw(app.ConfigPath()), old);
     }
 
     void writeIntoReadOnlyFolderRaisesAndKeepsTheOldFile() {

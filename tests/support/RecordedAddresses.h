@@ -5,7 +5,7 @@
 #include <QUrl>
 
 // Stands in for the desktop while it lives: every address the program hands to the desktop (web pages,
-// local files) is recorded in Opened instead of being opened.
+// local files, mail addresses) is recorded in Opened instead of being opened.
 class TRecordedAddresses : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +14,14 @@ public:
 
     QList<QUrl> Opened;
 
+    // A desktop without a web browser: no address can be opened (and none is recorded) until this is
+    // set back to false.
+    void SetNoBrowser(bool noBrowser);
+
 public slots:
     void Open(const QUrl& url) { Opened << url; }
+
+private:
+    void Register();
+    void Unregister();
 };
