@@ -5,6 +5,7 @@
 #include "app/BackgroundMediaDialog.h"
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
+#include "app/ElidedLabel.h"
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
 #include "app/LeaderboardDialog.h"
@@ -38,7 +39,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The width of the title row on a wide window.
+constexpr int TitlePanelWidth = 690;
 
 QString DifficultyCaption(TDifficulty difficulty) {
     switch (difficulty) {
@@ -233,12 +239,13 @@ void TMainWindow::CreateBands() {
     titleBand = new QGroupBox(central);
     titleBand->setObjectName(QStringLiteral("titleBand"));
     titleBand->setFixedHeight(47);
+    titleBand->installEventFilter(this);
     titlePanel = new QWidget(titleBand);
     titlePanel->setObjectName(QStringLiteral("titlePanel"));
-    titlePanel->setFixedSize(690, 31);
+    titlePanel->setFixedHeight(31); // as wide as the band allows, at most TitlePanelWidth
     auto* title = new QHBoxLayout(titlePanel);
     title->setContentsMargins(4, 0, 4, 0);
-    bookLabel = new QLabel(titlePanel);
+    bookLabel = new TElidedLabel(titlePanel); // a long book name is shortened, never cut off
     bookLabel->setObjectName(QStringLiteral("bookLabel"));
     timeBar = new QProgressBar(titlePanel);
     timeBar->setObjectName(QStringLiteral("timeBar"));
@@ -275,6 +282,9 @@ void TMainWindow::CreateBands() {
     backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
     backgroundPicture->setScaledContents(true);
     backgroundPicture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    // The window cannot become too small for the whole board.
+    gameArea->setMinimumSize(TBoardView::CellWidth * TWordBoard::DefaultCols,
+                             TBoardView::CellHeight * TWordBoard::DefaultRows);
     column->addWidget(gameArea, 1);
 
     setCentralWidget(central);
@@ -411,7 +421,7 @@ void TMainWindow::StartUp() {
         if (!speechSettings.EngineName.isEmpty() && !speechSettings.SpeakName.isEmpty())
             FWordSpeaker->ApplySpeechSettings(speechSettings);
     } else {
-        MsgBox::Info(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
+        MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     }
 
     ShowBackgroundPicture();
@@ -462,7 +472,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == gameArea && event->type() == QEvent::Resize) PlaceChildren();
+    if ((watched == gameArea || watched == titleBand) && event->type() == QEvent::Resize) PlaceChildren();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -471,6 +481,7 @@ void TMainWindow::PlaceChildren() {
     if (FBoardView)
         FBoardView->move(RoundToEven((gameArea->width() - FBoardView->width()) / 2.0),
                          RoundToEven((gameArea->height() - FBoardView->height()) / 2.0));
+    titlePanel->setFixedWidth(std::min(TitlePanelWidth, titleBand->width()));
     titlePanel->move(RoundToEven((titleBand->width() - titlePanel->width()) / 2.0),
                      (titleBand->height() - titlePanel->height()) / 2);
     dictionaryPanel->move(RoundToEven((titleBand->width() - dictionaryPanel->width()) / 2.0),
@@ -597,7 +608,7 @@ void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
                                                this));
         return;
     case TGamePrompt::GameFailed:
-        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再励吧！\n得分：") + score, this);
+        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再厉吧！\n得分：") + score, this);
         FSession.AnswerPrompt(true);
         return;
     case TGamePrompt::BookFinished:
@@ -728,7 +739,7 @@ void TMainWindow::LoadRecentMenu() {
         recentMenu->removeAction(action);
         action->deleteLater();
     }
-    for (const TRecentGame& game : ReadRecentGames()) {
+    for (const TRecentGame& game : RecentGamesNewestFirst()) {
         QAction* item = recentMenu->addAction(game.Caption);
         item->setData(game.Line);
         item->setStatusTip(game.Line);
@@ -751,7 +762,7 @@ void TMainWindow::PrepareStyleMenu() {
         if (tag == -1) continue;
         item->setText(GetSkinCaption(tag));
         item->setVisible(!item->text().isEmpty());
-        item->setChecked(GetSkinName(tag) == current);
+        item->setChecked(GetSkinName(tag).compare(current, Qt::CaseInsensitive) == 0);
     }
 }
 
