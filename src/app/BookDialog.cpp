@@ -4,6 +4,7 @@
 
 #include "app/BookClassDialog.h"
 #include "app/BookTree.h"
+#include "common/TextUtils.h"
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
@@ -175,7 +176,7 @@ void TBookDialog::btnSelectClick() {
         }
         setEnabled(true);
         if (key == -1) {
-            MsgBox::Info(QStringLiteral("创建打乱词库失败。"), this);
+            MsgBox::Exclamation(QStringLiteral("创建打乱词库失败。"), this);
             sProgressBar->hide();
             return;
         }
@@ -197,7 +198,8 @@ void TBookDialog::btnDeleteClick() {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
         return;
     }
-    if (!MsgBox::Question(QStringLiteral("您确定要删除课本") + ediBookName->text(), this)) return;
+    if (!MsgBox::Question(QStringLiteral("您确定要删除课本%1吗？").arg(BookTitle(ediBookName->text())), this))
+        return;
     SetBookDefault(FData, BookNodeKey(node), 0);
     delete node;
     tvLibList->setCurrentItem(nullptr);
