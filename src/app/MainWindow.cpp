@@ -138,11 +138,11 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
 
     FBoardView = new TBoardView(FSession, gameArea);
     FBoardView->setObjectName(QStringLiteral("boardView"));
+    // The hint stays until the state changes: a timed message would leave the status bar empty.
     connect(FBoardView, &TBoardView::clickedWhileIdle, this, [this] {
         statusLine->showMessage(FSession.State() == TGameState::Paused
                                     ? QStringLiteral("按 继续 接着玩")
-                                    : QStringLiteral("按 开始游戏 (F2) 开始"),
-                                3000);
+                                    : QStringLiteral("按 开始游戏 (F2) 开始"));
     });
 }
 
