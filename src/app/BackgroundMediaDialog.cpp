@@ -209,17 +209,16 @@ TBackgroundMediaDialog::TBackgroundMediaDialog(TSoundPlayer& bassEx, QWidget* ow
     tbVoice->setPageStep(5);
     tbVoice->setTickPosition(QSlider::TicksBelow);
     tbVoice->setTickInterval(5);
-    auto* volume = new QLabel(volumeGroup);
-    volume->setMinimumWidth(volume->fontMetrics().horizontalAdvance(QStringLiteral("100")));
-    volume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    volume->setNum(0);
-    connect(tbVoice, &QSlider::valueChanged, volume,
-            [volume](int position) { volume->setNum(position * 2); });
+    lblVolume = new QLabel(volumeGroup);
+    lblVolume->setObjectName(QStringLiteral("lblVolume"));
+    lblVolume->setMinimumWidth(lblVolume->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+    lblVolume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVolume->setNum(MusicVolume());
     auto* volumeBox = new QHBoxLayout(volumeGroup);
     volumeBox->addWidget(new QLabel(QStringLiteral("小"), volumeGroup));
     volumeBox->addWidget(tbVoice, 1);
     volumeBox->addWidget(new QLabel(QStringLiteral("大"), volumeGroup));
-    volumeBox->addWidget(volume);
+    volumeBox->addWidget(lblVolume);
 
     btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
     btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
@@ -266,12 +265,21 @@ void TBackgroundMediaDialog::showEvent(QShowEvent* event) {
 
 void TBackgroundMediaDialog::FormShow() {
     LoadPhotoList();
-    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, ReadPhoto()));
+    // The picture the main window shows: the stored one, or the built-in default picture when the
+    // stored one has no file.
+    const QString photo = ReadPhoto();
+    const bool photoFound =
+        !FindMediaFile(PhotoFolder(), photo, QString::fromLatin1(PhotoExtension)).isEmpty();
+    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, photoFound ? photo : Photos().DefaultEntry));
+    cboPhotoListChange();
     LoadMp3List();
     cboMp3List->setCurrentIndex(IndexOfEntry(cboMp3List, ReadMusic()));
-    // Showing the volume the music has does not change it.
-    const QSignalBlocker quiet(tbVoice);
-    tbVoice->setValue(FSoundPlayer.GetStreamVolume(MusicStream) / 2);
+    {
+        // Showing the volume the music has does not change it.
+        const QSignalBlocker quiet(tbVoice);
+        tbVoice->setValue(FSoundPlayer.GetStreamVolume(MusicStream) / 2);
+    }
+    lblVolume->setNum(MusicVolume());
 }
 
 void TBackgroundMediaDialog::LoadPhotoList() {
@@ -292,7 +300,7 @@ void TBackgroundMediaDialog::cboPhotoListChange() {
     imgPreview->clear();
     const QString file = FindMediaFile(PhotoFolder(), ChosenPhoto(), QString::fromLatin1(PhotoExtension));
     if (file.isEmpty()) {
-        imgPreview->setText(ChosenPhoto().isEmpty() ? QString() : QStringLiteral("(无法显示)"));
+        imgPreview->setText(ChosenPhoto().isEmpty() ? QString() : QStringLiteral("（无法显示）"));
         return;
     }
     QImageReader reader(file);
@@ -300,7 +308,7 @@ void TBackgroundMediaDialog::cboPhotoListChange() {
     if (reader.size().isValid()) reader.setScaledSize(reader.size().scaled(PreviewSize, Qt::KeepAspectRatio));
     const QImage picture = reader.read();
     if (picture.isNull())
-        imgPreview->setText(QStringLiteral("(无法显示)"));
+        imgPreview->setText(QStringLiteral("（无法显示）"));
     else
         imgPreview->setPixmap(QPixmap::fromImage(picture));
 }
@@ -365,11 +373,12 @@ void TBackgroundMediaDialog::AddToCollection(const TCollection& c) {
             QFile::remove(existing);
     }
     if (IndexOfEntry(c.List, entry) < 0) c.List->addItem(entry);
+    c.List->setCurrentIndex(IndexOfEntry(c.List, entry)); // what was added is chosen
 }
 
 void TBackgroundMediaDialog::sbPhotoAddClick() {
     AddToCollection(Photos());
-    cboPhotoListChange(); // the chosen picture's file may have been replaced
+    cboPhotoListChange(); // the added picture, or the chosen one whose file may have been replaced
 }
 
 void TBackgroundMediaDialog::sbMp3AddClick() {
@@ -377,6 +386,7 @@ void TBackgroundMediaDialog::sbMp3AddClick() {
 }
 
 void TBackgroundMediaDialog::tbVoiceChange() {
+    lblVolume->setNum(MusicVolume());
     FSoundPlayer.SetStreamVolume(MusicVolume(), MusicStream);
 }
 

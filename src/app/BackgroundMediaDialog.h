@@ -42,6 +42,7 @@ public:
     QToolButton* sbMp3Add;
     QGroupBox* volumeGroup;
     QSlider* tbVoice;
+    QLabel* lblVolume; // the volume the slider stands for, 0..100
     QPushButton* btnOk;
     QPushButton* btnCancel;
 

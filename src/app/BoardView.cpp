@@ -2,11 +2,13 @@
 
 #include "common/TextUtils.h"
 #include "platform/AAFont.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -25,7 +27,6 @@ QImage LoadCardPicture(const char* name) {
 
 const QColor TextColourIdle(0, 0, 0);
 const QColor TextColourSelected(170, 0, 0);
-constexpr int WrapWidth = 124;
 constexpr int FontPoints = 12;
 
 } // namespace
@@ -118,23 +119,24 @@ TCardTextLayout TBoardView::LayoutCardText(QPainter& canvas, std::int32_t index)
     const QRect cell = CellRect(index);
     TCardTextLayout layout;
     canvas.setBrush(Qt::NoBrush);
-    QFont font(card.IsMeaning ? QStringLiteral("黑体") : QStringLiteral("Arial"));
-    font.setPointSize(FontPoints);
-    canvas.setFont(font);
+    canvas.setFont(CardFont(card.IsMeaning, FontPoints));
 
     const QFontMetrics metrics = canvas.fontMetrics();
     WrapText(
-        card.Text, WrapWidth, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); },
+        card.Text, CardTextWidth, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); },
         layout.Lines);
     const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
     const int lineHeight = std::abs(RoundToEven(FontPoints * dpi / 72.0));
     layout.Colour = card.IsSelected() ? TextColourSelected : TextColourIdle;
     if (layout.Lines.isEmpty()) return layout;
 
-    // The first line is centred; the others start at its x. The block is centred counting the
+    // The lines start at one x, the block centred. The block is centred counting the
     // renderer's line height + 2 per line, while lines are spaced by the font's height + 2.
     const TAAFont renderer(canvas);
-    const int w = renderer.TextWidth(layout.Lines.first());
+    // Centred by its widest line, so no line comes nearer the card's edge than the margin allows.
+    int w = 0;
+    for (const QString& line : layout.Lines)
+        w = std::max(w, renderer.TextWidth(line));
     const int h = renderer.TextHeight(layout.Lines.first());
     const int n = static_cast<int>(layout.Lines.size());
     const int dx = RoundToEven((CellWidth - w) / 2.0);

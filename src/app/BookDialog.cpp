@@ -5,6 +5,7 @@
 #include "app/BookClassDialog.h"
 #include "app/BookTree.h"
 #include "common/AppError.h"
+#include "common/TextUtils.h"
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
@@ -222,9 +223,9 @@ void TBookDialog::btnSelectClick() {
         setEnabled(true);
         sProgressBar->setTextVisible(false);
         if (key == -1) {
-            MsgBox::Info(reason.isEmpty() ? QStringLiteral("创建打乱词库失败。")
-                                          : QStringLiteral("创建打乱词库失败：") + reason,
-                         this);
+            MsgBox::Exclamation(reason.isEmpty() ? QStringLiteral("创建打乱词库失败。")
+                                                 : QStringLiteral("创建打乱词库失败：") + reason,
+                                this);
             sProgressBar->hide();
             return;
         }
@@ -246,7 +247,8 @@ void TBookDialog::btnDeleteClick() {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
         return;
     }
-    if (!MsgBox::Question(QStringLiteral("您确定要删除课本") + ediBookName->text(), this)) return;
+    if (!MsgBox::Question(QStringLiteral("您确定要删除课本%1吗？").arg(BookTitle(ediBookName->text())), this))
+        return;
     SetBookDefault(FData, BookNodeKey(node), 0);
     delete node;
     ListRemovedBooks();

@@ -166,7 +166,7 @@ void TImportDialog::btnImportClick() {
     pbImport->setFormat(QStringLiteral("%p%"));
     if (imported) {
         pbImport->setValue(pbImport->maximum());
-        MsgBox::Exclamation(QStringLiteral("恭喜您,导入词库成功了！"), this);
+        MsgBox::Info(QStringLiteral("恭喜您，导入词库成功了！"), this);
     } else {
         QString text = QStringLiteral("导入词库失败了！");
         if (!report.Error.isEmpty()) text += QLatin1Char('\n') + report.Error;

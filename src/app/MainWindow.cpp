@@ -5,6 +5,7 @@
 #include "app/BackgroundMediaDialog.h"
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
+#include "app/ElidedLabel.h"
 #include "app/HelpWindow.h"
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
@@ -43,7 +44,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The width of the title row on a wide window.
+constexpr int TitlePanelWidth = 690;
 
 QString DifficultyCaption(TDifficulty difficulty) {
     switch (difficulty) {
@@ -137,11 +143,11 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
 
     FBoardView = new TBoardView(FSession, gameArea);
     FBoardView->setObjectName(QStringLiteral("boardView"));
+    // The hint stays until the state changes: a timed message would leave the status bar empty.
     connect(FBoardView, &TBoardView::clickedWhileIdle, this, [this] {
         statusLine->showMessage(FSession.State() == TGameState::Paused
                                     ? QStringLiteral("按 继续 接着玩")
-                                    : QStringLiteral("按 开始游戏 (F2) 开始"),
-                                3000);
+                                    : QStringLiteral("按 开始游戏 (F2) 开始"));
     });
 }
 
@@ -238,12 +244,13 @@ void TMainWindow::CreateBands() {
     titleBand = new QGroupBox(central);
     titleBand->setObjectName(QStringLiteral("titleBand"));
     titleBand->setFixedHeight(47);
+    titleBand->installEventFilter(this);
     titlePanel = new QWidget(titleBand);
     titlePanel->setObjectName(QStringLiteral("titlePanel"));
-    titlePanel->setFixedSize(690, 31);
+    titlePanel->setFixedHeight(31); // as wide as the band allows, at most TitlePanelWidth
     auto* title = new QHBoxLayout(titlePanel);
     title->setContentsMargins(4, 0, 4, 0);
-    bookLabel = new QLabel(titlePanel);
+    bookLabel = new TElidedLabel(titlePanel); // a long book name is shortened, never cut off
     bookLabel->setObjectName(QStringLiteral("bookLabel"));
     timeBar = new QProgressBar(titlePanel);
     timeBar->setObjectName(QStringLiteral("timeBar"));
@@ -280,6 +287,9 @@ void TMainWindow::CreateBands() {
     backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
     backgroundPicture->setScaledContents(true);
     backgroundPicture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    // The window cannot become too small for the whole board.
+    gameArea->setMinimumSize(TBoardView::CellWidth * TWordBoard::DefaultCols,
+                             TBoardView::CellHeight * TWordBoard::DefaultRows);
     column->addWidget(gameArea, 1);
 
     setCentralWidget(central);
@@ -426,7 +436,7 @@ void TMainWindow::StartUp() {
         if (!speechSettings.EngineName.isEmpty() && !speechSettings.SpeakName.isEmpty())
             FWordSpeaker->ApplySpeechSettings(speechSettings);
     } else {
-        MsgBox::Info(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
+        MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     }
 
     ShowBackgroundPicture();
@@ -498,7 +508,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == gameArea && event->type() == QEvent::Resize) PlaceChildren();
+    if ((watched == gameArea || watched == titleBand) && event->type() == QEvent::Resize) PlaceChildren();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -507,6 +517,7 @@ void TMainWindow::PlaceChildren() {
     if (FBoardView)
         FBoardView->move(RoundToEven((gameArea->width() - FBoardView->width()) / 2.0),
                          RoundToEven((gameArea->height() - FBoardView->height()) / 2.0));
+    titlePanel->setFixedWidth(std::min(TitlePanelWidth, titleBand->width()));
     titlePanel->move(RoundToEven((titleBand->width() - titlePanel->width()) / 2.0),
                      (titleBand->height() - titlePanel->height()) / 2);
     dictionaryPanel->move(RoundToEven((titleBand->width() - dictionaryPanel->width()) / 2.0),
@@ -633,7 +644,7 @@ void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
                                                this));
         return;
     case TGamePrompt::GameFailed:
-        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再励吧！\n得分：") + score, this);
+        MsgBox::Info(QStringLiteral("很遗憾，您没能完成此次游戏，再接再厉吧！\n得分：") + score, this);
         FSession.AnswerPrompt(true);
         return;
     case TGamePrompt::BookFinished:
@@ -771,7 +782,7 @@ void TMainWindow::LoadRecentMenu() {
         recentMenu->removeAction(action);
         action->deleteLater();
     }
-    for (const TRecentGame& game : ReadRecentGames()) {
+    for (const TRecentGame& game : RecentGamesNewestFirst()) {
         // A book removed from the list (or deleted) is no longer offered.
         TGameSetup setup;
         if (ParseRecentGame(game.Line, setup) && !IsListedBookTable(FData, setup.StoreTableName)) continue;
@@ -797,7 +808,7 @@ void TMainWindow::PrepareStyleMenu() {
         if (tag == -1) continue;
         item->setText(GetSkinCaption(tag));
         item->setVisible(!item->text().isEmpty());
-        item->setChecked(GetSkinName(tag) == current);
+        item->setChecked(GetSkinName(tag).compare(current, Qt::CaseInsensitive) == 0);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 QStringList Fields(const QString& line) {
@@ -73,6 +75,12 @@ QList<TRecentGame> ReadRecentGames() {
     QList<TRecentGame> games;
     for (const QString& line : ReadLines())
         if (Listable(line)) games.append({line, Caption(Fields(line))});
+    return games;
+}
+
+QList<TRecentGame> RecentGamesNewestFirst() {
+    QList<TRecentGame> games = ReadRecentGames();
+    std::reverse(games.begin(), games.end());
     return games;
 }
 

@@ -28,6 +28,8 @@ QString RecentGameLine(const TGameSetup& para);
 void AddRecentGame(const TGameSetup& para);
 // The listed entries, in file order.
 QList<TRecentGame> ReadRecentGames();
+// The entries as the menu lists them: the most recent first.
+QList<TRecentGame> RecentGamesNewestFirst();
 // Copies the line's fields into para (and computes its toll gate count); a line whose numbers are not
 // numbers is refused and para is left as it was.
 bool ParseRecentGame(const QString& line, TGameSetup& para);

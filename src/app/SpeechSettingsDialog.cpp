@@ -50,7 +50,33 @@ QWidget* TrackBarLine(QWidget* parent, QSlider* bar, const QString& low, const Q
     return line;
 }
 
+struct TVoiceCaption {
+    const char* Voice;
+    const char* Caption;
+};
+
+constexpr TVoiceCaption VoiceCaptions[] = {
+    {"cmu_us_slt", "女声 (Slt，美式)"},
+    {"cmu_us_rms", "男声 (Rms，美式)"},
+    {"cmu_us_awb", "男声 (Awb，苏格兰)"},
+    {"cmu_us_kal16", "男声 (Kal，美式)"},
+    {"cmu_us_kal", "男声 (Kal，美式)"},
+    {"eSpeak English (America) male", "男声 (eSpeak，美式)"},
+    {"eSpeak English (America) female", "女声 (eSpeak，美式)"},
+    {"Microsoft Mike", "男声 (Mike，美式)"},
+    {"Microsoft Sam", "男声 (Sam，美式)"},
+    {"Microsoft Mary", "女声 (Mary，美式)"},
+    {"VW Paul", "男声 (Paul，美式)"},
+    {"VW Kate", "女声 (Kate，美式)"},
+};
+
 } // namespace
+
+QString VoiceCaption(const QString& voiceName) {
+    for (const TVoiceCaption& v : VoiceCaptions)
+        if (voiceName == QLatin1String(v.Voice)) return QString::fromUtf8(v.Caption);
+    return voiceName;
+}
 
 QString TSpeechSettingsDialog::TestText() {
     return QStringLiteral("Example");
@@ -139,7 +165,8 @@ void TSpeechSettingsDialog::LoadSpeakerList() {
     cboSpeaker->clear();
     QStringList speakers;
     FWordSpeaker.GetSpeakerList(cboEngineList->currentText(), rbMan->isChecked(), speakers);
-    cboSpeaker->addItems(speakers);
+    for (const QString& speaker : speakers)
+        cboSpeaker->addItem(VoiceCaption(speaker), speaker);
     cboSpeaker->setCurrentIndex(-1);
 }
 
@@ -154,7 +181,11 @@ void TSpeechSettingsDialog::SetSex(bool man, bool woman) {
 }
 
 void TSpeechSettingsDialog::SelectSpeaker(const QString& name) {
-    cboSpeaker->setCurrentIndex(cboSpeaker->findText(name));
+    cboSpeaker->setCurrentIndex(cboSpeaker->findData(name));
+}
+
+QString TSpeechSettingsDialog::ChosenSpeaker() const {
+    return cboSpeaker->currentData().toString();
 }
 
 int TSpeechSettingsDialog::ChosenSex() const {
@@ -221,7 +252,7 @@ void TSpeechSettingsDialog::btnTestClick() {
     try {
         FWordSpeaker.SetVolume(tbVoice->value() * 2);
         FWordSpeaker.SetRate(tbSpeed->value());
-        FWordSpeaker.SetSpeaker(cboEngineList->currentText(), ChosenSex(), cboSpeaker->currentText());
+        FWordSpeaker.SetSpeaker(cboEngineList->currentText(), ChosenSex(), ChosenSpeaker());
         FWordSpeaker.Speak(TestText());
     } catch (...) {
     }
@@ -237,7 +268,7 @@ void TSpeechSettingsDialog::btnTestClick() {
 void TSpeechSettingsDialog::btnOkClick() {
     FWordSpeaker.SetVolume(tbVoice->value() * 2);
     FWordSpeaker.SetRate(tbSpeed->value());
-    if (FWordSpeaker.SetSpeaker(cboEngineList->currentText(), ChosenSex(), cboSpeaker->currentText())) {
+    if (FWordSpeaker.SetSpeaker(cboEngineList->currentText(), ChosenSex(), ChosenSpeaker())) {
         TSpeechSettings speechSettings;
         speechSettings.EngineName = FWordSpeaker.GetEngineName();
         speechSettings.SpeakName = FWordSpeaker.GetSpeakName();
@@ -247,7 +278,7 @@ void TSpeechSettingsDialog::btnOkClick() {
         WriteSpeechSettings(speechSettings);
         MsgBox::Info(QStringLiteral("语音设置应用成功。"), this);
     } else {
-        MsgBox::Info(QStringLiteral("语音设置失败。"), this);
+        MsgBox::Exclamation(QStringLiteral("语音设置失败。"), this);
     }
 }
 
@@ -258,7 +289,7 @@ void TSpeechSettingsDialog::btnCancelClick() {
 void ShowSpeechSettings(QWidget* owner, TWordSpeaker& speechEx) {
     TSpeechSettingsDialog dialog(speechEx, owner);
     if (dialog.cboEngineList->count() == 0) {
-        MsgBox::Info(QStringLiteral("没有安装任何语音引擎，无法进行语音设置。"), owner);
+        MsgBox::Exclamation(QStringLiteral("没有安装任何语音引擎，无法进行语音设置。"), owner);
         return;
     }
     dialog.exec();

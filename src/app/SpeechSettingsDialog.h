@@ -55,10 +55,16 @@ private:
     void SetSex(bool man, bool woman);
     void SelectSpeaker(const QString& name);
     int ChosenSex() const;
+    // The stored name of the chosen speaker; empty when none is chosen.
+    QString ChosenSpeaker() const;
 
     TWordSpeaker& FWordSpeaker;
     bool FShown = false;
 };
+
+// The name the speaker list shows for a voice: its sex, its name and its accent ("女声 (Slt，美式)").
+// A voice the program does not know shows its own name.
+QString VoiceCaption(const QString& voiceName);
 
 // "语音设置" of the main window: the dialog on the given engine, or, when no engine has an installed
 // voice, a message saying so instead.

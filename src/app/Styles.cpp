@@ -27,18 +27,19 @@ struct TSkinRow {
     const char* Caption;
 };
 
-// Indexed by tag - 1. Only the styles with a caption are offered in the menu and have a package.
+// Indexed by tag - 1. Only the styles with a caption are offered in the menu and have a package. The
+// captions describe the look; "默认风格" is WLM, the style of a first start (DefaultUI's default).
 constexpr std::array<TSkinRow, 20> SkinTable = {{
-    {"Acryl", "风格1"},   {"Beijing", ""},
-    {"Calcium", ""},      {"Cold", ""},
-    {"Elegant", ""},      {"FalloutStyle", ""},
-    {"MacMetal", ""},     {"MacOS2", "风格3"},
-    {"Neutral4", ""},     {"Office2007 Black", ""},
-    {"Blue", "默认风格"}, {"Opus", "风格4"},
-    {"Pulsar", ""},       {"Steam", ""},
-    {"Topaz", ""},        {"Vista", ""},
-    {"Winter", "风格5"},  {"WLM", "风格2"},
-    {"WMP 2008", ""},     {"Wood", ""},
+    {"Acryl", "银灰亚克力"}, {"Beijing", ""},
+    {"Calcium", ""},         {"Cold", ""},
+    {"Elegant", ""},         {"FalloutStyle", ""},
+    {"MacMetal", ""},        {"MacOS2", "金属质感"},
+    {"Neutral4", ""},        {"Office2007 Black", ""},
+    {"Blue", "蓝色经典"},    {"Opus", "暗夜橙光"},
+    {"Pulsar", ""},          {"Steam", ""},
+    {"Topaz", ""},           {"Vista", ""},
+    {"Winter", "冬日霜蓝"},  {"WLM", "默认风格（清新天蓝）"},
+    {"WMP 2008", ""},        {"Wood", ""},
 }};
 
 bool InTable(std::int32_t tag) {
@@ -168,7 +169,7 @@ QString GetSkinCaption(std::int32_t tag, const QString& unchanged) {
 }
 
 const std::vector<std::int32_t>& SkinMenuTags() {
-    static const std::vector<std::int32_t> tags = {11, -1, 1,  18, 2,  3,  4,  5,  6,  7, 8,
+    static const std::vector<std::int32_t> tags = {18, -1, 11, 1,  2,  3,  4,  5,  6,  7, 8,
                                                    9,  10, 12, 13, 14, 15, 16, 17, 19, 20};
     return tags;
 }

@@ -15,7 +15,8 @@ QString GetSkinName(std::int32_t tag, const QString& unchanged = QString());
 // The menu caption of a tag 1..20, empty for the styles the menu hides; for any other tag the given
 // text comes back unchanged.
 QString GetSkinCaption(std::int32_t tag, const QString& unchanged = QString());
-// The tags of the style menu's items in menu order; -1 stands for the separator after the default style.
+// The tags of the style menu's items in menu order: the default style (WLM, the one a first start uses)
+// first; -1 stands for the separator after it.
 const std::vector<std::int32_t>& SkinMenuTags();
 // The styles that come with a package, in the order their files are deleted at exit.
 const QStringList& SkinPackageNames();

@@ -30,19 +30,53 @@ void SplitTextUnits(const QString& text, QStringList& units) {
     }
 }
 
+namespace {
+
+bool IsCjk(QChar c) {
+    return c.unicode() >= 0x2E80;
+}
+
+// A unit that must not begin a line: a closing mark, full-width, or half-width after a Chinese character.
+bool MayNotStartLine(const QStringList& units, qsizetype i) {
+    static const QString fullWidth = QStringLiteral("，。；：、）」』》！？”’〉】");
+    static const QString halfWidth = QStringLiteral(",.;:)!?");
+    const QChar first = units[i].at(0);
+    if (fullWidth.contains(first)) return true;
+    return halfWidth.contains(first) && i > 0 && IsCjk(units[i - 1].back());
+}
+
+// A unit that must not end a line: an opening mark.
+bool MayNotEndLine(const QString& unit) {
+    static const QString opening = QStringLiteral("（「『《“‘〈【(");
+    return opening.contains(unit.back());
+}
+
+} // namespace
+
 void WrapText(const QString& text, std::int32_t width, const std::function<int(const QString&)>& textWidth,
               QStringList& lines) {
     QStringList units;
     SplitTextUnits(text, units);
-    QString line;
+    QStringList line; // the units of the line being filled
     for (qsizetype i = 0; i < units.size(); ++i) {
-        if (textWidth(line + units[i]) >= width) {
-            lines << line;
-            line.clear();
+        if (textWidth(line.join(QString()) + units[i]) >= width) {
+            // A closing mark takes the character before it to the next line; an opening mark goes
+            // there with what it opens.
+            QStringList carried;
+            if (MayNotStartLine(units, i) && line.size() > 1) carried.prepend(line.takeLast());
+            while (line.size() > 1 && MayNotEndLine(line.last()))
+                carried.prepend(line.takeLast());
+            lines << line.join(QString());
+            line = carried;
         }
-        line += units[i];
-        if (i == units.size() - 1) lines << line;
+        line << units[i];
+        if (i == units.size() - 1) lines << line.join(QString());
     }
+}
+
+QString BookTitle(const QString& name) {
+    if (name.startsWith(QChar(u'《')) && name.endsWith(QChar(u'》'))) return name;
+    return QChar(u'《') + name + QChar(u'》');
 }
 
 void SplitStr(const QString& text, const QString& sep, QStringList& list) {

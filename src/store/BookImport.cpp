@@ -487,7 +487,7 @@ bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
 }
 
 QString ImportLineQuestion(qint64 lineNumber) {
-    return QStringLiteral("导入的词库中第%1条有错误,是否略过继续执行导入?").arg(lineNumber);
+    return QStringLiteral("导入的词库中第%1条有错误，是否略过继续执行导入？").arg(lineNumber);
 }
 
 TImportCheck CheckImportRequest(TDataInterface& db, const QString& fileName, const QString& bookName) {

@@ -116,13 +116,14 @@ private slots:
                                            << "默认背景音乐"
                                            << "b"
                                            << "默认背景音乐";
+        // The main window shows the built-in picture, the default entry's.
         QTest::newRow("nothing stored") << ""
                                         << ""
-                                        << ""
+                                        << "默认背景"
                                         << "";
         QTest::newRow("files that are gone") << "gone"
                                              << "gone"
-                                             << ""
+                                             << "默认背景"
                                              << "";
         QTest::newRow("a file that is not listed") << "C"
                                                    << "x"
@@ -190,7 +191,10 @@ private slots:
         QCOMPARE(FilesIn(PhotoFolder()), (QStringList{"sea.jpg", "默认背景.jpg"}));
         QCOMPARE(Bytes(PhotoFolder() + "sea.jpg"), Bytes(sea));
         QCOMPARE(Items(d.cboPhotoList), (QStringList{"默认背景", "Sea"}));
-        QCOMPARE(d.ChosenPhoto(), QString("默认背景")); // the new entry is not chosen
+        QCOMPARE(d.ChosenPhoto(), QString("Sea")); // what was added is chosen and shown
+        QCOMPARE(d.imgPreview->pixmap().toImage().pixelColor(d.imgPreview->pixmap().rect().center()).name(),
+                 QColor(Qt::cyan).name());
+        Choose(d.cboPhotoList, QStringLiteral("默认背景"));
         QCOMPARE(FindMediaFile(PhotoFolder(), QStringLiteral("Sea"), QStringLiteral(".jpg")),
                  QDir(PhotoFolder()).absoluteFilePath("sea.jpg"));
 
@@ -297,6 +301,7 @@ private slots:
         TypeFileName(d.feLoadMp3, source);
         QTest::mouseClick(d.sbMp3Add, Qt::LeftButton);
         QCOMPARE(Items(d.cboMp3List), added ? QStringList{"Morning Tone"} : QStringList{});
+        QCOMPARE(d.ChosenMp3(), added ? QString("Morning Tone") : QString());
         QCOMPARE(FilesIn(Mp3Folder()), added ? QStringList{"morning tone.mp3"} : QStringList{});
         QCOMPARE(m.Messages.Shown.size(), added ? 0 : 1);
         if (!added) QVERIFY(m.Messages.Shown[0].Text.contains("不是可以播放的MP3音乐"));
@@ -319,7 +324,7 @@ private slots:
             QTest::mouseClick(d.*button, Qt::LeftButton);
             QCOMPARE(d.result(),
                      int(button == &TBackgroundMediaDialog::btnOk ? QDialog::Accepted : QDialog::Rejected));
-            QCOMPARE(d.ChosenPhoto(), QString());
+            QCOMPARE(d.ChosenPhoto(), QString("默认背景")); // the picture shown now, none being stored
             QCOMPARE(d.ChosenMp3(), QString());
             QCOMPARE(d.MusicVolume(), 60);
         }
@@ -334,13 +339,15 @@ private slots:
         TBackgroundMediaDialog d(m.Player);
         m.Open(d);
         QCOMPARE(d.tbVoice->value(), 37);
-        QCOMPARE(m.MusicGain(), 0.75f); // showing it changes nothing
+        QCOMPARE(d.lblVolume->text(), QString("74")); // the label shows the slider from the start
+        QCOMPARE(m.MusicGain(), 0.75f);               // showing it changes nothing
         const float peakBefore = Peak(RenderFrames(*m.Output, 22050));
 
         d.tbVoice->setFocus();
         for (int i = 0; i < 7; ++i)
             QTest::keyClick(d.tbVoice, Qt::Key_Left);
         QCOMPARE(d.tbVoice->value(), 30);
+        QCOMPARE(d.lblVolume->text(), QString("60"));
         QCOMPARE(m.MusicGain(), 0.6f);
         QCOMPARE(m.Player.GetStreamVolume(QStringLiteral("mainplay")), 60);
         RenderFrames(*m.Output, 512); // the change glides over one render

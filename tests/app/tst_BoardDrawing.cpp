@@ -1,7 +1,13 @@
-// Drawing the board on an offscreen image: pictures by state, text colour and position.
+// Drawing the board on an offscreen image: pictures by state, text colour and position, the margin of
+// the text and the face of a meaning's Latin letters.
 #include "app/BoardView.h"
 #include "common/TextUtils.h"
 #include "platform/AAFont.h"
+#include "platform/Fonts.h"
+
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <QPainter>
 #include <QtTest>
@@ -25,17 +31,24 @@ TWordInfos Words() {
     return words;
 }
 
-// A game of the four words, started, and its view.
+TWordInfos Word(const QString& spelling, const QString& meaning) {
+    TWordInfo w;
+    w.Spelling = spelling;
+    w.Meaning = meaning;
+    return {w};
+}
+
+// A game of the words (the four above unless told), started, and its view.
 struct TBoard {
     TGameSession Session;
     TBoardView View{Session};
-    TBoard() {
-        Session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString&) {
-            words = Words();
+    explicit TBoard(const TWordInfos& given = Words()) {
+        Session.SetWordSource([given](const QString&, std::int32_t, TWordInfos& words, QString&) {
+            words = given;
             return true;
         });
         TGameSetup setup;
-        setup.WordCount = 4;
+        setup.WordCount = int(given.size());
         Session.Load(setup);
         Session.Start();
     }
@@ -187,6 +200,86 @@ private slots:
                 QCOMPARE(layout.Origins[k].y() - layout.Origins[k - 1].y(), 18);
             }
         }
+    }
+
+    void textKeepsOffTheCardEdge_data() {
+        QTest::addColumn<QString>("spelling");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("long word") << "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop"
+                                   << "n. 字母";
+        QTest::newRow("wide letters") << "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"
+                                      << "n. 试验";
+        QTest::newRow("latin in a meaning") << "ohp"
+                                            << "abbr. overheadprojection高架发射";
+        QTest::newRow("full lines of characters") << "x"
+                                                  << "一二三四五六七八九十一二三四五六七八九十一二三四五六七";
+    }
+    void textKeepsOffTheCardEdge() {
+        QFETCH(QString, spelling);
+        QFETCH(QString, meaning);
+        TBoard board(Word(spelling, meaning));
+        const QImage image = Render(board);
+        for (const QString& text : {spelling, meaning}) {
+            const QRect cell = board.View.CellRect(IndexOf(board, text));
+            const QRect ink = InkBox(image, cell, IsBlackInk);
+            QVERIFY(!ink.isEmpty());
+            QVERIFY2(ink.left() >= cell.left() + 4 && ink.right() <= cell.right() - 4,
+                     qPrintable(QString("%1: ink from %2 to %3 on a card from %4 to %5")
+                                    .arg(text)
+                                    .arg(ink.left())
+                                    .arg(ink.right())
+                                    .arg(cell.left())
+                                    .arg(cell.right())));
+        }
+    }
+
+    void linesFollowChineseBreakingRules() {
+        const QString meaning = QStringLiteral("n. 国际化，国际化的过程；使之国际化（全球化）的行为");
+        TBoard board(Word(QStringLiteral("internationalization"), meaning));
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&probe);
+        const TCardTextLayout layout = board.View.LayoutCardText(canvas, IndexOf(board, meaning));
+        QVERIFY(layout.Lines.size() >= 3);
+        QCOMPARE(layout.Lines.join(QString()), meaning);
+        for (const QString& line : layout.Lines) {
+            QVERIFY2(!QStringLiteral("，；）").contains(line.front()), qPrintable(line));
+            QVERIFY2(line.back() != QChar(u'（'), qPrintable(line));
+        }
+    }
+
+    void capitalsInAMeaningShareItsFace() {
+        const QString meaning = QStringLiteral("n. 美国（USA）");
+        // Measured on its own, every glyph of the meaning comes from one face.
+        QTextLayout measured(meaning, CardFont(true, 12));
+        measured.beginLayout();
+        measured.createLine();
+        measured.endLayout();
+        QSet<QString> faces;
+        for (const QGlyphRun& run : measured.glyphRuns())
+            faces.insert(run.rawFont().familyName());
+        QCOMPARE(faces.size(), 1);
+
+        // Drawn on the card, it looks exactly as drawn in that one face alone.
+        TBoard board(Word(QStringLiteral("usa"), meaning));
+        const int card = IndexOf(board, meaning);
+        const QImage drawn = Render(board);
+        QImage expected = drawn;
+        {
+            QPainter canvas(&expected);
+            const TCardTextLayout layout = board.View.LayoutCardText(canvas, card);
+            QFont alone;
+            alone.setFamilies({*faces.begin()});
+            alone.setPointSize(12);
+            canvas.fillRect(board.View.CellRect(card), QColor(Backdrop));
+            canvas.drawImage(board.View.CellRect(card).topLeft(), CardPicture("NoneBmp"));
+            canvas.setFont(alone);
+            canvas.setPen(layout.Colour);
+            TAAFont renderer(canvas);
+            for (qsizetype k = 0; k < layout.Lines.size(); ++k)
+                renderer.TextOut(layout.Origins[k].x(), layout.Origins[k].y(), layout.Lines[k]);
+        }
+        const QRect cell = board.View.CellRect(card);
+        QCOMPARE(drawn.copy(cell), expected.copy(cell));
     }
 
     void clearedCardShowsOnlyTheTile() {

@@ -150,8 +150,8 @@ private slots:
         QTest::mouseClick(d.btnDelete, Qt::LeftButton); // No
         QVERIFY(!d.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
         QTest::mouseClick(d.btnDelete, Qt::LeftButton); // Yes
-        QCOMPARE(messages.Texts(),
-                 (QStringList{"您确定要删除课本《最新TOEFL词汇》", "您确定要删除课本《最新TOEFL词汇》"}));
+        QCOMPARE(messages.Texts(), (QStringList{"您确定要删除课本《最新TOEFL词汇》吗？",
+                                                "您确定要删除课本《最新TOEFL词汇》吗？"}));
         QVERIFY(d.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
         QVERIFY(d.ediBookName->text().isEmpty());
         QVERIFY(d.rbLetter->isChecked());

@@ -143,8 +143,8 @@ private slots:
         QCOMPARE(d.cboBookClass->currentText(), QString("出国留学"));
         QTest::mouseClick(d.btnImport, Qt::LeftButton);
 
-        QCOMPARE(messages.Texts(), QStringList{"恭喜您,导入词库成功了！"});
-        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
+        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Information);
         QVERIFY(d.pbImport->value() > 0);
         QCOMPARE(d.pbImport->value(), d.pbImport->maximum());
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("cet4"), BookTypeBook);
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(d.pbImport->value(), 0);
         Type(d.ediLibName, QStringLiteral("cet4 第二本"));
         QTest::mouseClick(d.btnImport, Qt::LeftButton);
-        QCOMPARE(messages.Texts().last(), QString("恭喜您,导入词库成功了！"));
+        QCOMPARE(messages.Texts().last(), QString("恭喜您，导入词库成功了！"));
         QCOMPARE(TreeBooks(store.Db), (QStringList{"出国留学/cet4", "出国留学/cet4 第二本"}));
 
         QTest::mouseClick(d.btnClose, Qt::LeftButton);
@@ -205,18 +205,18 @@ private slots:
         Type(d.sFileName->Edit, file);
         QTest::mouseClick(d.btnImport, Qt::LeftButton);
 
-        QCOMPARE(messages.Texts().first(), QString("导入的词库中第3条有错误,是否略过继续执行导入?"));
+        QCOMPARE(messages.Texts().first(), QString("导入的词库中第3条有错误，是否略过继续执行导入？"));
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
         QVERIFY(!enabledWhileAsked);
         QVERIFY(!closedWhileAsked);
         QCOMPARE(messages.Shown.size(), 2);
-        QCOMPARE(messages.Shown[1].Kind, TMessageKind::Exclamation);
+        QCOMPARE(messages.Shown[1].Kind, skip ? TMessageKind::Information : TMessageKind::Exclamation);
         QVERIFY(!d.Importing());
         QVERIFY(ControlsEnabled(d));
         QVERIFY(d.isVisible());
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("bad"), BookTypeBook);
         if (skip) {
-            QCOMPARE(messages.Shown[1].Text, QString("恭喜您,导入词库成功了！"));
+            QCOMPARE(messages.Shown[1].Text, QString("恭喜您，导入词库成功了！"));
             QCOMPARE(GetBookWordCount(store.Db, key), 4); // the words stored: the skipped line is none
             const QString table = GetBookStoreTable(store.Db, key);
             QCOMPARE(store.Column(table, "spelling"), (QStringList{"book", "don't", "x", "pen"}));
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(d.ediLibName->text(), QString("四级词汇"));
         QTest::mouseClick(d.btnImport, Qt::LeftButton);
 
-        QCOMPARE(messages.Texts(), QStringList{"恭喜您,导入词库成功了！"});
+        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("四级词汇"), BookTypeBook);
         QCOMPARE(GetBookClass(store.Db, key), 4);
         const QString table = GetBookStoreTable(store.Db, key);

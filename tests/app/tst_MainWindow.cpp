@@ -6,6 +6,7 @@
 #include "StoreFixture.h"
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
+#include "app/ElidedLabel.h"
 #include "app/HelpWindow.h"
 #include "app/InputBox.h"
 #include "app/MainWindow.h"
@@ -17,6 +18,7 @@
 #include "store/BookCatalogue.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -247,7 +249,7 @@ private slots:
             SettleQuestions(w);
             QCOMPARE(messages.Texts(),
                      (QStringList{"很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？",
-                                  "很遗憾，您没能完成此次游戏，再接再励吧！\n得分：1100",
+                                  "很遗憾，您没能完成此次游戏，再接再厉吧！\n得分：1100",
                                   "是否记录您的游戏成绩？"}));
             QCOMPARE(messages.Shown[1].Kind, TMessageKind::Information);
             QCOMPARE(ToolbarState(w), Ready);
@@ -495,7 +497,9 @@ private slots:
         w.harderAction->trigger(); // 较难: toll gate 1 again at another difficulty, a second recent entry
         w.StartGame();
         QCOMPARE(w.recentMenu->actions().size(), 2);
-        QAction* first = w.recentMenu->actions()[0];
+        // The most recent first.
+        QCOMPARE(w.recentMenu->actions()[0]->text(), QString("测试课本-顺序 第1关 较难"));
+        QAction* first = w.recentMenu->actions()[1];
         QCOMPARE(first->text(), QString("测试课本-顺序 第1关 容易"));
         first->trigger();
         QCoreApplication::processEvents();
@@ -841,9 +845,10 @@ private slots:
                 visible << item->text();
                 if (item->isChecked()) checked = item;
             }
-            QCOMPARE(visible, (QStringList{"默认风格", "风格1", "风格2", "风格3", "风格4", "风格5"}));
+            QCOMPARE(visible, (QStringList{"默认风格（清新天蓝）", "蓝色经典", "银灰亚克力", "金属质感",
+                                           "暗夜橙光", "冬日霜蓝"}));
             QVERIFY(checked);
-            QCOMPARE(checked->text(), QString("风格2")); // WLM when nothing is configured
+            QCOMPARE(checked->text(), QString("默认风格（清新天蓝）")); // WLM when nothing is configured
 
             QAction* macOS2 = w.findChild<QAction*>("style8");
             macOS2->trigger();
@@ -896,6 +901,44 @@ private slots:
             QCOMPARE(board.top(), RoundToEven((area->height() - 384) / 2.0));
             QCOMPARE(w.backgroundPicture->geometry(), area->rect());
         }
+    }
+
+    void aSmallWindowKeepsTheBoardAndTheBookName_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(300, 700);
+        QTest::newRow("low") << QSize(900, 200);
+        QTest::newRow("tiny") << QSize(50, 50);
+        QTest::newRow("just wide enough") << QSize(660, 600);
+        QTest::newRow("wide") << QSize(1200, 800);
+    }
+    void aSmallWindowKeepsTheBoardAndTheBookName() {
+        QFETCH(QSize, size);
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        const QString name = w.bookLabel->text();
+        w.bookLabel->setText(
+            QStringLiteral("一本名字很长很长很长很长很长很长很长很长很长很长很长的课本-顺序"));
+        w.resize(size);
+        QCoreApplication::processEvents();
+        // The whole board is in the game area, the game area in the window.
+        const QRect board = w.BoardView()->geometry();
+        QCOMPARE(board.size(), QSize(640, 384));
+        QVERIFY(w.gameArea->rect().contains(board));
+        QVERIFY(w.rect().contains(QRect(w.gameArea->mapTo(&w, QPoint(0, 0)), w.gameArea->size())));
+        // The title row lies within its band, and the book label shows the name's start and end.
+        const QRect panel = w.titlePanel->geometry();
+        QVERIFY(panel.left() >= 0 && panel.right() < w.titleBand->width());
+        QVERIFY(panel.width() <= 690);
+        const auto* label = static_cast<const TElidedLabel*>(w.bookLabel);
+        QVERIFY(label->geometry().right() < panel.width());
+        QVERIFY(label->ShownText().startsWith(QStringLiteral("一本")));
+        QVERIFY(label->ShownText().endsWith(QStringLiteral("-顺序")));
+        QVERIFY(w.bookLabel->fontMetrics().horizontalAdvance(label->ShownText()) <=
+                label->contentsRect().width());
+        if (size.width() < 800) QVERIFY(label->ShownText().contains(QChar(u'…')));
+        w.bookLabel->setText(name);
     }
 };
 

@@ -63,6 +63,20 @@ private slots:
         QCOMPARE(games.last().Line, RecentGameLine(Game(31)));
     }
 
+    void theMenuListsTheMostRecentFirst() {
+        TTempAppFolder app;
+        for (int gate : {1, 2, 3})
+            AddRecentGame(Game(gate));
+        AddRecentGame(Game(1)); // already listed: stays where it is
+        QStringList lines;
+        for (const TRecentGame& g : RecentGamesNewestFirst())
+            lines << g.Line;
+        QCOMPARE(lines,
+                 (QStringList{RecentGameLine(Game(3)), RecentGameLine(Game(2)), RecentGameLine(Game(1))}));
+        // The file keeps the oldest first.
+        QCOMPARE(ReadRecentGames().first().Line, RecentGameLine(Game(1)));
+    }
+
     void captions_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("caption");

@@ -127,23 +127,23 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::newRow("1") << 1 << "Acryl"
-                           << "风格1";
+                           << "银灰亚克力";
         QTest::newRow("2 hidden") << 2 << "Beijing"
                                   << "";
         QTest::newRow("8") << 8 << "MacOS2"
-                           << "风格3";
+                           << "金属质感";
         QTest::newRow("10 with a blank") << 10 << "Office2007 Black"
                                          << "";
-        QTest::newRow("11 default") << 11 << "Blue"
-                                    << "默认风格";
+        QTest::newRow("11") << 11 << "Blue"
+                            << "蓝色经典";
         QTest::newRow("12") << 12 << "Opus"
-                            << "风格4";
+                            << "暗夜橙光";
         QTest::newRow("16 without package") << 16 << "Vista"
                                             << "";
         QTest::newRow("17") << 17 << "Winter"
-                            << "风格5";
-        QTest::newRow("18") << 18 << "WLM"
-                            << "风格2";
+                            << "冬日霜蓝";
+        QTest::newRow("18 default") << 18 << "WLM"
+                                    << "默认风格（清新天蓝）";
         QTest::newRow("20 last") << 20 << "Wood"
                                  << "";
     }
@@ -173,7 +173,11 @@ private slots:
             else if (!GetSkinCaption(tag).isEmpty())
                 visible << GetSkinCaption(tag);
         }
-        QCOMPARE(visible, (QStringList{"默认风格", "-", "风格1", "风格2", "风格3", "风格4", "风格5"}));
+        QCOMPARE(visible, (QStringList{"默认风格（清新天蓝）", "-", "蓝色经典", "银灰亚克力", "金属质感",
+                                       "暗夜橙光", "冬日霜蓝"}));
+        // The default style is the one a first start uses.
+        TTempAppFolder app;
+        QCOMPARE(GetSkinName(SkinMenuTags().front()), ReadDefaultUI());
         // Every tag of the table appears once, besides the separator.
         tags.removeAll(-1);
         std::sort(tags.begin(), tags.end());

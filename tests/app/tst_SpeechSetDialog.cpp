@@ -69,6 +69,14 @@ QStringList Items(const QComboBox* list) {
     return items;
 }
 
+// The stored voice names behind a speaker list's entries.
+QStringList Voices(const QComboBox* list) {
+    QStringList voices;
+    for (int i = 0; i < list->count(); ++i)
+        voices << list->itemData(i).toString();
+    return voices;
+}
+
 void Open(TSpeechSettingsDialog& d) {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -151,8 +159,38 @@ private slots:
         QCOMPARE(d.cboEngineList->currentText(), engine);
         QCOMPARE(QString(d.rbMan->isEnabled() ? 'M' : 'm') + (d.rbWoman->isEnabled() ? 'W' : 'w'), sexes);
         QCOMPARE(QString(d.rbMan->isChecked() ? "M" : "") + (d.rbWoman->isChecked() ? "W" : ""), ticked);
-        QCOMPARE(Items(d.cboSpeaker), speakers);
-        QCOMPARE(d.cboSpeaker->currentText(), selected);
+        QCOMPARE(Voices(d.cboSpeaker), speakers);
+        QCOMPARE(d.cboSpeaker->currentData().toString(), selected);
+        // The list shows the names a player reads.
+        for (int i = 0; i < d.cboSpeaker->count(); ++i)
+            QCOMPARE(d.cboSpeaker->itemText(i), VoiceCaption(speakers[i]));
+        QCOMPARE(d.cboSpeaker->currentText(), VoiceCaption(selected));
+    }
+
+    void voiceCaptions_data() {
+        QTest::addColumn<QString>("voice");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("slt") << "cmu_us_slt"
+                             << "女声 (Slt，美式)";
+        QTest::newRow("rms") << "cmu_us_rms"
+                             << "男声 (Rms，美式)";
+        QTest::newRow("awb") << "cmu_us_awb"
+                             << "男声 (Awb，苏格兰)";
+        QTest::newRow("kal") << "cmu_us_kal16"
+                             << "男声 (Kal，美式)";
+        QTest::newRow("eSpeak male") << "eSpeak English (America) male"
+                                     << "男声 (eSpeak，美式)";
+        QTest::newRow("eSpeak female") << "eSpeak English (America) female"
+                                       << "女声 (eSpeak，美式)";
+        QTest::newRow("unknown voice keeps its name") << "my own voice"
+                                                      << "my own voice";
+        QTest::newRow("letter case counts") << "CMU_US_SLT"
+                                            << "CMU_US_SLT";
+    }
+    void voiceCaptions() {
+        QFETCH(QString, voice);
+        QFETCH(QString, caption);
+        QCOMPARE(VoiceCaption(voice), caption);
     }
 
     void choosingAnEngineOrASex_data() {
@@ -189,8 +227,8 @@ private slots:
             QVERIFY(d.rbWoman->isChecked());
             QVERIFY(!d.rbMan->isChecked());
         }
-        QCOMPARE(Items(d.cboSpeaker), speakers);
-        QCOMPARE(d.cboSpeaker->currentText(), selected);
+        QCOMPARE(Voices(d.cboSpeaker), speakers);
+        QCOMPARE(d.cboSpeaker->currentData().toString(), selected);
         QCOMPARE(e.Speech.GetSpeakName(), voiceBefore); // choosing is not applying
     }
 
@@ -225,7 +263,7 @@ private slots:
         QCOMPARE(d.tbSpeed->value(), -2);
 
         ChooseEngine(d, QStringLiteral("eSpeak引擎"));
-        QCOMPARE(d.cboSpeaker->currentText(), MaleESpeak);
+        QCOMPARE(d.cboSpeaker->currentData().toString(), MaleESpeak);
         d.tbVoice->setValue(position);
         d.tbSpeed->setValue(rate);
         QTest::mouseClick(d.btnOk, Qt::LeftButton);
@@ -266,7 +304,7 @@ private slots:
 
         // An engine whose voice cannot speak is refused too; another one is applied.
         ChooseEngine(d, QStringLiteral("NeoSpeak引擎"));
-        QCOMPARE(d.cboSpeaker->currentText(), QString("VW Kate"));
+        QCOMPARE(d.cboSpeaker->currentData().toString(), QString("VW Kate"));
         QTest::mouseClick(d.btnOk, Qt::LeftButton);
         ChooseEngine(d, QStringLiteral("Flite引擎"));
         QTest::mouseClick(d.btnOk, Qt::LeftButton);
@@ -342,7 +380,7 @@ private slots:
         QCOMPARE(opened, opens);
         QCOMPARE(messages.Texts(),
                  opens ? QStringList{} : QStringList{"没有安装任何语音引擎，无法进行语音设置。"});
-        if (!opens) QCOMPARE(messages.Shown[0].Kind, TMessageKind::Information);
+        if (!opens) QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
         QTest::qWait(1100); // the driver's timer has given up
     }
 };

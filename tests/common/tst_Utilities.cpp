@@ -114,6 +114,24 @@ private slots:
         QTest::newRow("chinese breaks between characters")
             << "一二三四五" << 35 << QStringList{"一二三", "四五"};
         QTest::newRow("unit wider than width stands alone") << "abcd" << 15 << QStringList{"", "ab", "cd"};
+        // A line never starts with a closing mark: the character before it comes along.
+        QTest::newRow("full-width comma") << "一二三，四" << 35 << QStringList{"一二", "三，四"};
+        QTest::newRow("full-width full stop") << "一二三。" << 35 << QStringList{"一二", "三。"};
+        QTest::newRow("enumeration comma") << "一二三、四" << 35 << QStringList{"一二", "三、四"};
+        QTest::newRow("semicolon") << "一二三；四" << 35 << QStringList{"一二", "三；四"};
+        QTest::newRow("colon") << "一二三：四" << 35 << QStringList{"一二", "三：四"};
+        QTest::newRow("closing bracket") << "一（二三）" << 45 << QStringList{"一（二", "三）"};
+        QTest::newRow("closing corner bracket") << "一二三」" << 35 << QStringList{"一二", "三」"};
+        QTest::newRow("closing white corner bracket") << "一二三』" << 35 << QStringList{"一二", "三』"};
+        QTest::newRow("half-width comma after chinese") << "一二三,四" << 35 << QStringList{"一二", "三,四"};
+        QTest::newRow("half-width bracket after chinese") << "一二三)" << 35 << QStringList{"一二", "三)"};
+        QTest::newRow("half-width mark in english breaks as before")
+            << "ab.cd" << 40 << QStringList{"ab", ".cd"};
+        // Nor ends with an opening one: it goes to the next line with what follows.
+        QTest::newRow("opening bracket") << "一二（三）" << 35 << QStringList{"一二", "（三）"};
+        QTest::newRow("opening corner bracket") << "一二「三」" << 35 << QStringList{"一二", "「三」"};
+        QTest::newRow("meaning with a note") << "n. 美国（USA）" << 70 << QStringList{"n. 美国", "（USA）"};
+        QTest::newRow("a lone character keeps its mark") << "一，" << 15 << QStringList{"一", "，"};
     }
     void wrapText() {
         QFETCH(QString, text);
@@ -147,6 +165,22 @@ private slots:
         QCOMPARE(lines.join(QString()), meaning);
         for (const QString& line : lines)
             QVERIFY(painter.fontMetrics().horizontalAdvance(line) < 124);
+    }
+
+    void bookTitle_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain name") << "四级词汇"
+                                    << "《四级词汇》";
+        QTest::newRow("already in brackets") << "《最新TOEFL词汇》"
+                                             << "《最新TOEFL词汇》";
+        QTest::newRow("bracket at one end only") << "《上册"
+                                                 << "《《上册》";
+    }
+    void bookTitle() {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(BookTitle(name), title);
     }
 
     void splitStr_data() {

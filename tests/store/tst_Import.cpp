@@ -170,7 +170,7 @@ private slots:
     }
 
     void theLineQuestion() {
-        QCOMPARE(ImportLineQuestion(3), QString("导入的词库中第3条有错误,是否略过继续执行导入?"));
+        QCOMPARE(ImportLineQuestion(3), QString("导入的词库中第3条有错误，是否略过继续执行导入？"));
     }
 
     void questionsComeInFileOrder() {

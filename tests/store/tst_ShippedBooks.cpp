@@ -65,10 +65,10 @@ private slots:
         QVERIFY2(ReadWordFile(file, lines, &error), qPrintable(error));
         QVERIFY(lines.size() >= 600);
 
-        // Meanings are drawn in 12-point 黑体 on cards 124 pixels wide, at most 4 lines.
+        // Meanings are drawn in 12-point 黑体 on cards, at most 4 lines.
         QImage surface(200, 200, QImage::Format_ARGB32);
         QPainter painter(&surface);
-        painter.setFont(QFont(QStringLiteral("黑体"), 12));
+        painter.setFont(CardFont(true, 12));
         QVERIFY(painter.fontMetrics().horizontalAdvance(QStringLiteral("书书书书书书书")) >=
                 100); // a real CJK face
 
@@ -86,7 +86,7 @@ private slots:
             previous = key;
             QStringList wrapped;
             WrapText(
-                word.Meaning, 124,
+                word.Meaning, CardTextWidth,
                 [&](const QString& s) { return painter.fontMetrics().horizontalAdvance(s); }, wrapped);
             QVERIFY2(wrapped.size() <= 4,
                      qPrintable(line + " takes " + QString::number(wrapped.size()) + " lines"));
