@@ -21,9 +21,11 @@ bool Listable(const QString& line) {
 }
 
 QString Caption(const QStringList& f) {
-    QString caption = f[2] +
-                      (f[3] == QLatin1String("0") ? QStringLiteral("-顺序 第") : QStringLiteral("-打乱 第")) +
-                      f[4] + QStringLiteral("关 ");
+    // Only the shuffled copy is "打乱", as the title row of the game says: a book read in its own order
+    // (type 0, or 1 from a configuration that held no type) is "顺序".
+    const bool shuffled = StrToIntDef(f[3], BookTypeBook) == BookTypeShuffled;
+    QString caption = f[2] + (shuffled ? QStringLiteral("-打乱 第") : QStringLiteral("-顺序 第")) + f[4] +
+                      QStringLiteral("关 ");
     if (f[5] == QLatin1String("1"))
         caption += QStringLiteral("容易");
     else if (f[5] == QLatin1String("2"))

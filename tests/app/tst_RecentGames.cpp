@@ -84,8 +84,9 @@ private slots:
                                  << "《最新TOEFL词汇》-顺序 第3关 较难";
         QTest::newRow("shuffled") << "randomlib109#@#3480#@#《最新TOEFL词汇》#@#2#@#1#@#3"
                                   << "《最新TOEFL词汇》-打乱 第1关 困难";
-        QTest::newRow("type 1 reads as shuffled here") << "lib109#@#3480#@#B#@#1#@#7#@#1"
-                                                       << "B-打乱 第7关 容易";
+        QTest::newRow("type 1 is the book's own order, as the title row says")
+            << "lib109#@#3480#@#B#@#1#@#7#@#1"
+            << "B-顺序 第7关 容易";
         QTest::newRow("unknown level") << "lib109#@#3480#@#B#@#0#@#7#@#9"
                                        << "B-顺序 第7关 ";
     }
