@@ -13,29 +13,49 @@
 
 #include <stdexcept>
 
+// Throws from its own event handler, as a window's handler does when its work fails. The exception
+// reaches TApplication::notify with no Qt code in between: thrown through Qt's signals or its mouse
+// event delivery it would skip Qt's own clean-up (Qt is built without it) and leak Qt's event copies.
+class TThrowingHandler : public QObject {
+public:
+    int Events = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++Events;
+        if (Events == 1) throw TAppError(QStringLiteral("Unable to write to /app/data/linkconfig.ini"));
+        if (Events == 2) throw std::runtime_error("磁盘已满");
+        throw 42;
+    }
+};
+
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
     void escapingExceptionsAreShownAndTheProgramGoesOn() {
         TScriptedMessages messages;
-        QPushButton button;
-        int clicks = 0;
-        QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-            ++clicks;
-            if (clicks == 1) throw TAppError(QStringLiteral("Unable to write to /app/data/linkconfig.ini"));
-            if (clicks == 2) throw std::runtime_error("磁盘已满");
-            throw 42;
-        });
-        button.show();
-        for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(clicks, 3);
+        TThrowingHandler handler;
+        for (int i = 0; i < 3; ++i) {
+            QEvent event(QEvent::User);
+            QVERIFY(!QCoreApplication::sendEvent(&handler, &event));
+        }
+        QCOMPARE(handler.Events, 3);
         QCOMPARE(messages.Shown.size(), 3);
         for (const auto& e : messages.Shown)
             QCOMPARE(e.Kind, TMessageKind::Error);
         QCOMPARE(messages.Shown[0].Text, QString("Unable to write to /app/data/linkconfig.ini"));
         QCOMPARE(messages.Shown[1].Text, QString("磁盘已满"));
         QVERIFY(!messages.Shown[2].Text.isEmpty());
+
+        // The program goes on: a click is still delivered and handled.
+        QPushButton button;
+        int clicks = 0;
+        QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(messages.Shown.size(), 3);
     }
 
     void scriptedQuestionsCountOnlyYes() {

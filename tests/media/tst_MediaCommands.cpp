@@ -38,7 +38,9 @@ TRun RunTool(const QStringList& args, const QByteArray& driver = "disk") {
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         run.Played.resize(size_t(bytes.size()) / sizeof(float));
-        std::memcpy(run.Played.data(), bytes.constData(), run.Played.size() * sizeof(float));
+        // An empty vector's data() may be null, which memcpy must not be given even for no bytes.
+        if (!run.Played.empty())
+            std::memcpy(run.Played.data(), bytes.constData(), run.Played.size() * sizeof(float));
     }
     return run;
 }

@@ -230,8 +230,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes"); // "-": no file
         QTest::newRow("missing file") << "missing.txt" << QByteArray("-");
         QTest::newRow("a folder") << "data" << QByteArray("-");
+        // A PNG signature and the start of its header: 20 bytes.
         QTest::newRow("binary") << "b.png"
-                                << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24).repeated(50);
+                                << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20).repeated(50);
         QTest::newRow("control characters") << "c.txt" << QByteArray("\x01\x02\x03\x04[x]y\r\n").repeated(20);
         QTest::newRow("empty file") << "e.txt" << QByteArray();
         QTest::newRow("only empty lines") << "l.txt" << QByteArray("\r\n\r\n  \r\n\r\n");
