@@ -21,7 +21,10 @@ std::size_t DifficultySlot(TDifficulty difficulty) {
 
 } // namespace
 
-TGameSession::TGameSession(QObject* parent) : QObject(parent) {}
+TGameSession::TGameSession(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<TWordGrade>();
+    qRegisterMetaType<QList<TWordGrade>>();
+}
 
 void TGameSession::SetCountdownSeconds(TDifficulty difficulty, std::int32_t seconds) {
     const std::size_t slot = DifficultySlot(difficulty);
@@ -71,6 +74,7 @@ void TGameSession::LayOut(TLayoutReason reason) {
         if (FWordSource && !FWordSource(FSetup.StoreTableName, FSetup.TollGateIndex, FWords, error)) {
             FWords.clear();
             FBoard.Clear();
+            ResetMarks();
             SetMistakes(0);
             ResetCountdown();
             emit boardChanged();
@@ -80,6 +84,7 @@ void TGameSession::LayOut(TLayoutReason reason) {
         }
     }
     FBoard.Deal(FWords);
+    ResetMarks();
     if (reason != TLayoutReason::Replay) FTollGateStartScore = FScore;
     SetMistakes(0);
     ResetCountdown();
@@ -182,6 +187,8 @@ TSelectResult TGameSession::Select(std::int32_t index) {
     const std::int32_t selected = FBoard.SelectedIndex();
     const QString spelling = selected >= 0 ? FBoard.Cards()[selected].Word.Spelling : QString();
     const TSelectResult result = FBoard.Select(index);
+    if (result == TSelectResult::Mismatched) MarkWrongPair(selected, index);
+    if (result == TSelectResult::Matched) MarkClearedPair(selected, index);
     switch (result) {
     case TSelectResult::Ignored:
         break;
@@ -221,12 +228,14 @@ void TGameSession::Tick() {
 }
 
 void TGameSession::FailTollGate(TTollGateFailure why) {
+    GradeTollGate();
     emit tollGateFailed(why);
     Raise(why == TTollGateFailure::TimeUp ? TGamePrompt::ReplayAfterTimeUp
                                           : TGamePrompt::ReplayAfterMistakes);
 }
 
 void TGameSession::FinishTollGate() {
+    GradeTollGate();
     if (FSetup.TollGateIndex < FSetup.TollGateCount) {
         ++FSetup.TollGateIndex;
         LayOut(TLayoutReason::NewTollGate);
@@ -236,6 +245,79 @@ void TGameSession::FinishTollGate() {
     FPromptScore = FScore;
     emit bookFinished(FScore);
     Raise(TGamePrompt::BookFinished);
+}
+
+// ---- grades ---------------------------------------------------------------------------------------
+
+void TGameSession::ResetMarks() {
+    FLastPairAt = 0;
+    const auto& cards = FBoard.Cards();
+    FCardWords.assign(cards.size(), -1);
+    const auto dealt = std::min(FWords.size(), static_cast<std::size_t>(FBoard.PairCount()));
+    FMarks.assign(cards.empty() || FBoard.AllCleared() ? 0 : dealt, TWordMark{});
+    // Each card belongs to the first word alike that has no card of its kind yet, so words that are
+    // equal in every field still keep two cards each.
+    std::vector<std::array<bool, 2>> taken(FMarks.size(), {false, false});
+    for (std::size_t c = 0; c < cards.size(); ++c) {
+        if (cards[c].IsCleared()) continue;
+        const std::size_t kind = cards[c].IsMeaning ? 1 : 0;
+        for (std::size_t w = 0; w < FMarks.size(); ++w)
+            if (!taken[w][kind] && FWords[w] == cards[c].Word) {
+                taken[w][kind] = true;
+                FCardWords[c] = static_cast<std::int32_t>(w);
+                break;
+            }
+    }
+}
+
+void TGameSession::MarkWrongPair(std::int32_t first, std::int32_t second) {
+    for (const std::int32_t card : {first, second})
+        if (card >= 0 && card < static_cast<std::int32_t>(FCardWords.size()) && FCardWords[card] >= 0)
+            FMarks[FCardWords[card]].Wrong = true;
+}
+
+void TGameSession::MarkClearedPair(std::int32_t first, std::int32_t second) {
+    const auto& cards = FBoard.Cards();
+    // Two words of one spelling may pair across: a word is cleared once both of its own cards are.
+    for (const std::int32_t card : {first, second}) {
+        if (card < 0 || card >= static_cast<std::int32_t>(FCardWords.size()) || FCardWords[card] < 0)
+            continue;
+        const std::int32_t word = FCardWords[card];
+        TWordMark& mark = FMarks[word];
+        if (mark.ClearedAt >= 0) continue;
+        bool bothCleared = true;
+        for (std::size_t c = 0; c < cards.size(); ++c)
+            if (FCardWords[c] == word && !cards[c].IsCleared()) bothCleared = false;
+        if (!bothCleared) continue;
+        mark.ClearedAt = FElapsed;
+        mark.SinceLastPair = FElapsed - FLastPairAt;
+    }
+    FLastPairAt = FElapsed;
+}
+
+void TGameSession::GradeTollGate() {
+    if (FMarks.empty()) return;
+    QList<TWordGrade> grades;
+    grades.reserve(static_cast<qsizetype>(FMarks.size()));
+    for (std::size_t w = 0; w < FMarks.size(); ++w) {
+        const TWordMark& mark = FMarks[w];
+        TWordGrade grade;
+        grade.Word = FWords[w];
+        if (mark.ClearedAt < 0) {
+            grade.Grade = TGrade::Again;
+            grade.Seconds = SecondsTotal();
+        } else {
+            grade.Grade = mark.Wrong                               ? TGrade::Hard
+                          : mark.SinceLastPair <= EasyClearSeconds ? TGrade::Easy
+                                                                   : TGrade::Good;
+            grade.Seconds = mark.ClearedAt;
+        }
+        grades.push_back(grade);
+    }
+    // Graded once: a replay deals the toll gate anew.
+    FMarks.clear();
+    FCardWords.assign(FCardWords.size(), -1);
+    emit tollGateGraded(grades);
 }
 
 // ---- questions ------------------------------------------------------------------------------------

@@ -2,14 +2,18 @@
 
 #include "common/Settings.h"
 #include "common/WordInfo.h"
+#include "game/Fsrs.h"
 #include "game/WordBoard.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // What the player hears and sees as a card is chosen. The window answers with sounds and speech; the
 // session calls it after the board has changed and before any prompt that follows is raised.
@@ -55,6 +59,17 @@ enum class TLayoutReason {
     DifficultyChange, // the same toll gate again at another difficulty
 };
 
+// How one word of a toll gate went, reported when the toll gate ends.
+struct TWordGrade {
+    TWordInfo Word;
+    TGrade Grade = TGrade::Again;
+    // Seconds of the countdown gone when its pair was cleared; for Again the toll gate's countdown.
+    std::int32_t Seconds = 0;
+
+    friend bool operator==(const TWordGrade&, const TWordGrade&) = default;
+};
+Q_DECLARE_METATYPE(TWordGrade)
+
 // One game of a word book, toll gate by toll gate: which book, toll gate and difficulty, the board of
 // the current toll gate, the running score (of every toll gate of this game), consecutive mistakes and
 // the countdown. It has no clock of its own: whoever drives it calls Tick() once a second, and ticks
@@ -66,6 +81,9 @@ public:
     static constexpr std::int32_t MistakesAllowed = 8; // in a row; the next ends the toll gate
     static constexpr std::int32_t PointsPerPair = 100; // times the difficulty
     static constexpr std::array<std::int32_t, 3> DefaultCountdown = {80, 60, 30};
+    // A word cleared cleanly at most this many seconds after the pair before it (or after the toll gate
+    // began) is graded Easy rather than Good.
+    static constexpr std::int32_t EasyClearSeconds = 5;
 
     explicit TGameSession(QObject* parent = nullptr);
 
@@ -146,6 +164,14 @@ signals:
     // Cards changed look (hover, selection, pairs cleared).
     void boardChanged();
     void tollGateFailed(TTollGateFailure why);
+    // A toll gate ended (cleared, out of time, too many mistakes): one grade per word, in the order they
+    // were read. Raised before the notice of how it ended and before any question. A toll gate left
+    // unfinished (a restart, another difficulty, book or toll gate) grades nothing.
+    //   Good   cleared, and no wrong pair ever took in one of its cards
+    //   Easy   the same, within EasyClearSeconds of the pair before it or of the start
+    //   Hard   cleared after one of its cards was part of a wrong pair
+    //   Again  still on the board when the toll gate ended
+    void tollGateGraded(const QList<TWordGrade>& grades);
     void bookFinished(std::int32_t score);
     // The toll gate's words could not be read: the board stays empty and cannot be started.
     void tollGateUnreadable(const QString& reason);
@@ -170,6 +196,11 @@ private:
     void OfferScoreThen(std::function<void()> next);
     void FailTollGate(TTollGateFailure why);
     void FinishTollGate();
+    // Forgets how the words of the toll gate went, for a toll gate just dealt.
+    void ResetMarks();
+    void MarkWrongPair(std::int32_t first, std::int32_t second);
+    void MarkClearedPair(std::int32_t first, std::int32_t second);
+    void GradeTollGate();
 
     TWordSource FWordSource;
     TGameFeedback* FFeedback = nullptr;
@@ -185,6 +216,16 @@ private:
     bool FScoreRecorded = false;
     std::int32_t FHolds = 0;
     TWordInfos FWords; // of the current toll gate
+
+    // How each word dealt on the board went, by its place in FWords.
+    struct TWordMark {
+        bool Wrong = false;             // one of its cards was part of a wrong pair
+        std::int32_t ClearedAt = -1;    // FElapsed when its second card was cleared; -1 while on the board
+        std::int32_t SinceLastPair = 0; // seconds between the pair before it (or the start) and its own
+    };
+    std::vector<TWordMark> FMarks;
+    std::vector<std::int32_t> FCardWords; // for each card, its word's place in FWords; -1 on empty cells
+    std::int32_t FLastPairAt = 0;         // FElapsed when the last pair was cleared, 0 before the first
 
     TGamePrompt FPrompt = TGamePrompt::None;
     std::int32_t FPromptScore = 0;

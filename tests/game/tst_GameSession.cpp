@@ -103,6 +103,18 @@ void Ticks(TGameSession& session, int n) {
         session.Tick();
 }
 
+// One letter per grade, in the order of the words: A(gain), H(ard), G(ood), E(asy).
+QString Letters(const QList<TWordGrade>& grades) {
+    QString letters;
+    for (const TWordGrade& g : grades)
+        letters += QStringLiteral("?AHGE").at(static_cast<int>(g.Grade));
+    return letters;
+}
+
+QList<TWordGrade> GradesAt(const QSignalSpy& spy, int i) {
+    return spy.at(i).at(0).value<QList<TWordGrade>>();
+}
+
 } // namespace
 
 class TestGameSession : public QObject {
@@ -201,7 +213,7 @@ private slots:
         QCOMPARE(session->SecondsLeft(), 5);
         QCOMPARE(time.last().at(0).toInt(), 5);
         QCOMPARE(FBooks.Reads, QList<int>({1})); // the same words, dealt anew
-        QCOMPARE(session->PlaySeconds(), 5); // the game's time goes on over replays
+        QCOMPARE(session->PlaySeconds(), 5);     // the game's time goes on over replays
     }
 
     void eightMistakesInARowAreForgivenTheNinthEndsTheTollGate() {
@@ -413,6 +425,207 @@ private slots:
         QVERIFY(!session.HasCards());
         session.Start();
         QCOMPARE(session.State(), TGameState::Ready);
+    }
+
+    // Clears a one-toll-gate book word by word, `gaps` seconds before each pair, after one wrong pair
+    // of w1's word and w2's meaning.
+    void aClearedTollGateGradesEachWord_data() {
+        QTest::addColumn<QList<int>>("gaps");
+        QTest::addColumn<QString>("grades");
+        QTest::newRow("all quick") << QList<int>(10, 0) << "HHEEEEEEEE";
+        QTest::newRow("five seconds is still quick") << QList<int>(10, 5) << "HHEEEEEEEE";
+        QTest::newRow("all slow") << QList<int>(10, 6) << "HHGGGGGGGG";
+        QTest::newRow("quick after the pair before, not after the start")
+            << QList<int>({6, 6, 2, 7, 1, 0, 9, 5, 6, 3}) << "HHEGEEGEGE";
+    }
+    void aClearedTollGateGradesEachWord() {
+        QFETCH(QList<int>, gaps);
+        QFETCH(QString, grades);
+        auto session = NewSession(10);
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        QStringList order;
+        connect(session.get(), &TGameSession::tollGateGraded, this, [&] { order << "graded"; });
+        connect(session.get(), &TGameSession::bookFinished, this, [&] { order << "finished"; });
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        QCOMPARE(session->Select(IndexOfText(*session, words[0].Spelling)), TSelectResult::Selected);
+        QCOMPARE(session->Select(IndexOfText(*session, words[1].Meaning)), TSelectResult::Mismatched);
+        session->Select(IndexOfText(*session, words[0].Spelling)); // put down again
+        QList<int> seconds;
+        for (int w = 0; w < 10; ++w) {
+            Ticks(*session, gaps[w]);
+            QCOMPARE(graded.size(), 0);
+            MatchWord(*session, words[w]);
+            seconds << (seconds.isEmpty() ? 0 : seconds.last()) + gaps[w];
+        }
+        QCOMPARE(graded.size(), 1);
+        const QList<TWordGrade> got = GradesAt(graded, 0);
+        QCOMPARE(Letters(got), grades);
+        for (int w = 0; w < 10; ++w) {
+            QCOMPARE(got[w].Word, words[w]);
+            QCOMPARE(got[w].Seconds, seconds[w]);
+        }
+        QCOMPARE(order, QStringList({"graded", "finished"})); // before the book's question
+    }
+
+    // A wrong pair marks the words of both its cards, whichever was chosen first, and only those.
+    void aWrongPairMarksBothWordsOnly() {
+        auto session = NewSession(10);
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        session->Select(IndexOfText(*session, words[4].Meaning));
+        session->Select(IndexOfText(*session, words[7].Meaning)); // two meanings
+        session->Select(IndexOfText(*session, words[4].Meaning));
+        session->Select(IndexOfText(*session, words[9].Spelling));
+        session->Select(IndexOfText(*session, words[2].Spelling)); // two spellings
+        session->Select(IndexOfText(*session, words[9].Spelling));
+        for (const TWordInfo& word : words)
+            MatchWord(*session, word);
+        QCOMPARE(graded.size(), 1);
+        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("EEHEHEEHEH"));
+    }
+
+    // Two words of one spelling pair across; each is cleared once both of its own cards are.
+    void wordsOfOneSpellingAreGradedWhenBothTheirCardsAreCleared() {
+        TWordInfo bank;
+        bank.Spelling = QStringLiteral("bank");
+        bank.Meaning = QStringLiteral("银行");
+        TWordInfo shore;
+        shore.Spelling = QStringLiteral("bank");
+        shore.Meaning = QStringLiteral("河岸");
+        FBooks.Tables["bank"] = {bank, shore};
+        TGameSession session;
+        session.SetWordSource(FBooks.Source());
+        QSignalSpy graded(&session, &TGameSession::tollGateGraded);
+        session.Load(Setup(QStringLiteral("bank"), 2));
+        session.Start();
+        const auto cardOf = [&](const TWordInfo& word, bool meaning) {
+            const auto& cards = session.Board().Cards();
+            for (int i = 0; i < int(cards.size()); ++i)
+                if (!cards[i].IsCleared() && cards[i].Word == word && cards[i].IsMeaning == meaning) return i;
+            return -1;
+        };
+        session.Select(cardOf(bank, false));
+        QCOMPARE(session.Select(cardOf(shore, true)), TSelectResult::Matched);
+        Ticks(session, 7);
+        session.Select(cardOf(shore, false));
+        QCOMPARE(session.Select(cardOf(bank, true)), TSelectResult::Matched);
+        QCOMPARE(graded.size(), 1);
+        const QList<TWordGrade> got = GradesAt(graded, 0);
+        QCOMPARE(Letters(got), QStringLiteral("GG"));
+        QCOMPARE(got[0].Word, bank);
+        QCOMPARE(got[1].Word, shore);
+        QCOMPARE(got[0].Seconds, 7);
+        QCOMPARE(got[1].Seconds, 7);
+    }
+
+    // Time-out and too many mistakes grade the words left Again, at the toll gate's seconds, before the
+    // replay question; a replay is graded anew.
+    void aFailedTollGateGradesTheWordsLeftAgain_data() {
+        QTest::addColumn<bool>("timeUp");
+        QTest::newRow("time-out") << true;
+        QTest::newRow("too many mistakes") << false;
+    }
+    void aFailedTollGateGradesTheWordsLeftAgain() {
+        QFETCH(bool, timeUp);
+        auto session = NewSession(25);
+        session->SetCountdownSeconds(TDifficulty::Easy, 20);
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        QStringList order;
+        connect(session.get(), &TGameSession::tollGateGraded, this, [&] { order << "graded"; });
+        connect(session.get(), &TGameSession::tollGateFailed, this, [&] { order << "failed"; });
+        connect(session.get(), &TGameSession::promptRaised, this, [&] { order << "prompt"; });
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        Ticks(*session, 2);
+        MatchWord(*session, words[0]);
+        Ticks(*session, 7);
+        MatchWord(*session, words[5]);
+        // w2's and w3's cards in wrong pairs: still Again, as they were never cleared.
+        session->Select(IndexOfText(*session, words[1].Spelling));
+        session->Select(IndexOfText(*session, words[2].Meaning));
+        if (timeUp) {
+            Ticks(*session, 11); // to the countdown's last second
+            QCOMPARE(graded.size(), 0);
+            session->Tick();
+        } else {
+            for (int i = 0; i < TGameSession::MistakesAllowed; ++i) {
+                QCOMPARE(graded.size(), 0);
+                session->Select(IndexOfText(*session, words[2].Meaning));
+            }
+        }
+        QCOMPARE(session->Prompt(),
+                 timeUp ? TGamePrompt::ReplayAfterTimeUp : TGamePrompt::ReplayAfterMistakes);
+        QCOMPARE(order, QStringList({"graded", "failed", "prompt"}));
+        QList<TWordGrade> got = GradesAt(graded, 0);
+        QCOMPARE(Letters(got), QStringLiteral("EAAAAGAAAA"));
+        QCOMPARE(got[0].Seconds, 2);
+        QCOMPARE(got[5].Seconds, 9);
+        for (int w : {1, 2, 3, 4, 6, 7, 8, 9}) {
+            QCOMPARE(got[w].Seconds, 20);
+            QCOMPARE(got[w].Word, words[w]);
+        }
+        // Ticks and an unanswered question grade nothing more.
+        Ticks(*session, 5);
+        QCOMPARE(graded.size(), 1);
+        session->AnswerPrompt(true);
+        QCOMPARE(graded.size(), 1);
+        for (const TWordInfo& word : TWordInfos(words.begin(), words.begin() + 10)) {
+            Ticks(*session, 1);
+            MatchWord(*session, word);
+        }
+        QCOMPARE(graded.size(), 2);
+        got = GradesAt(graded, 1);
+        QCOMPARE(Letters(got), QStringLiteral("EEEEEEEEEE")); // the replay starts clean
+        QCOMPARE(got[9].Seconds, 10);
+        QCOMPARE(session->TollGate(), 2);
+    }
+
+    // Leaving a toll gate unfinished grades nothing; what happened on it does not reach the next grading.
+    void leavingATollGateUnfinishedGradesNothing_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("restart") << 0;
+        QTest::newRow("another difficulty") << 1;
+        QTest::newRow("the same toll gate chosen again") << 2;
+        QTest::newRow("new countdowns") << 3;
+    }
+    void leavingATollGateUnfinishedGradesNothing() {
+        QFETCH(int, change);
+        auto session = NewSession(25);
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        session->Select(IndexOfText(*session, words[3].Spelling));
+        session->Select(IndexOfText(*session, words[4].Meaning));
+        session->Select(IndexOfText(*session, words[3].Spelling));
+        MatchWord(*session, words[0]);
+        Ticks(*session, 8);
+        switch (change) {
+        case 0:
+            session->Restart();
+            break;
+        case 1:
+            session->SetDifficulty(TDifficulty::Harder);
+            break;
+        case 2:
+            session->GoToTollGate(1);
+            break;
+        case 3:
+            session->ChangeCountdowns({80, 60, 30});
+            break;
+        }
+        if (session->Prompt() == TGamePrompt::ConfirmAbandon) session->AnswerPrompt(true);
+        if (session->Prompt() == TGamePrompt::OfferScore) session->AnswerPrompt(false);
+        QCOMPARE(session->Prompt(), TGamePrompt::None);
+        QCOMPARE(graded.size(), 0);
+        session->Start();
+        QCOMPARE(session->State(), TGameState::Playing);
+        Ticks(*session, 6);
+        for (const TWordInfo& word : TWordInfos(words.begin(), words.begin() + 10))
+            MatchWord(*session, word);
+        QCOMPARE(graded.size(), 1);
+        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("GEEEEEEEEE"));
     }
 
     void theBooksRangeOfTollGates_data() {
