@@ -169,7 +169,7 @@ signals:
     // unfinished (a restart, another difficulty, book or toll gate) grades nothing.
     //   Good   cleared, and no wrong pair ever took in one of its cards
     //   Easy   the same, within EasyClearSeconds of the pair before it or of the start
-    //   Hard   cleared after one of its cards was part of a wrong pair
+    //   Hard   cleared after one of its cards was in a wrong pair
     //   Again  still on the board when the toll gate ended
     void tollGateGraded(const QList<TWordGrade>& grades);
     void bookFinished(std::int32_t score);
@@ -219,7 +219,7 @@ private:
 
     // How each word dealt on the board went, by its place in FWords.
     struct TWordMark {
-        bool Wrong = false;             // one of its cards was part of a wrong pair
+        bool Wrong = false;             // one of its cards was in a wrong pair
         std::int32_t ClearedAt = -1;    // FElapsed when its second card was cleared; -1 while on the board
         std::int32_t SinceLastPair = 0; // seconds between the pair before it (or the start) and its own
     };
