@@ -305,7 +305,7 @@ void TGameSession::GradeTollGate() {
         grade.Word = FWords[w];
         if (mark.ClearedAt < 0) {
             grade.Grade = TGrade::Again;
-            grade.Seconds = SecondsTotal();
+            grade.Seconds = FElapsed; // as long as the toll gate lasted
         } else {
             grade.Grade = mark.Wrong                               ? TGrade::Hard
                           : mark.SinceLastPair <= EasyClearSeconds ? TGrade::Easy

@@ -63,7 +63,7 @@ enum class TLayoutReason {
 struct TWordGrade {
     TWordInfo Word;
     TGrade Grade = TGrade::Again;
-    // Seconds of the countdown gone when its pair was cleared; for Again the toll gate's countdown.
+    // Seconds of the countdown gone when its pair was cleared; for Again, when the toll gate ended.
     std::int32_t Seconds = 0;
 
     friend bool operator==(const TWordGrade&, const TWordGrade&) = default;

@@ -563,7 +563,7 @@ private slots:
         QCOMPARE(got[0].Seconds, 2);
         QCOMPARE(got[5].Seconds, 9);
         for (int w : {1, 2, 3, 4, 6, 7, 8, 9}) {
-            QCOMPARE(got[w].Seconds, 20);
+            QCOMPARE(got[w].Seconds, timeUp ? 20 : 9); // as long as the toll gate lasted
             QCOMPARE(got[w].Word, words[w]);
         }
         // Ticks and an unanswered question grade nothing more.
