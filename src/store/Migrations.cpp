@@ -42,6 +42,44 @@ const std::vector<TMigration>& DatabaseMigrations() {
                          "playseconds INTEGER NOT NULL DEFAULT -1 CHECK (playseconds >= -1)"),
           QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
                          "recordedat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(recordedat) <= 19)")}},
+        // 2: the learner's record, beside the books and never touching them. wordrecord has one row per
+        // word met, keyed by the lower-cased spelling (so a word counts in every book that has it), with
+        // the texts and book it was last met in, its counts and its memory state; reviewlog has one row
+        // per graded word per toll gate. Times are local "yyyy-MM-dd HH:mm:ss" text, so they sort as
+        // text. Older programs never name these tables and keep working with the database.
+        {2,
+         {QStringLiteral("CREATE TABLE wordrecord ("
+                         "id INTEGER PRIMARY KEY, "
+                         "wordkey VARCHAR(255) NOT NULL CHECK (length(wordkey) BETWEEN 1 AND 255), "
+                         "spelling VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(spelling) <= 255), "
+                         "meaning TEXT NOT NULL DEFAULT '', "
+                         "phonetic TEXT NOT NULL DEFAULT '', "
+                         "bookname VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(bookname) <= 255), "
+                         "booktable VARCHAR(64) NOT NULL DEFAULT '' CHECK (length(booktable) <= 64), "
+                         "seen INTEGER NOT NULL DEFAULT 0 CHECK (seen >= 0), "
+                         "cleared INTEGER NOT NULL DEFAULT 0 CHECK (cleared >= 0), "
+                         "wrongpairs INTEGER NOT NULL DEFAULT 0 CHECK (wrongpairs >= 0), "
+                         "agains INTEGER NOT NULL DEFAULT 0 CHECK (agains >= 0), "
+                         "firstseen VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(firstseen) <= 19), "
+                         "lastseen VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(lastseen) <= 19), "
+                         "stability REAL NOT NULL DEFAULT 0 CHECK (stability >= 0), "
+                         "difficulty REAL NOT NULL DEFAULT 0, "
+                         "due VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(due) <= 19), "
+                         "lastreview VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(lastreview) <= 19), "
+                         "reps INTEGER NOT NULL DEFAULT 0 CHECK (reps >= 0), "
+                         "lapses INTEGER NOT NULL DEFAULT 0 CHECK (lapses >= 0))"),
+          QStringLiteral("CREATE UNIQUE INDEX wordrecord_key ON wordrecord (wordkey)"),
+          QStringLiteral("CREATE INDEX wordrecord_due ON wordrecord (due)"),
+          QStringLiteral("CREATE TABLE reviewlog ("
+                         "id INTEGER PRIMARY KEY, "
+                         "reviewedat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(reviewedat) <= 19), "
+                         "wordkey VARCHAR(255) NOT NULL CHECK (length(wordkey) BETWEEN 1 AND 255), "
+                         "bookname VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(bookname) <= 255), "
+                         "booktable VARCHAR(64) NOT NULL DEFAULT '' CHECK (length(booktable) <= 64), "
+                         "grade INTEGER NOT NULL CHECK (grade BETWEEN 1 AND 4), "
+                         "seconds REAL NOT NULL DEFAULT 0 CHECK (seconds >= 0))"),
+          QStringLiteral("CREATE INDEX reviewlog_time ON reviewlog (reviewedat)"),
+          QStringLiteral("CREATE INDEX reviewlog_key ON reviewlog (wordkey)")}},
     };
     return migrations;
 }

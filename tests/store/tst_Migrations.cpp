@@ -58,6 +58,30 @@ QStringList Columns(QSqlDatabase& db, const QString& table) {
     return columns;
 }
 
+// The indexes of a database (name, unique).
+QStringList Indexes(QSqlDatabase& db) {
+    QStringList indexes;
+    QSqlQuery query(db);
+    query.exec(
+        QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                       "ORDER BY name"));
+    while (query.next()) {
+        QSqlQuery list(db);
+        list.exec(QStringLiteral("PRAGMA index_list(%1)").arg(query.value(1).toString()));
+        while (list.next())
+            if (list.value(1).toString() == query.value(0).toString())
+                indexes << query.value(0).toString() + '|' + list.value(2).toString();
+    }
+    return indexes;
+}
+
+// The statements that bring a version 0 database to version 1, as the first migration left it.
+QStringList ToVersionOne() {
+    QStringList statements = DatabaseMigrations().at(0).Statements;
+    statements << QStringLiteral("PRAGMA user_version = 1");
+    return statements;
+}
+
 } // namespace
 
 class TestMigrations : public QObject {
@@ -110,9 +134,16 @@ private slots:
         QVERIFY(a.OpenDatabaseFile(old));
         QVERIFY(b.OpenDatabaseFile(fresh));
         QCOMPARE(DatabaseVersion(b.Connection()), NewestDatabaseVersion());
-        QVERIFY(NewestDatabaseVersion() >= 1);
+        QVERIFY(NewestDatabaseVersion() >= 2);
         QCOMPARE(Columns(b.Connection(), "gamerecord"), Columns(a.Connection(), "gamerecord"));
         QCOMPARE(Columns(b.Connection(), "bookinfo"), Columns(a.Connection(), "bookinfo"));
+        // The learner's record (version 2) beside the books, with its indexes.
+        for (const char* table : {"wordrecord", "reviewlog"}) {
+            QVERIFY2(Columns(b.Connection(), table).size() > 5, table);
+            QCOMPARE(Columns(b.Connection(), table), Columns(a.Connection(), table));
+        }
+        QCOMPARE(Indexes(b.Connection()), Indexes(a.Connection()));
+        QVERIFY(Indexes(b.Connection()).contains("wordrecord_key|1"));
         // The new columns take new entries in both.
         TGameRecord record;
         record.Name = "Ann";
@@ -155,6 +186,11 @@ private slots:
             << QStringList{"ALTER TABLE gamerecord ADD COLUMN recordedat TEXT"};
         QTest::newRow("a leaderboard that is a view")
             << QStringList{"DROP TABLE gamerecord", "CREATE VIEW gamerecord AS SELECT 1 AS id, 'x' AS name"};
+        // At version 1, a table of the learner's record already there: version 2 is not half made.
+        QTest::newRow("a record table already there")
+            << ToVersionOne() + QStringList{"CREATE TABLE reviewlog (a INTEGER)"};
+        QTest::newRow("a record name taken by a view")
+            << ToVersionOne() + QStringList{"CREATE VIEW wordrecord AS SELECT 1 AS wordkey"};
     }
     void aFailingMigrationLeavesTheFileAsItWas() {
         QFETCH(QStringList, damage);

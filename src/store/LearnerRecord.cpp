@@ -1,0 +1,284 @@
+#include "store/LearnerRecord.h"
+
+#include "common/AppError.h"
+#include "store/DataInterface.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+const QString WordTable = QStringLiteral("wordrecord");
+const QString LogTable = QStringLiteral("reviewlog");
+
+const QStringList WordColumns = {
+    QStringLiteral("id"),         QStringLiteral("wordkey"),    QStringLiteral("spelling"),
+    QStringLiteral("meaning"),    QStringLiteral("phonetic"),   QStringLiteral("bookname"),
+    QStringLiteral("booktable"),  QStringLiteral("seen"),       QStringLiteral("cleared"),
+    QStringLiteral("wrongpairs"), QStringLiteral("agains"),     QStringLiteral("firstseen"),
+    QStringLiteral("lastseen"),   QStringLiteral("stability"),  QStringLiteral("difficulty"),
+    QStringLiteral("due"),        QStringLiteral("lastreview"), QStringLiteral("reps"),
+    QStringLiteral("lapses")};
+const QStringList LogColumns = {QStringLiteral("id"),        QStringLiteral("reviewedat"),
+                                QStringLiteral("wordkey"),   QStringLiteral("bookname"),
+                                QStringLiteral("booktable"), QStringLiteral("grade"),
+                                QStringLiteral("seconds")};
+
+// The columns a TRecordedWord is read from, in the order ReadWord takes them.
+const QString SelectWord =
+    QStringLiteral("SELECT wordkey, spelling, meaning, phonetic, bookname, booktable, seen, cleared, "
+                   "wrongpairs, agains, firstseen, lastseen, stability, difficulty, due, lastreview, reps, "
+                   "lapses FROM wordrecord");
+
+QString TimeText(const QDateTime& time) {
+    return time.isValid() ? time.toString(TimeFormat) : QString(QLatin1String(""));
+}
+
+QDateTime ParseTime(const QVariant& value) {
+    return QDateTime::fromString(value.toString(), TimeFormat);
+}
+
+QString NotNull(const QString& text) {
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+void SetError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+QString QueryErrorText(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    return text;
+}
+
+// Keeps a failed statement's reason in the data module and answers the player's explanation.
+QString Failure(TDataInterface& db, const QSqlQuery& query) {
+    db.KeepFailure(query.lastError().nativeErrorCode().toInt(), QueryErrorText(query.lastError()));
+    const QString storage = db.StorageFailure();
+    return storage.isEmpty() ? QStringLiteral("学习记录无法读写（%1），单词书没有改变").arg(db.LastError())
+                             : storage;
+}
+
+bool Run(TDataInterface& db, QSqlQuery& query, const QString& statement, const QVariantList& values,
+         QString* error) {
+    query.setForwardOnly(true);
+    bool ok = query.prepare(statement);
+    if (ok) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), values[i]);
+        ok = query.exec();
+    }
+    if (!ok) SetError(error, Failure(db, query));
+    return ok;
+}
+
+TRecordedWord ReadWord(const QSqlQuery& query) {
+    TRecordedWord word;
+    word.Key = query.value(0).toString();
+    word.Spelling = query.value(1).toString();
+    word.Meaning = query.value(2).toString();
+    word.Phonetic = query.value(3).toString();
+    word.BookName = query.value(4).toString();
+    word.BookTable = query.value(5).toString();
+    word.Seen = query.value(6).toInt();
+    word.Cleared = query.value(7).toInt();
+    word.WrongPairs = query.value(8).toInt();
+    word.Agains = query.value(9).toInt();
+    word.FirstSeen = ParseTime(query.value(10));
+    word.LastSeen = ParseTime(query.value(11));
+    word.Stability = query.value(12).toDouble();
+    word.Difficulty = query.value(13).toDouble();
+    word.Due = ParseTime(query.value(14));
+    word.LastReview = ParseTime(query.value(15));
+    word.Reps = query.value(16).toInt();
+    word.Lapses = query.value(17).toInt();
+    return word;
+}
+
+// One record table as this program made it: a table (not a view) with exactly these columns.
+bool CheckTable(TDataInterface& db, const QString& table, const QStringList& columns, QString* error) {
+    const QString damaged = QStringLiteral("学习记录（表 %1）已损坏：%2。单词书没有改变，学习记录暂不能使用");
+    QSqlQuery query(db.Connection());
+    if (!Run(db, query, QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = ?"), {table},
+             error))
+        return false;
+    if (!query.next()) return SetError(error, damaged.arg(table, QStringLiteral("表不存在"))), false;
+    const QString type = query.value(0).toString();
+    if (type != QLatin1String("table"))
+        return SetError(error, damaged.arg(table, QStringLiteral("它不是表而是 %1").arg(type))), false;
+    query = QSqlQuery(db.Connection());
+    if (!Run(db, query, QStringLiteral("PRAGMA table_info(%1)").arg(table), {}, error)) return false;
+    QStringList found;
+    while (query.next())
+        found << query.value(1).toString().toLower();
+    QStringList missing, unknown;
+    for (const QString& column : columns)
+        if (!found.contains(column)) missing << column;
+    for (const QString& column : found)
+        if (!columns.contains(column)) unknown << column;
+    if (!missing.isEmpty())
+        return SetError(
+                   error,
+                   damaged.arg(table, QStringLiteral("缺少列 %1").arg(missing.join(QStringLiteral("、"))))),
+               false;
+    if (!unknown.isEmpty())
+        return SetError(
+                   error,
+                   damaged.arg(table,
+                               QStringLiteral("有不认识的列 %1").arg(unknown.join(QStringLiteral("、"))))),
+               false;
+    return true;
+}
+
+bool CheckWordTable(TDataInterface& db, QString* error) {
+    return CheckTable(db, WordTable, WordColumns, error);
+}
+
+std::vector<TRecordedWord> LoadWords(TDataInterface& db, const QString& statement, const QVariantList& values,
+                                     QString* error) {
+    std::vector<TRecordedWord> words;
+    if (!CheckWordTable(db, error)) return words;
+    QSqlQuery query(db.Connection());
+    if (!Run(db, query, statement, values, error)) return words;
+    while (query.next())
+        words.push_back(ReadWord(query));
+    return words;
+}
+
+} // namespace
+
+QString RecordKey(const QString& spelling) {
+    return spelling.trimmed().toLower();
+}
+
+bool CheckLearnerRecord(TDataInterface& db, QString* error) {
+    if (error) error->clear();
+    return CheckTable(db, WordTable, WordColumns, error) && CheckTable(db, LogTable, LogColumns, error);
+}
+
+bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
+                    QString* error) {
+    if (error) error->clear();
+    for (const TGradedWord& word : words) {
+        if (RecordKey(word.Spelling).isEmpty())
+            return SetError(error, QStringLiteral("学习记录不收没有拼写的单词")), false;
+        if (word.Grade < 1 || word.Grade > 4)
+            return SetError(error, QStringLiteral("单词“%1”的评分 %2 不在 1 到 4 之间")
+                                       .arg(word.Spelling)
+                                       .arg(word.Grade)),
+                   false;
+    }
+    if (words.empty()) return true;
+    if (!CheckLearnerRecord(db, error)) return false;
+
+    const QString now = TimeText(at.isValid() ? at : QDateTime::currentDateTime());
+    try {
+        TTransaction transaction(db);
+        QSqlQuery upsert(db.Connection());
+        QSqlQuery log(db.Connection());
+        const QString upsertStatement = QStringLiteral(
+            "INSERT INTO wordrecord (wordkey, spelling, meaning, phonetic, bookname, booktable, seen, "
+            "cleared, "
+            "wrongpairs, agains, firstseen, lastseen, stability, difficulty, due, lastreview, reps, lapses) "
+            "VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (wordkey) DO UPDATE SET spelling = excluded.spelling, meaning = excluded.meaning, "
+            "phonetic = excluded.phonetic, bookname = excluded.bookname, booktable = excluded.booktable, "
+            "seen = seen + 1, cleared = cleared + excluded.cleared, "
+            "wrongpairs = wrongpairs + excluded.wrongpairs, agains = agains + excluded.agains, "
+            "lastseen = excluded.lastseen, stability = excluded.stability, "
+            "difficulty = excluded.difficulty, due = excluded.due, lastreview = excluded.lastreview, "
+            "reps = excluded.reps, lapses = excluded.lapses");
+        const QString logStatement = QStringLiteral("INSERT INTO reviewlog (reviewedat, wordkey, bookname, "
+                                                    "booktable, grade, seconds) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const TGradedWord& word : words) {
+            const QString key = RecordKey(word.Spelling);
+            if (!Run(db, upsert, upsertStatement,
+                     {key, word.Spelling.trimmed(), NotNull(word.Meaning), NotNull(word.Phonetic),
+                      NotNull(word.BookName), NotNull(word.BookTable), word.Cleared ? 1 : 0,
+                      std::max(word.WrongPairs, 0), word.Grade == 1 ? 1 : 0, now, now,
+                      std::max(word.Stability, 0.0), word.Difficulty, TimeText(word.Due), now,
+                      std::max(word.Reps, 0), std::max(word.Lapses, 0)},
+                     error))
+                return false; // the transaction rolls back
+            if (!Run(db, log, logStatement,
+                     {now, key, NotNull(word.BookName), NotNull(word.BookTable), word.Grade,
+                      std::max(word.Seconds, 0.0)},
+                     error))
+                return false;
+        }
+        upsert = QSqlQuery();
+        log = QSqlQuery();
+        if (!transaction.Commit()) {
+            const QString storage = db.StorageFailure();
+            SetError(error, storage.isEmpty()
+                                ? QStringLiteral("无法保存本关的学习记录（%1）").arg(db.LastError())
+                                : storage);
+            return false;
+        }
+    } catch (const TAppError& e) {
+        SetError(error, e.Message());
+        return false;
+    }
+    return true;
+}
+
+std::optional<TRecordedWord> FindRecordedWord(TDataInterface& db, const QString& spelling, QString* error) {
+    if (error) error->clear();
+    const std::vector<TRecordedWord> words =
+        LoadWords(db, SelectWord + QStringLiteral(" WHERE wordkey = ?"), {RecordKey(spelling)}, error);
+    if (words.empty()) return std::nullopt;
+    return words.front();
+}
+
+std::vector<TRecordedWord> LoadDueWords(TDataInterface& db, const QDateTime& at, std::int32_t limit,
+                                        QString* error) {
+    if (error) error->clear();
+    return LoadWords(
+        db, SelectWord + QStringLiteral(" WHERE due <> '' AND due <= ? ORDER BY due, wordkey LIMIT ?"),
+        {TimeText(at), std::max(limit, 0)}, error);
+}
+
+std::int64_t CountDueWords(TDataInterface& db, const QDateTime& at, QString* error) {
+    if (error) error->clear();
+    if (!CheckWordTable(db, error)) return -1;
+    QSqlQuery query(db.Connection());
+    if (!Run(db, query, QStringLiteral("SELECT count(*) FROM wordrecord WHERE due <> '' AND due <= ?"),
+             {TimeText(at)}, error) ||
+        !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+QDateTime NextDueTime(TDataInterface& db, const QDateTime& at, QString* error) {
+    if (error) error->clear();
+    if (!CheckWordTable(db, error)) return {};
+    QSqlQuery query(db.Connection());
+    if (!Run(db, query, QStringLiteral("SELECT min(due) FROM wordrecord WHERE due > ?"), {TimeText(at)},
+             error) ||
+        !query.next())
+        return {};
+    return ParseTime(query.value(0));
+}
+
+std::vector<TRecordedWord> LoadMistakes(TDataInterface& db, QString* error) {
+    if (error) error->clear();
+    return LoadWords(db,
+                     SelectWord + QStringLiteral(" WHERE wrongpairs > 0 OR agains > 0 "
+                                                 "ORDER BY wrongpairs + agains DESC, lastseen DESC, wordkey"),
+                     {}, error);
+}
+
+bool RemoveRecordedWord(TDataInterface& db, const QString& spelling, QString* error) {
+    if (error) error->clear();
+    if (!CheckLearnerRecord(db, error)) return false;
+    QSqlQuery query(db.Connection());
+    return Run(db, query, QStringLiteral("DELETE FROM wordrecord WHERE wordkey = ?"), {RecordKey(spelling)},
+               error);
+}
