@@ -6,6 +6,7 @@
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
 #include "app/ElidedLabel.h"
+#include "app/GradeRecorder.h"
 #include "app/HelpWindow.h"
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
@@ -136,6 +137,21 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     connect(
         &FSession, &TGameSession::tollGateUnreadable, this,
         [this](const QString& reason) { MsgBox::Exclamation(reason, this); }, Qt::QueuedConnection);
+    // Every toll gate that ends is written into the learner's record; a record that cannot take it is
+    // reported once and the game goes on without it.
+    connect(&FSession, &TGameSession::tollGateGraded, this, [this](const QList<TWordGrade>& grades) {
+        QString error;
+        if (RecordGrades(FData, FSession.Setup(), grades, QDateTime::currentDateTime(), &error) ||
+            FRecordFailureShown)
+            return;
+        FRecordFailureShown = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                MsgBox::Exclamation(QStringLiteral("学习记录无法保存，游戏照常进行。\n") + error, this);
+            },
+            Qt::QueuedConnection);
+    });
     connect(&FSession, &TGameSession::quitApproved, this, [this] {
         FQuitApproved = true;
         if (!FInCloseEvent) close();

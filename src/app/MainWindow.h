@@ -175,6 +175,7 @@ private:
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
     bool FShown = false;
     bool FQuitApproved = false;
+    bool FRecordFailureShown = false; // the learner's record failed once this run: said once, not again
     bool FInCloseEvent = false;
     THelpWindow* FHelpWindow = nullptr; // made at the first help command, a window of its own
 };

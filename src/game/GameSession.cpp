@@ -273,7 +273,7 @@ void TGameSession::ResetMarks() {
 void TGameSession::MarkWrongPair(std::int32_t first, std::int32_t second) {
     for (const std::int32_t card : {first, second})
         if (card >= 0 && card < static_cast<std::int32_t>(FCardWords.size()) && FCardWords[card] >= 0)
-            FMarks[FCardWords[card]].Wrong = true;
+            ++FMarks[FCardWords[card]].WrongPairs;
 }
 
 void TGameSession::MarkClearedPair(std::int32_t first, std::int32_t second) {
@@ -303,11 +303,12 @@ void TGameSession::GradeTollGate() {
         const TWordMark& mark = FMarks[w];
         TWordGrade grade;
         grade.Word = FWords[w];
+        grade.WrongPairs = mark.WrongPairs;
         if (mark.ClearedAt < 0) {
             grade.Grade = TGrade::Again;
             grade.Seconds = FElapsed; // as long as the toll gate lasted
         } else {
-            grade.Grade = mark.Wrong                               ? TGrade::Hard
+            grade.Grade = mark.WrongPairs > 0                      ? TGrade::Hard
                           : mark.SinceLastPair <= EasyClearSeconds ? TGrade::Easy
                                                                    : TGrade::Good;
             grade.Seconds = mark.ClearedAt;

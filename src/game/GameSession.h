@@ -65,6 +65,8 @@ struct TWordGrade {
     TGrade Grade = TGrade::Again;
     // Seconds of the countdown gone when its pair was cleared; for Again, when the toll gate ended.
     std::int32_t Seconds = 0;
+    // Wrong pairs one of its cards was part of in this toll gate.
+    std::int32_t WrongPairs = 0;
 
     friend bool operator==(const TWordGrade&, const TWordGrade&) = default;
 };
@@ -219,7 +221,7 @@ private:
 
     // How each word dealt on the board went, by its place in FWords.
     struct TWordMark {
-        bool Wrong = false;             // one of its cards was in a wrong pair
+        std::int32_t WrongPairs = 0;    // wrong pairs one of its cards was part of
         std::int32_t ClearedAt = -1;    // FElapsed when its second card was cleared; -1 while on the board
         std::int32_t SinceLastPair = 0; // seconds between the pair before it (or the start) and its own
     };

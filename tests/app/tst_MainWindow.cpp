@@ -16,6 +16,7 @@
 #include "app/WordLookupDialog.h"
 #include "media/SoundPlayer.h"
 #include "store/BookCatalogue.h"
+#include "store/LearnerRecord.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -446,6 +447,31 @@ private slots:
         SettleQuestions(w);
         QCOMPARE(messages.Texts().size(), 1);
         QCOMPARE(LoadGameRecords(game.Store.Db, 20).size(), size_t(1));
+    }
+
+    // A player who makes two wrong pairs finds both words of each in the mistake list.
+    void wrongPairsGoIntoTheLearnersRecord() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        const int a = FirstLive(w);
+        const int wrong = StrangerOf(w, a);
+        const QString first = Cards(w)[a].Word.Spelling, second = Cards(w)[wrong].Word.Spelling;
+        ClickCard(w, a);
+        ClickCard(w, wrong);
+        ClickCard(w, wrong);
+        ClickCard(w, a); // let go of the first card
+        ClearTollGate(w);
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        QStringList mistakes;
+        for (const TRecordedWord& word : LoadMistakes(game.Store.Db))
+            mistakes << word.Spelling;
+        QCOMPARE(mistakes.size(), 2);
+        QVERIFY(mistakes.contains(first) && mistakes.contains(second));
+        QCOMPARE(FindRecordedWord(game.Store.Db, first)->WrongPairs, 2);
+        QVERIFY(messages.Shown.isEmpty());
     }
 
     void speechSwitchIsStored() {
