@@ -7,9 +7,12 @@
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
+#include "store/LearnerRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace {
 
@@ -183,6 +186,46 @@ TCliCommand Command(const char* name, const char* usage, int (*run)(const QStrin
     return {QString::fromUtf8(name), u, [run, u](const QStringList& args) { return run(args, u); }};
 }
 
+// The words of the learner's record that are due at the end of a day (today, or --at YYYY-MM-DD), most
+// overdue first: spelling, meaning, due time, stability in days.
+int Due(const QStringList& args, const QString& usage) {
+    QDateTime at = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    if (args.size() == 2 && args[0] == QLatin1String("--at")) {
+        const QDate day = QDate::fromString(args[1], Qt::ISODate);
+        if (!day.isValid()) return Fail(QStringLiteral("\"%1\" is not a date (YYYY-MM-DD)").arg(args[1]));
+        at = QDateTime(day, QTime(23, 59, 59));
+    } else if (!args.isEmpty()) {
+        return UsageError(usage);
+    }
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    QString error;
+    const std::vector<TRecordedWord> words =
+        LoadDueWords(db, at, std::numeric_limits<std::int32_t>::max(), &error);
+    if (!error.isEmpty()) return Fail(error);
+    for (const TRecordedWord& word : words)
+        PrintLine(QStringList{word.Spelling, word.Meaning,
+                              word.Due.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                              QString::number(word.Stability, 'f', 2)}
+                      .join('\t'));
+    return 0;
+}
+
+// The mistake list of the learner's record: spelling, meaning, errors (wrong pairs and Agains), last seen.
+int Mistakes(const QStringList& args, const QString& usage) {
+    if (!args.isEmpty()) return UsageError(usage);
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    QString error;
+    const std::vector<TRecordedWord> words = LoadMistakes(db, &error);
+    if (!error.isEmpty()) return Fail(error);
+    for (const TRecordedWord& word : words)
+        PrintLine(QStringList{word.Spelling, word.Meaning, QString::number(word.Errors()),
+                              word.LastSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}
+                      .join('\t'));
+    return 0;
+}
+
 } // namespace
 
 std::vector<TCliCommand> StoreCommands() {
@@ -195,5 +238,7 @@ std::vector<TCliCommand> StoreCommands() {
         Command("purge", "purge KEY", Purge),
         Command("gate", "gate TABLE GATE", Gate),
         Command("export", "export KEY FILE", Export),
+        Command("due", "due [--at YYYY-MM-DD]", Due),
+        Command("mistakes", "mistakes", Mistakes),
     };
 }
