@@ -1,5 +1,7 @@
 #include "app/LeaderboardDialog.h"
+
 #include "app/DialogParts.h"
+#include "common/Settings.h"
 
 #include "store/BookCatalogue.h"
 
@@ -17,16 +19,8 @@ namespace {
 const QString NotRecorded = QStringLiteral("（未记录）");
 
 QString DifficultyText(std::int32_t difficulty) {
-    switch (difficulty) {
-    case 1:
-        return QStringLiteral("容易");
-    case 2:
-        return QStringLiteral("较难");
-    case 3:
-        return QStringLiteral("困难");
-    default:
-        return NotRecorded;
-    }
+    const QString caption = DifficultyCaption(difficulty);
+    return caption.isEmpty() ? NotRecorded : caption;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
 #include "common/AppError.h"
+#include "common/TextUtils.h"
 #include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
@@ -51,23 +52,6 @@ namespace {
 
 // The width of the title row on a wide window.
 constexpr int TitlePanelWidth = 690;
-
-QString DifficultyCaption(TDifficulty difficulty) {
-    switch (difficulty) {
-    case TDifficulty::Harder:
-        return QStringLiteral("较难");
-    case TDifficulty::Hard:
-        return QStringLiteral("困难");
-    case TDifficulty::Easy:
-        break;
-    }
-    return QStringLiteral("容易");
-}
-
-// A book's name in title marks, unless it brings its own (《最新TOEFL词汇》).
-QString QuotedBookName(const QString& name) {
-    return name.startsWith(QStringLiteral("《")) ? name : QStringLiteral("《") + name + QStringLiteral("》");
-}
 
 QToolButton* ToolButton(QToolBar* bar, const char* name, const char* caption) {
     auto* button = new QToolButton(bar);
@@ -123,7 +107,7 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
         [this](const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error) {
             if (LoadGateWords(FData, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
             error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
-                        .arg(QuotedBookName(FSession.Setup().BookName))
+                        .arg(BookTitle(FSession.Setup().BookName))
                         .arg(tollGate);
             return false;
         });
@@ -567,7 +551,7 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
         QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
     bookLabel->setText(setup.BookName +
                        (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
-    difficultyButton->setText(DifficultyCaption(setup.Difficulty));
+    difficultyButton->setText(DifficultyCaption(DifficultyToInt(setup.Difficulty)));
     for (QAction* action : difficultyGroup->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(setup.Difficulty));
     // A new toll gate gets a whole first second.
@@ -605,7 +589,7 @@ void TMainWindow::ShowStatus() {
                                     .arg(setup.BookName)
                                     .arg(setup.TollGateIndex)
                                     .arg(setup.TollGateCount)
-                                    .arg(DifficultyCaption(setup.Difficulty))
+                                    .arg(DifficultyCaption(DifficultyToInt(setup.Difficulty)))
                                     .arg(FSession.Mistakes())
                                     .arg(TGameSession::MistakesAllowed));
         break;

@@ -1,5 +1,6 @@
 #include "app/RecentGames.h"
 
+#include "common/Settings.h"
 #include "common/TextCodec.h"
 #include "platform/AtomicFile.h"
 
@@ -26,12 +27,8 @@ QString Caption(const QStringList& f) {
     const bool shuffled = StrToIntDef(f[3], BookTypeBook) == BookTypeShuffled;
     QString caption = f[2] + (shuffled ? QStringLiteral("-打乱 第") : QStringLiteral("-顺序 第")) + f[4] +
                       QStringLiteral("关 ");
-    if (f[5] == QLatin1String("1"))
-        caption += QStringLiteral("容易");
-    else if (f[5] == QLatin1String("2"))
-        caption += QStringLiteral("较难");
-    else if (f[5] == QLatin1String("3"))
-        caption += QStringLiteral("困难");
+    // The level field as written: a single digit 1..3.
+    if (f[5].size() == 1) caption += DifficultyCaption(f[5].toInt());
     return caption;
 }
 

@@ -115,6 +115,19 @@ void WriteFlag(const QString& key, bool on) {
 
 } // namespace
 
+QString DifficultyCaption(std::int32_t difficulty) {
+    switch (difficulty) {
+    case 1:
+        return QStringLiteral("容易");
+    case 2:
+        return QStringLiteral("较难");
+    case 3:
+        return QStringLiteral("困难");
+    default:
+        return QString();
+    }
+}
+
 TDifficulty DifficultyFromInt(std::int32_t value) {
     switch (value) {
     case 2:

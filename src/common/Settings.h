@@ -21,6 +21,8 @@ TDifficulty DifficultyFromInt(std::int32_t value);
 constexpr std::int32_t DifficultyToInt(TDifficulty difficulty) {
     return static_cast<std::int32_t>(difficulty);
 }
+// What the player reads for a stored difficulty 1..3: 容易, 较难, 困难; empty for any other number.
+QString DifficultyCaption(std::int32_t difficulty);
 
 // Values of bookinfo.booktype, kept as they are in the configuration (BookType) and the recent games.
 constexpr std::int32_t BookTypeBook = 0;     // the book's own (alphabetical) order
