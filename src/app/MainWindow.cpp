@@ -551,9 +551,7 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
         QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
     bookLabel->setText(setup.BookName +
                        (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
-    difficultyButton->setText(DifficultyCaption(DifficultyToInt(setup.Difficulty)));
-    for (QAction* action : difficultyGroup->actions())
-        action->setChecked(action->data().toInt() == static_cast<int>(setup.Difficulty));
+    ShowDifficulty();
     // A new toll gate gets a whole first second.
     if (FSession.State() == TGameState::Playing) FCountdownTimer.start();
     if (FBoardView) FBoardView->update();
@@ -562,6 +560,13 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
         LoadRecentMenu();
     }
     ShowStatus();
+}
+
+void TMainWindow::ShowDifficulty() {
+    const std::int32_t difficulty = DifficultyToInt(FSession.Difficulty());
+    difficultyButton->setText(DifficultyCaption(difficulty));
+    for (QAction* action : difficultyGroup->actions())
+        action->setChecked(action->data().toInt() == difficulty);
 }
 
 void TMainWindow::ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal) {
@@ -705,7 +710,7 @@ void TMainWindow::ContinueGame() {
 void TMainWindow::SetDifficulty(TDifficulty difficulty) {
     FSession.SetDifficulty(difficulty);
     // Refused while a question is open: the menus show the difficulty in force.
-    ShowTollGate(TLayoutReason::Replay);
+    ShowDifficulty();
 }
 
 void TMainWindow::ToggleSpeech(bool on) {

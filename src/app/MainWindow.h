@@ -159,6 +159,7 @@ private:
     // Answers to the session.
     void ShowState(TGameState state);
     void ShowTollGate(TLayoutReason reason);
+    void ShowDifficulty();
     void ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal);
     void ShowScore(std::int32_t score);
     void AnswerPrompt(TGamePrompt prompt);
