@@ -3,6 +3,7 @@
 #include "game/Fsrs.h"
 #include "store/LearnerRecord.h"
 
+#include <algorithm>
 #include <vector>
 
 bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWordGrade>& grades,
@@ -30,8 +31,11 @@ bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWord
         word.Spelling = grade.Word.Spelling;
         word.Meaning = grade.Word.Meaning;
         word.Phonetic = grade.Word.Pronunciation;
-        word.BookName = setup.BookName;
-        word.BookTable = setup.StoreTableName;
+        // A word played apart from its book (the review, the mistake list) stays with the book it was
+        // met in.
+        const bool fromBook = !setup.StoreTableName.isEmpty() || !known;
+        word.BookName = fromBook ? setup.BookName : known->BookName;
+        word.BookTable = fromBook ? setup.StoreTableName : known->BookTable;
         word.Grade = static_cast<int>(grade.Grade);
         word.Seconds = grade.Seconds;
         word.Cleared = grade.Grade != TGrade::Again;
@@ -43,5 +47,13 @@ bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWord
         word.Lapses = (known ? known->Lapses : 0) + (before.Reviewed && grade.Grade == TGrade::Again ? 1 : 0);
         words.push_back(word);
     }
-    return RecordTollGate(db, words, at, error);
+    TPlayedGate gate;
+    gate.BookName = setup.BookName;
+    gate.BookTable = setup.StoreTableName;
+    gate.TollGate = setup.StoreTableName.isEmpty() ? 0 : std::max(setup.TollGateIndex, 0);
+    gate.Cleared = std::none_of(grades.begin(), grades.end(),
+                                [](const TWordGrade& grade) { return grade.Grade == TGrade::Again; });
+    for (const TWordGrade& grade : grades)
+        gate.Seconds = std::max(gate.Seconds, static_cast<double>(grade.Seconds));
+    return RecordTollGate(db, words, at, error, &gate);
 }

@@ -16,6 +16,7 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 const QString WordTable = QStringLiteral("wordrecord");
 const QString LogTable = QStringLiteral("reviewlog");
+const QString GateTable = QStringLiteral("gatelog");
 
 const QStringList WordColumns = {
     QStringLiteral("id"),         QStringLiteral("wordkey"),    QStringLiteral("spelling"),
@@ -29,6 +30,10 @@ const QStringList LogColumns = {QStringLiteral("id"),        QStringLiteral("rev
                                 QStringLiteral("wordkey"),   QStringLiteral("bookname"),
                                 QStringLiteral("booktable"), QStringLiteral("grade"),
                                 QStringLiteral("seconds")};
+const QStringList GateColumns = {QStringLiteral("id"),       QStringLiteral("playedat"),
+                                 QStringLiteral("bookname"), QStringLiteral("booktable"),
+                                 QStringLiteral("tollgate"), QStringLiteral("words"),
+                                 QStringLiteral("cleared"),  QStringLiteral("seconds")};
 
 // The columns a TRecordedWord is read from, in the order ReadWord takes them.
 const QString SelectWord =
@@ -160,11 +165,12 @@ QString RecordKey(const QString& spelling) {
 
 bool CheckLearnerRecord(TDataInterface& db, QString* error) {
     if (error) error->clear();
-    return CheckTable(db, WordTable, WordColumns, error) && CheckTable(db, LogTable, LogColumns, error);
+    return CheckTable(db, WordTable, WordColumns, error) && CheckTable(db, LogTable, LogColumns, error) &&
+           CheckTable(db, GateTable, GateColumns, error);
 }
 
 bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
-                    QString* error) {
+                    QString* error, const TPlayedGate* gate) {
     if (error) error->clear();
     for (const TGradedWord& word : words) {
         if (RecordKey(word.Spelling).isEmpty())
@@ -210,6 +216,17 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
             if (!Run(db, log, logStatement,
                      {now, key, NotNull(word.BookName), NotNull(word.BookTable), word.Grade,
                       std::max(word.Seconds, 0.0)},
+                     error))
+                return false;
+        }
+        if (gate) {
+            QSqlQuery played(db.Connection());
+            if (!Run(db, played,
+                     QStringLiteral("INSERT INTO gatelog (playedat, bookname, booktable, tollgate, words, "
+                                    "cleared, seconds) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {now, NotNull(gate->BookName), NotNull(gate->BookTable), std::max(gate->TollGate, 0),
+                      static_cast<qlonglong>(words.size()), gate->Cleared ? 1 : 0,
+                      std::max(gate->Seconds, 0.0)},
                      error))
                 return false;
         }

@@ -39,6 +39,15 @@ struct TGradedWord {
     int Lapses = 0;
 };
 
+// A toll gate that ended, for the gate log.
+struct TPlayedGate {
+    QString BookName;
+    QString BookTable;     // '' for a list of words played apart from a book
+    std::int32_t TollGate = 0; // 1-based; 0 for such a list
+    bool Cleared = false;  // every pair was cleared
+    double Seconds = 0;    // how long it was played
+};
+
 // A word as the record holds it.
 struct TRecordedWord {
     QString Key; // the lower-cased spelling
@@ -73,9 +82,10 @@ bool CheckLearnerRecord(TDataInterface& db, QString* error = nullptr);
 
 // Writes one toll gate's graded words at time `at` in one transaction: each word's row is added or
 // updated (seen once more, cleared and wrong pairs added, the texts, book and memory state replaced) and
-// one log row per word appended. On any failure nothing of the gate is kept.
+// one log row per word appended, and with `gate` one row in the gate log. On any failure nothing of the
+// gate is kept.
 bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
-                    QString* error = nullptr);
+                    QString* error = nullptr, const TPlayedGate* gate = nullptr);
 
 // The word with this spelling (in any case); nothing when it is not in the record or on a failure
 // (then *error is set; it is cleared otherwise).

@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 QString ErrorText(const QSqlError& error) {
@@ -80,6 +82,21 @@ const std::vector<TMigration>& DatabaseMigrations() {
                          "seconds REAL NOT NULL DEFAULT 0 CHECK (seconds >= 0))"),
           QStringLiteral("CREATE INDEX reviewlog_time ON reviewlog (reviewedat)"),
           QStringLiteral("CREATE INDEX reviewlog_key ON reviewlog (wordkey)")}},
+        // 3: one row per toll gate that ended, so that the statistics count the toll gates of each book
+        // cleared. tollgate is 0 for a list of words played apart from a book (the day's review, the
+        // mistake list), booktable then ''.
+        {3,
+         {QStringLiteral("CREATE TABLE gatelog ("
+                         "id INTEGER PRIMARY KEY, "
+                         "playedat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(playedat) <= 19), "
+                         "bookname VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(bookname) <= 255), "
+                         "booktable VARCHAR(64) NOT NULL DEFAULT '' CHECK (length(booktable) <= 64), "
+                         "tollgate INTEGER NOT NULL DEFAULT 0 CHECK (tollgate >= 0), "
+                         "words INTEGER NOT NULL DEFAULT 0 CHECK (words >= 0), "
+                         "cleared INTEGER NOT NULL DEFAULT 0 CHECK (cleared IN (0, 1)), "
+                         "seconds REAL NOT NULL DEFAULT 0 CHECK (seconds >= 0))"),
+          QStringLiteral("CREATE INDEX gatelog_book ON gatelog (booktable, tollgate)"),
+          QStringLiteral("CREATE INDEX gatelog_time ON gatelog (playedat)")}},
     };
     return migrations;
 }
@@ -88,10 +105,29 @@ std::int32_t NewestDatabaseVersion() {
     return DatabaseMigrations().empty() ? 0 : DatabaseMigrations().back().Version;
 }
 
-std::int32_t DatabaseVersion(QSqlDatabase& db) {
+namespace {
+
+std::int64_t ReadUserVersion(QSqlDatabase& db) {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) return -1;
-    return query.value(0).toInt();
+    return static_cast<std::uint32_t>(query.value(0).toInt());
+}
+
+} // namespace
+
+std::int32_t DatabaseVersion(QSqlDatabase& db) {
+    const std::int64_t value = ReadUserVersion(db);
+    return value < 0 ? -1 : static_cast<std::int32_t>(value & 0xFFFF);
+}
+
+std::int32_t DatabaseOldestProgram(QSqlDatabase& db) {
+    const std::int64_t value = ReadUserVersion(db);
+    return value < 0 ? -1 : static_cast<std::int32_t>(value >> 16);
+}
+
+std::int32_t UserVersion(std::int32_t version, std::int32_t oldestProgram) {
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(oldestProgram & 0x7FFF) << 16) |
+                                     static_cast<std::uint32_t>(version & 0xFFFF));
 }
 
 bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, QString* error) {
@@ -103,17 +139,19 @@ bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, const std::vecto
     const QString file = QDir::toNativeSeparators(fileName);
     const std::int32_t newest = migrations.empty() ? 0 : migrations.back().Version;
     const std::int32_t version = DatabaseVersion(db);
-    if (version < 0)
+    const std::int32_t oldestProgram = DatabaseOldestProgram(db);
+    if (version < 0 || oldestProgram < 0)
         return Fail(error,
                     QStringLiteral("无法读取单词数据库“%1”的版本：%2").arg(file, ErrorText(db.lastError())));
-    if (version > newest)
+    if (oldestProgram > newest)
         return Fail(error,
                     QStringLiteral("单词数据库“%1”由较新版本的程序建立（数据库版本 %2，本程序只认识到版本 "
                                    "%3），为了不损坏其中的数据，本程序不会打开它。请使用新版本的程序")
                         .arg(file)
                         .arg(version)
                         .arg(newest));
-    if (version == newest) return true;
+    // A newer shape this program may use: what it added is left to the program that made it.
+    if (version >= newest) return true;
 
     for (const TMigration& migration : migrations) {
         if (migration.Version <= version) continue;
@@ -125,7 +163,8 @@ bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, const std::vecto
         bool ok = true;
         QString reason;
         const std::int32_t current = DatabaseVersion(db);
-        if (current < 0) {
+        const std::int32_t currentOldest = DatabaseOldestProgram(db);
+        if (current < 0 || currentOldest < 0) {
             ok = false;
             reason = ErrorText(db.lastError());
         } else if (current < migration.Version) {
@@ -137,7 +176,9 @@ bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, const std::vecto
                 }
             }
             // The version is part of the same transaction: it changes with the shape or not at all.
-            if (ok && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(migration.Version))) {
+            const std::int32_t value =
+                UserVersion(migration.Version, std::max(currentOldest, migration.OldestProgram));
+            if (ok && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(value))) {
                 ok = false;
                 reason = ErrorText(query.lastError());
             }

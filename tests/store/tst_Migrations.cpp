@@ -157,25 +157,37 @@ private slots:
         QCOMPARE(LoadGameRecords(b, 20, {QString("十二个词"), 3}).at(0).PlaySeconds, 185);
     }
 
-    void aDatabaseOfANewerProgramIsRefusedAndLeftAlone_data() {
+    // A newer program's database is opened only when that program said older ones may still use it;
+    // either way this program leaves it as it is.
+    void aDatabaseOfANewerProgramIsOpenedOnlyWhenItMayBe_data() {
         QTest::addColumn<int>("versionsAhead");
-        QTest::newRow("one version ahead") << 1;
-        QTest::newRow("far ahead") << 1000;
+        QTest::addColumn<int>("oldestProgram");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("one version ahead, needing it") << 1 << NewestDatabaseVersion() + 1 << false;
+        QTest::newRow("far ahead, needing it") << 1000 << NewestDatabaseVersion() + 1000 << false;
+        QTest::newRow("one version ahead, for any program") << 1 << 0 << true;
+        QTest::newRow("far ahead, for this program") << 1000 << NewestDatabaseVersion() << true;
     }
-    void aDatabaseOfANewerProgramIsRefusedAndLeftAlone() {
+    void aDatabaseOfANewerProgramIsOpenedOnlyWhenItMayBe() {
         QFETCH(int, versionsAhead);
+        QFETCH(int, oldestProgram);
+        QFETCH(bool, opens);
         TTempAppFolder app;
         const QString file = CopyOldDatabase(app, "data/newer.db");
-        QVERIFY(
-            RunOn(file, {QString("PRAGMA user_version = %1").arg(NewestDatabaseVersion() + versionsAhead)}));
+        QVERIFY(RunOn(file, {QString("PRAGMA user_version = %1")
+                                 .arg(UserVersion(NewestDatabaseVersion() + versionsAhead, oldestProgram))}));
         const QByteArray before = Bytes(file);
         // Opened as the game opens it: by the configuration.
         WriteSysString("data", "newer");
-        TDataInterface db;
-        QVERIFY(!db.OpenDatabase());
-        QVERIFY(!db.IsOpen());
-        QVERIFY2(db.LastError().contains("newer.db"), qPrintable(db.LastError()));
-        QVERIFY2(db.LastError().contains("较新版本"), qPrintable(db.LastError()));
+        {
+            TDataInterface db;
+            QCOMPARE(db.OpenDatabase(), opens);
+            QCOMPARE(db.IsOpen(), opens);
+            if (!opens) {
+                QVERIFY2(db.LastError().contains("newer.db"), qPrintable(db.LastError()));
+                QVERIFY2(db.LastError().contains("较新版本"), qPrintable(db.LastError()));
+            }
+        }
         QCOMPARE(Bytes(file), before);
     }
 
@@ -229,13 +241,20 @@ private slots:
             QCOMPARE(db.tables().contains("first_change"), true);
             QCOMPARE(db.tables().contains("second_change"), false);
             // Mended, the list goes on from version 1 and does not run the first change again.
+            // The second change is one that older programs must not meet.
             const std::vector<TMigration> mended = {migrations[0],
-                                                    {2, {"CREATE TABLE second_change (a INTEGER)"}}};
+                                                    {2, {"CREATE TABLE second_change (a INTEGER)"}, 2}};
             QVERIFY2(MigrateDatabase(db, file, mended, &error), qPrintable(error));
             QCOMPARE(DatabaseVersion(db), 2);
             QVERIFY(db.tables().contains("second_change"));
             QVERIFY(MigrateDatabase(db, file, mended, &error));
-            QVERIFY(!MigrateDatabase(db, file, {migrations[0]}, &error)); // now newer than this list
+            QCOMPARE(DatabaseOldestProgram(db), 2);
+            QVERIFY(!MigrateDatabase(db, file, {migrations[0]}, &error)); // now too new for this list
+            QCOMPARE(DatabaseVersion(db), 2);
+            // Changes older programs may meet keep the file open to them.
+            QVERIFY(!MigrateDatabase(db, file, {migrations[0]}, &error));
+            QVERIFY(RunOn(file, {"PRAGMA user_version = 2"}));
+            QVERIFY2(MigrateDatabase(db, file, {migrations[0]}, &error), qPrintable(error));
             QCOMPARE(DatabaseVersion(db), 2);
         }
         QSqlDatabase::removeDatabase(connection);
