@@ -71,7 +71,7 @@ void TGameSession::LayOut(TLayoutReason reason) {
     if (reason == TLayoutReason::NewTollGate) {
         FWords.clear();
         QString error;
-        if (FWordSource && !FWordSource(FSetup.StoreTableName, FSetup.TollGateIndex, FWords, error)) {
+        if (!ReadTollGateWords(error)) {
             FWords.clear();
             FBoard.Clear();
             ResetMarks();
@@ -90,6 +90,19 @@ void TGameSession::LayOut(TLayoutReason reason) {
     ResetCountdown();
     emit boardChanged();
     emit tollGateLaidOut(reason);
+}
+
+bool TGameSession::ReadTollGateWords(QString& error) {
+    if (!FPlaysList) return !FWordSource || FWordSource(FSetup.StoreTableName, FSetup.TollGateIndex, FWords, error);
+    const auto first = static_cast<std::size_t>(std::max(FSetup.TollGateIndex - 1, 0)) * WordsPerTollGate;
+    const auto last = std::min(first + WordsPerTollGate, FListWords.size());
+    if (first >= last) {
+        error = QStringLiteral("“%1”没有第%2关").arg(FSetup.BookName).arg(FSetup.TollGateIndex);
+        return false;
+    }
+    FWords.assign(FListWords.begin() + static_cast<std::ptrdiff_t>(first),
+                  FListWords.begin() + static_cast<std::ptrdiff_t>(last));
+    return true;
 }
 
 void TGameSession::NewGame(std::int32_t tollGate, TGameState state) {
@@ -135,6 +148,8 @@ void TGameSession::GoToTollGate(std::int32_t tollGate) {
 void TGameSession::ChooseBook(const TGameSetup& setup) {
     ChangeGame([this, setup] {
         const TDifficulty difficulty = FSetup.Difficulty;
+        FPlaysList = false;
+        FListWords.clear();
         FSetup = setup;
         FSetup.Difficulty = difficulty;
         NewGame(setup.TollGateIndex, TGameState::Ready);
@@ -143,6 +158,8 @@ void TGameSession::ChooseBook(const TGameSetup& setup) {
 
 void TGameSession::ResumeRecentGame(const TGameSetup& setup) {
     ChangeGame([this, setup] {
+        FPlaysList = false;
+        FListWords.clear();
         FSetup = setup;
         NewGame(setup.TollGateIndex, TGameState::Ready);
     });
@@ -153,6 +170,41 @@ void TGameSession::ChangeCountdowns(const std::array<std::int32_t, 3>& seconds) 
     SetCountdownSeconds(TDifficulty::Harder, seconds[1]);
     SetCountdownSeconds(TDifficulty::Hard, seconds[2]);
     ChangeGame([this] { NewGame(FSetup.TollGateIndex, TGameState::Ready); });
+}
+
+void TGameSession::PlayWordList(const QString& name, const TWordInfos& words) {
+    if (words.empty()) return;
+    ChangeGame([this, name, words] {
+        if (!FPlaysList) FBookSetup = FSetup;
+        FPlaysList = true;
+        FListWords = words;
+        TGameSetup list;
+        list.BookName = name;
+        list.WordCount = static_cast<std::int32_t>(words.size());
+        list.Difficulty = FSetup.Difficulty;
+        FSetup = list;
+        NewGame(1, TGameState::Ready);
+    });
+}
+
+void TGameSession::ReturnToBook() {
+    if (FPlaysList) ChangeGame([this] { LeaveWordList(); });
+}
+
+void TGameSession::LeaveWordList() {
+    const TDifficulty difficulty = FSetup.Difficulty;
+    FPlaysList = false;
+    FListWords.clear();
+    FSetup = FBookSetup;
+    FSetup.Difficulty = difficulty;
+    NewGame(FSetup.TollGateIndex, TGameState::Ready);
+}
+
+TGameSetup TGameSession::BookSetup() const {
+    if (!FPlaysList) return FSetup;
+    TGameSetup setup = FBookSetup;
+    setup.Difficulty = FSetup.Difficulty;
+    return setup;
 }
 
 void TGameSession::RequestQuit() {
@@ -244,7 +296,7 @@ void TGameSession::FinishTollGate() {
     }
     FPromptScore = FScore;
     emit bookFinished(FScore);
-    Raise(TGamePrompt::BookFinished);
+    Raise(FPlaysList ? TGamePrompt::WordListFinished : TGamePrompt::BookFinished);
 }
 
 // ---- grades ---------------------------------------------------------------------------------------
@@ -362,7 +414,15 @@ void TGameSession::AnswerPrompt(bool yes) {
         }
         return;
     case TGamePrompt::GameFailed:
-        OfferScoreThen([this] { NewGame(1, TGameState::Ready); });
+        OfferScoreThen([this] {
+            if (FPlaysList)
+                LeaveWordList();
+            else
+                NewGame(1, TGameState::Ready);
+        });
+        return;
+    case TGamePrompt::WordListFinished:
+        OfferScoreThen([this] { LeaveWordList(); });
         return;
     case TGamePrompt::BookFinished:
         OfferScoreThen([this, yes] { NewGame(1, yes ? TGameState::Playing : TGameState::Ready); });

@@ -50,6 +50,7 @@ enum class TGamePrompt {
     BookFinished,        // yes: play the book again from toll gate 1 at once
     ConfirmAbandon,      // yes: give up the game being played for what the player asked
     OfferScore,          // the window asks whether to record PromptScore(); answer true once recorded
+    WordListFinished,    // a message: every toll gate of the word list is cleared (any answer goes on)
 };
 
 // Why a toll gate was laid out.
@@ -117,6 +118,21 @@ public:
     // The same toll gate again at the new difficulty, in the same state; its points are lost, those of
     // earlier toll gates stay.
     void SetDifficulty(TDifficulty difficulty);
+
+    // ---- a list of words played apart from the book ----
+    // Plays `words` (the day's review, the mistake list) under `name` as toll gates of WordsPerTollGate,
+    // from toll gate 1, ready, score 0; the difficulty stays. The book's game is set aside with its toll
+    // gate and comes back, ready, once the list is finished or its game failed, or with ReturnToBook().
+    // Choosing a book or a recent game ends the list too. Asks first when points would be lost. An
+    // empty list changes nothing.
+    void PlayWordList(const QString& name, const TWordInfos& words);
+    // Back to the book set aside, at its toll gate, ready, score 0 (asks first when points would be
+    // lost); nothing when no list is played.
+    void ReturnToBook();
+    bool PlaysWordList() const { return FPlaysList; }
+    // The book's setup: the one set aside while a list is played (with the difficulty in force), the
+    // current one otherwise. This is what is kept when the program ends.
+    TGameSetup BookSetup() const;
 
     // ---- the board ----
     void Hover(std::int32_t index);
@@ -203,6 +219,10 @@ private:
     void MarkWrongPair(std::int32_t first, std::int32_t second);
     void MarkClearedPair(std::int32_t first, std::int32_t second);
     void GradeTollGate();
+    // Reads the words of the current toll gate: of the list, or from the word source.
+    bool ReadTollGateWords(QString& error);
+    // Ends a word list: the book set aside comes back, ready, score 0.
+    void LeaveWordList();
 
     TWordSource FWordSource;
     TGameFeedback* FFeedback = nullptr;
@@ -218,6 +238,10 @@ private:
     bool FScoreRecorded = false;
     std::int32_t FHolds = 0;
     TWordInfos FWords; // of the current toll gate
+
+    bool FPlaysList = false;
+    TWordInfos FListWords;  // the whole list while one is played
+    TGameSetup FBookSetup;  // the book set aside meanwhile
 
     // How each word dealt on the board went, by its place in FWords.
     struct TWordMark {

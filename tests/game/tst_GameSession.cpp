@@ -628,6 +628,111 @@ private slots:
         QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("GEEEEEEEEE"));
     }
 
+    // A list played apart from the book: its own toll gates from memory, never the word source, and the
+    // book comes back at the toll gate it was at, with the difficulty chosen meanwhile.
+    void aWordListIsPlayedApartAndTheBookComesBackWhereItWas() {
+        auto session = NewSession(45, 3);
+        const TWordInfos list = MakeBook(13, QStringLiteral("r"));
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        FBooks.Reads.clear();
+        session->PlayWordList(QStringLiteral("今日复习"), list);
+        QVERIFY(session->PlaysWordList());
+        QCOMPARE(session->State(), TGameState::Ready);
+        QCOMPARE(session->Setup().BookName, QStringLiteral("今日复习"));
+        QCOMPARE(session->TollGate(), 1);
+        QCOMPARE(session->TollGateCount(), 2);
+        QCOMPARE(session->BookSetup().TollGateIndex, 3);
+        QCOMPARE(session->BookSetup().StoreTableName, QStringLiteral("book"));
+        session->SetDifficulty(TDifficulty::Harder);
+        session->Start();
+        for (const TWordInfo& word : TWordInfos(list.begin(), list.begin() + 10))
+            MatchWord(*session, word);
+        QCOMPARE(session->TollGate(), 2);
+        QCOMPARE(session->Board().LiveCardCount(), 6);
+        for (const TWordInfo& word : TWordInfos(list.begin() + 10, list.end()))
+            MatchWord(*session, word);
+        QVERIFY(FBooks.Reads.isEmpty());
+        QCOMPARE(graded.size(), 2);
+        QCOMPARE(GradesAt(graded, 1).size(), 3);
+        QCOMPARE(GradesAt(graded, 1).at(0).Word.Spelling, QStringLiteral("r11"));
+        QCOMPARE(session->Prompt(), TGamePrompt::WordListFinished);
+        QCOMPARE(session->PromptScore(), 13 * 200);
+        session->AnswerPrompt(true);
+        QCOMPARE(session->Prompt(), TGamePrompt::OfferScore);
+        QVERIFY(session->PlaysWordList()); // nothing moves before the score is dealt with
+        session->AnswerPrompt(false);
+        QVERIFY(!session->PlaysWordList());
+        QCOMPARE(session->State(), TGameState::Ready);
+        QCOMPARE(session->Setup().StoreTableName, QStringLiteral("book"));
+        QCOMPARE(session->TollGate(), 3);
+        QCOMPARE(session->Difficulty(), TDifficulty::Harder);
+        QCOMPARE(session->Score(), 0);
+        QCOMPARE(FBooks.Reads, QList<int>{3});
+    }
+
+    void aFailedWordListGoesBackToTheBook() {
+        auto session = NewSession(25, 2);
+        session->PlayWordList(QStringLiteral("我的错词"), MakeBook(4, QStringLiteral("m")));
+        session->Start();
+        session->SetCountdownSeconds(TDifficulty::Easy, 1);
+        Ticks(*session, 2);
+        QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterTimeUp);
+        session->AnswerPrompt(true); // the same list toll gate again, still apart from the book
+        QVERIFY(session->PlaysWordList());
+        QCOMPARE(session->Board().LiveCardCount(), 8);
+        session->Start();
+        Ticks(*session, 2);
+        session->AnswerPrompt(false);
+        QCOMPARE(session->Prompt(), TGamePrompt::GameFailed);
+        session->AnswerPrompt(true); // no points: no score offered
+        QVERIFY(!session->PlaysWordList());
+        QCOMPARE(session->TollGate(), 2);
+        QCOMPARE(session->Setup().StoreTableName, QStringLiteral("book"));
+    }
+
+    void leavingAWordList_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("tollGate");
+        QTest::newRow("back to the book") << "return" << "book" << 2;
+        QTest::newRow("another book") << "choose" << "other" << 1;
+        QTest::newRow("a recent game") << "recent" << "other" << 2;
+    }
+    void leavingAWordList() {
+        QFETCH(QString, how);
+        QFETCH(QString, table);
+        QFETCH(int, tollGate);
+        auto session = NewSession(25, 2);
+        FBooks.Tables[QStringLiteral("other")] = MakeBook(30, QStringLiteral("o"));
+        session->PlayWordList(QStringLiteral("今日复习"), MakeBook(10, QStringLiteral("r")));
+        session->Start();
+        MatchWord(*session, session->Board().Cards().front().Word);
+        if (how == "return")
+            session->ReturnToBook();
+        else if (how == "choose")
+            session->ChooseBook(Setup(QStringLiteral("other"), 30, 1));
+        else
+            session->ResumeRecentGame(Setup(QStringLiteral("other"), 30, 2));
+        QCOMPARE(session->Prompt(), TGamePrompt::ConfirmAbandon); // points would be lost
+        QVERIFY(session->PlaysWordList());
+        session->AnswerPrompt(true);
+        session->AnswerPrompt(false); // the score is not recorded
+        QVERIFY(!session->PlaysWordList());
+        QCOMPARE(session->Setup().StoreTableName, table);
+        QCOMPARE(session->TollGate(), tollGate);
+        QCOMPARE(session->State(), TGameState::Ready);
+        // Back in a book, returning does nothing.
+        session->ReturnToBook();
+        QCOMPARE(session->Setup().StoreTableName, table);
+    }
+
+    void anEmptyWordListChangesNothing() {
+        auto session = NewSession(25, 2);
+        session->PlayWordList(QStringLiteral("今日复习"), {});
+        QVERIFY(!session->PlaysWordList());
+        QCOMPARE(session->TollGate(), 2);
+    }
+
     void theBooksRangeOfTollGates_data() {
         QTest::addColumn<int>("words");
         QTest::addColumn<int>("asked");
