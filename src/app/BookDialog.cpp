@@ -66,6 +66,8 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     btnEdit = DialogButton(this, "btnEdit", QStringLiteral("修改分类"));
     btnSelect = DialogButton(this, "btnSelect", QStringLiteral("确定"), true);
     btnClose = DialogButton(this, "btnClose", QStringLiteral("关闭"));
+    btnReview = DialogButton(this, "btnReview", QStringLiteral("今日复习"));
+    btnReview->setToolTip(QStringLiteral("复习各课本中到了复习时间的单词"));
     sProgressBar = new QProgressBar(this);
     sProgressBar->setObjectName(QStringLiteral("sProgressBar"));
     sProgressBar->setTextVisible(false);
@@ -96,6 +98,7 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     right->addLayout(manage);
     right->addWidget(removedGroup);
     right->addStretch();
+    right->addWidget(btnReview);
     right->addWidget(sProgressBar);
     right->addLayout(confirm);
     auto* layout = new QHBoxLayout(this);
@@ -107,6 +110,10 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     connect(btnDelete, &QPushButton::clicked, this, &TBookDialog::btnDeleteClick);
     connect(btnEdit, &QPushButton::clicked, this, &TBookDialog::btnEditClick);
     connect(btnClose, &QPushButton::clicked, this, &TBookDialog::btnCloseClick);
+    connect(btnReview, &QPushButton::clicked, this, [this] {
+        ReviewChosen = true;
+        accept();
+    });
     connect(btnRestore, &QPushButton::clicked, this, &TBookDialog::btnRestoreClick);
     connect(btnPurge, &QPushButton::clicked, this, &TBookDialog::btnPurgeClick);
 }

@@ -19,7 +19,8 @@ class TDataInterface;
 
 // "选择课本": the book tree by class, the word order, removing books from the list and changing their
 // class; the removed books, to list again (恢复) or delete for good (彻底删除). On OK, GameSetup describes
-// the chosen book at toll gate 1.
+// the chosen book at toll gate 1. 今日复习 closes it with ReviewChosen set instead: the window then plays
+// the words due for review.
 class TBookDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     ~TBookDialog() override;
 
     TGameSetup GameSetup;
+    bool ReviewChosen = false;
 
     QGroupBox* treeGroup;
     QTreeWidget* tvLibList;
@@ -42,6 +44,7 @@ public:
     QPushButton* btnEdit;
     QPushButton* btnSelect;
     QPushButton* btnClose;
+    QPushButton* btnReview;
     QProgressBar* sProgressBar;
     QGroupBox* removedGroup;
     QListWidget* lstRemoved; // the removed books, each item carrying its key

@@ -26,6 +26,7 @@
 #include "platform/Shell.h"
 #include "store/BookCatalogue.h"
 #include "store/DataInterface.h"
+#include "store/LearnerRecord.h"
 #include "store/StartupCheck.h"
 #include "store/WordLookup.h"
 
@@ -35,6 +36,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,6 +100,9 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     statusLine = new QStatusBar(this);
     statusLine->setObjectName(QStringLiteral("statusLine"));
     setStatusBar(statusLine);
+    reviewLabel = new QLabel(statusLine);
+    reviewLabel->setObjectName(QStringLiteral("reviewLabel"));
+    statusLine->addPermanentWidget(reviewLabel);
     resize(823, 641);
 
     FCountdownTimer.setInterval(1000);
@@ -125,16 +130,10 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     // reported once and the game goes on without it.
     connect(&FSession, &TGameSession::tollGateGraded, this, [this](const QList<TWordGrade>& grades) {
         QString error;
-        if (RecordGrades(FData, FSession.Setup(), grades, QDateTime::currentDateTime(), &error) ||
-            FRecordFailureShown)
-            return;
-        FRecordFailureShown = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                MsgBox::Exclamation(QStringLiteral("学习记录无法保存，游戏照常进行。\n") + error, this);
-            },
-            Qt::QueuedConnection);
+        if (RecordGrades(FData, FSession.Setup(), grades, FClock(), &error))
+            ShowDueCount();
+        else
+            ReportRecordFailure(error);
     });
     connect(&FSession, &TGameSession::quitApproved, this, [this] {
         FQuitApproved = true;
@@ -305,6 +304,11 @@ void TMainWindow::CreateMenu() {
     importBookAction = Item(fileMenu, "importBookAction", "导入嘟嘟獾词库");
     downloadBooksAction = Item(fileMenu, "downloadBooksAction", "下载嘟嘟獾词库");
     fileMenu->addSeparator();
+    reviewAction = Item(fileMenu, "reviewAction", "今日复习");
+    reviewAction->setStatusTip(QStringLiteral("复习各课本中到了复习时间的单词"));
+    returnToBookAction = Item(fileMenu, "returnToBookAction", "返回课本");
+    returnToBookAction->setEnabled(false);
+    fileMenu->addSeparator();
     recentMenu = fileMenu->addMenu(QStringLiteral("最近关卡"));
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
     leaderboardAction = Item(fileMenu, "leaderboardAction", "排行榜");
@@ -389,6 +393,8 @@ void TMainWindow::CreateMenu() {
     };
     connect(chooseBookAction, &QAction::triggered, this, &TMainWindow::ChooseBook);
     connect(quitAction, &QAction::triggered, this, &TMainWindow::close);
+    connect(reviewAction, &QAction::triggered, this, &TMainWindow::StartReview);
+    connect(returnToBookAction, &QAction::triggered, this, &TMainWindow::ReturnToBook);
     connect(leaderboardAction, &QAction::triggered, this, &TMainWindow::ShowLeaderboard);
     connect(speechAction, &QAction::triggered, this, &TMainWindow::ToggleSpeech);
     connect(musicAction, &QAction::triggered, this, &TMainWindow::ToggleMusic);
@@ -476,6 +482,11 @@ void TMainWindow::StartUp() {
 
     LoadRecentMenu();
     PlaceChildren();
+
+    // A record damaged or made by a newer program is said once; the game goes on without it.
+    QString recordError;
+    if (!CheckLearnerRecord(FData, &recordError)) ReportRecordFailure(recordError);
+    ShowDueCount();
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
@@ -492,7 +503,8 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     FCountdownTimer.stop();
     if (!FShown) return;
-    const TGameSetup& setup = FSession.Setup();
+    // The book is kept, never a list of words played apart from it.
+    const TGameSetup setup = FSession.BookSetup();
     // A configuration that cannot be written (a read-only installation) is said once; the program still
     // ends. Values that did not change are not written at all.
     try {
@@ -549,13 +561,17 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
     const TGameSetup& setup = FSession.Setup();
     tollGateLabel->setText(
         QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
-    bookLabel->setText(setup.BookName +
-                       (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
+    const bool list = FSession.PlaysWordList();
+    bookLabel->setText(list ? setup.BookName
+                            : setup.BookName + (setup.IsShuffled() ? QStringLiteral("-打乱")
+                                                                   : QStringLiteral("-顺序")));
+    returnToBookAction->setEnabled(list);
     ShowDifficulty();
     // A new toll gate gets a whole first second.
     if (FSession.State() == TGameState::Playing) FCountdownTimer.start();
     if (FBoardView) FBoardView->update();
-    if (reason != TLayoutReason::Replay) {
+    // A list of words is no place to come back to.
+    if (reason != TLayoutReason::Replay && !list) {
         AddRecentGame(setup);
         LoadRecentMenu();
     }
@@ -657,6 +673,12 @@ void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
                                                    score + QStringLiteral("\n再玩一次吧？"),
                                                this));
         return;
+    case TGamePrompt::WordListFinished:
+        MsgBox::Info(QStringLiteral("恭喜您完成了“%1”的所有关卡！\n得分：%2\n接下来回到课本%3。")
+                         .arg(FSession.Setup().BookName, score, BookTitle(FSession.BookSetup().BookName)),
+                     this);
+        FSession.AnswerPrompt(true);
+        return;
     case TGamePrompt::ConfirmAbandon:
         FSession.AnswerPrompt(MsgBox::Question(
             QStringLiteral("这局游戏已经得了 %1 分，确定要放弃这局游戏吗？").arg(FSession.Score()), this));
@@ -733,9 +755,12 @@ void TMainWindow::RecordScore() {
 void TMainWindow::ChooseBook() {
     TCountdownHold hold(FSession);
     TBookDialog dialog(FData, this);
-    CopyGameSetup(FSession.Setup(), dialog.GameSetup);
+    CopyGameSetup(FSession.BookSetup(), dialog.GameSetup);
     if (dialog.exec() != QDialog::Accepted) return;
-    FSession.ChooseBook(dialog.GameSetup);
+    if (dialog.ReviewChosen)
+        StartReview();
+    else
+        FSession.ChooseBook(dialog.GameSetup);
 }
 
 void TMainWindow::ChooseTollGate() {
@@ -778,6 +803,86 @@ void TMainWindow::ShowSpeechSettings() {
     ::ShowSpeechSettings(this, *FWordSpeaker);
 }
 
+// ---- the learner's record -----------------------------------------------------------------------
+
+void TMainWindow::ReportRecordFailure(const QString& error) {
+    if (FRecordFailureShown) return;
+    FRecordFailureShown = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] { MsgBox::Exclamation(QStringLiteral("学习记录无法使用，游戏照常进行。\n") + error, this); },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
+QString DayText(const QDateTime& time, const QDateTime& now) {
+    const qint64 days = now.date().daysTo(time.date());
+    if (days == 0) return QStringLiteral("今天 %1").arg(time.toString(QStringLiteral("HH:mm")));
+    if (days == 1) return QStringLiteral("明天");
+    if (days == 2) return QStringLiteral("后天");
+    return time.date().year() == now.date().year() ? time.toString(QStringLiteral("M月d日"))
+                                                    : time.toString(QStringLiteral("yyyy年M月d日"));
+}
+
+} // namespace
+
+void TMainWindow::ShowDueCount() {
+    const QDateTime now = FClock();
+    QString error;
+    const std::int64_t due = CheckLearnerRecord(FData, &error) ? CountDueWords(FData, now, &error) : -1;
+    if (due < 0) {
+        reviewLabel->setText(QStringLiteral("学习记录不可用"));
+        reviewLabel->setToolTip(error);
+        return;
+    }
+    reviewLabel->setToolTip(QString());
+    if (due > 0) {
+        reviewLabel->setText(QStringLiteral("今日待复习 %1 词").arg(due));
+        return;
+    }
+    const QDateTime next = NextDueTime(FData, now, &error);
+    reviewLabel->setText(next.isValid()
+                             ? QStringLiteral("今日没有待复习的单词 · 下次复习：%1").arg(DayText(next, now))
+                             : QStringLiteral("今日没有待复习的单词"));
+}
+
+void TMainWindow::StartReview() {
+    TCountdownHold hold(FSession);
+    const QDateTime now = FClock();
+    QString error;
+    const std::vector<TRecordedWord> due = LoadDueWords(FData, now, ReviewRoundWords, &error);
+    if (!error.isEmpty()) {
+        MsgBox::Exclamation(QStringLiteral("无法读取学习记录，不能复习。\n") + error, this);
+        return;
+    }
+    if (due.empty()) {
+        const QDateTime next = NextDueTime(FData, now, &error);
+        MsgBox::Info(next.isValid()
+                         ? QStringLiteral("今天没有需要复习的单词。\n下一批单词%1到复习时间。")
+                               .arg(DayText(next, now))
+                         : QStringLiteral("今天没有需要复习的单词。\n玩过的关卡中的单词会按遗忘的规律安排复习。"),
+                     this);
+        ShowDueCount();
+        return;
+    }
+    TWordInfos words;
+    words.reserve(due.size());
+    for (const TRecordedWord& recorded : due) {
+        TWordInfo word;
+        word.Spelling = recorded.Spelling;
+        word.Pronunciation = recorded.Phonetic;
+        word.Meaning = recorded.Meaning;
+        words.push_back(word);
+    }
+    FSession.PlayWordList(QStringLiteral("今日复习"), words);
+}
+
+void TMainWindow::ReturnToBook() {
+    TCountdownHold hold(FSession);
+    FSession.ReturnToBook();
+}
+
 // ---- recent toll gates --------------------------------------------------------------------------
 
 void TMainWindow::LoadRecentMenu() {
@@ -799,7 +904,7 @@ void TMainWindow::LoadRecentMenu() {
 }
 
 void TMainWindow::ResumeRecentGame(const QString& line) {
-    TGameSetup setup = FSession.Setup();
+    TGameSetup setup = FSession.BookSetup();
     if (!ParseRecentGame(line, setup)) return; // a damaged line changes nothing
     FSession.ResumeRecentGame(setup);
 }

@@ -3,9 +3,11 @@
 #include "app/BoardView.h"
 #include "game/GameSession.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -99,7 +101,17 @@ public:
     QAction* aboutAction;
     QAction* supportAction;
 
+    // ---- the learner's record ----
+    QAction* reviewAction;       // 今日复习
+    QAction* returnToBookAction; // 返回课本, while a list of words is played
+    QLabel* reviewLabel;         // in the status bar: how many words are due today
+
+    // A review round plays at most this many of the words due, the most overdue first.
+    static constexpr std::int32_t ReviewRoundWords = 100;
+
     // ---- state, for the tests ----
+    // The clock the learner's record goes by (the tests move it forward).
+    void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
     TGameSession& Session() { return FSession; }
     TBoardView* BoardView() const { return FBoardView; }
     const TGameSetup& GameSetup() const { return FSession.Setup(); }
@@ -125,6 +137,12 @@ public:
     void ShowSpeechSettings();
     void ShowBackgroundSettings();
     void ChooseStyle(QAction* item);
+    // 今日复习: the words due, as toll gates apart from the book; when none is due, says so and when
+    // the next ones are.
+    void StartReview();
+    void ReturnToBook();
+    // Shows in the status bar how many words are due today.
+    void ShowDueCount();
     // Looks the typed word up in the installed books; the online dictionary when asked.
     void LookUpWord();
     // Shows the help in the program's own help window, at a section of it (empty: the top).
@@ -167,6 +185,8 @@ private:
     // names the session's book, difficulty and play time.
     bool AskRecordScore(std::int32_t score);
     void ShowStatus();
+    // Says once per run that the learner's record cannot be used; the game goes on without it.
+    void ReportRecordFailure(const QString& error);
 
     TDataInterface& FData;
     TGameSession FSession;
@@ -178,5 +198,6 @@ private:
     bool FQuitApproved = false;
     bool FRecordFailureShown = false; // the learner's record failed once this run: said once, not again
     bool FInCloseEvent = false;
+    std::function<QDateTime()> FClock = [] { return QDateTime::currentDateTime(); };
     THelpWindow* FHelpWindow = nullptr; // made at the first help command, a window of its own
 };

@@ -309,6 +309,39 @@ private slots:
         QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共3关）"));
     }
 
+    // A learner's record damaged, or changed by a newer program, is said once at the start; the game goes
+    // on without it, and the books are untouched.
+    void aDamagedLearnersRecordIsReportedOnceAndPlayGoesOn_data() {
+        QTest::addColumn<QStringList>("damage");
+        QTest::newRow("a table missing") << QStringList{"DROP TABLE reviewlog"};
+        QTest::newRow("a column of a newer program")
+            << QStringList{"ALTER TABLE wordrecord ADD COLUMN starred INTEGER NOT NULL DEFAULT 0"};
+        QTest::newRow("a view in its place")
+            << QStringList{"DROP TABLE wordrecord", "CREATE VIEW wordrecord AS SELECT 1 AS wordkey"};
+    }
+    void aDamagedLearnersRecordIsReportedOnceAndPlayGoesOn() {
+        QFETCH(QStringList, damage);
+        Game game(20);
+        for (const QString& statement : damage)
+            QVERIFY(game.Store.Db.ExecuteCommand(statement));
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QTRY_COMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().at(0).startsWith("学习记录无法使用，游戏照常进行。"),
+                 qPrintable(messages.Texts().at(0)));
+        QCOMPARE(w.reviewLabel->text(), QStringLiteral("学习记录不可用"));
+        w.StartGame();
+        ClearTollGate(w);
+        ClearTollGate(w);
+        messages.Answers = {false, false}; // no new game, no score
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts().filter("学习记录").size(), 1);
+        TWordInfos words;
+        QVERIFY(LoadGateWords(game.Store.Db, game.Table, 2, 10, words));
+        QCOMPARE(words.size(), size_t(10));
+    }
+
     // Playing the book again used to start toll gate 1 while the record question was still open.
     void theEndOfTheBookAsksEverythingBeforeTheNextGame() {
         Game game(10); // one toll gate: clearing it is always the last one
@@ -472,6 +505,92 @@ private slots:
         QVERIFY(mistakes.contains(first) && mistakes.contains(second));
         QCOMPARE(FindRecordedWord(game.Store.Db, first)->WrongPairs, 2);
         QVERIFY(messages.Shown.isEmpty());
+    }
+
+    // Words met come back for review once they are due: 今日复习 plays them apart from the book, which
+    // stays at its toll gate and comes back afterwards; the status bar counts what is due.
+    void dueWordsComeBackInTheDaysReview() {
+        Game game;
+        TScriptedMessages messages;
+        QDateTime now = QDateTime::currentDateTime();
+        TMainWindow w(game.Store.Db);
+        w.SetClock([&now] { return now; });
+        Show(w);
+        QCOMPARE(w.reviewLabel->text(), QStringLiteral("今日没有待复习的单词"));
+        // Nothing due yet: said so, and nothing changes.
+        w.reviewAction->trigger();
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().at(0).startsWith("今天没有需要复习的单词"), qPrintable(messages.Texts().at(0)));
+        QVERIFY(!w.Session().PlaysWordList());
+
+        w.StartGame();
+        const int a = FirstLive(w);
+        const int wrong = StrangerOf(w, a);
+        ClickCard(w, a);
+        ClickCard(w, wrong); // a wrong pair
+        ClickCard(w, wrong);
+        ClickCard(w, a); // let go of the first card
+        ClearTollGate(w);
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        QVERIFY2(w.reviewLabel->text().startsWith("今日没有待复习的单词 · 下次复习："),
+                 qPrintable(w.reviewLabel->text()));
+        messages.Clear();
+        w.reviewAction->trigger();
+        QVERIFY2(messages.Texts().at(0).contains("到复习时间"), qPrintable(messages.Texts().at(0)));
+
+        // A month later all ten are due.
+        now = now.addDays(30);
+        w.Session().Pause();
+        WhenDialogOpens<TBookDialog>([](TBookDialog* d) { QTest::mouseClick(d->btnReview, Qt::LeftButton); });
+        messages.Answers = {true}; // give up the game with points for the review
+        w.chooseBookAction->trigger(); // the book dialog offers the review too
+        SettleQuestions(w);
+        QVERIFY(w.Session().PlaysWordList());
+        QCOMPARE(w.bookLabel->text(), QStringLiteral("今日复习"));
+        QCOMPARE(w.Session().TollGateCount(), 1);
+        QCOMPARE(w.Session().BookSetup().TollGateIndex, 2);
+        QVERIFY(w.returnToBookAction->isEnabled());
+        QVERIFY(LoadDueWords(game.Store.Db, now, 100).size() == 10);
+
+        messages.Clear();
+        w.StartGame();
+        ClearTollGate(w);
+        SettleQuestions(w);
+        // The end of the review is said, the score offered (declined), and the book is back.
+        QVERIFY2(messages.Texts().at(0).contains("今日复习"), qPrintable(messages.Texts().join('|')));
+        QVERIFY(!w.Session().PlaysWordList());
+        QCOMPARE(w.GameSetup().StoreTableName, game.Table);
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        QVERIFY(!w.returnToBookAction->isEnabled());
+        // Reviewed words are no longer due; they stay with the book they were met in.
+        QVERIFY(LoadDueWords(game.Store.Db, now, 100).empty());
+        QVERIFY(w.reviewLabel->text().startsWith("今日没有待复习的单词"));
+        for (const TRecordedWord& word : LoadMistakes(game.Store.Db))
+            QCOMPARE(word.BookTable, game.Table);
+        for (QAction* recent : w.recentMenu->actions())
+            QVERIFY2(!recent->text().contains("今日复习"), qPrintable(recent->text()));
+    }
+
+    // Leaving the program in the middle of a review keeps the book's place, not the review's.
+    void closingDuringAReviewKeepsTheBook() {
+        Game game;
+        TScriptedMessages messages;
+        QDateTime now = QDateTime::currentDateTime();
+        TMainWindow w(game.Store.Db);
+        w.SetClock([&now] { return now; });
+        Show(w);
+        w.Session().GoToTollGate(3);
+        w.StartGame();
+        ClearTollGate(w);
+        SettleQuestions(w);
+        now = now.addDays(30);
+        w.ShowDueCount();
+        QVERIFY2(w.reviewLabel->text().startsWith("今日待复习 5 词"), qPrintable(w.reviewLabel->text()));
+        w.reviewAction->trigger();
+        QVERIFY(w.Session().PlaysWordList());
+        QVERIFY(w.close());
+        QCOMPARE(ReadSysString("StoreTableName"), game.Table);
+        QCOMPARE(ReadSysInteger("TollGateIndex"), 1);
     }
 
     void speechSwitchIsStored() {
