@@ -6,6 +6,7 @@
 #include "store/BookCatalogue.h"
 #include "store/LearnerRecord.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -66,6 +67,40 @@ private slots:
         QCOMPARE(mistakes.size(), std::size_t(1));
         QCOMPARE(mistakes[0].Spelling, QStringLiteral("pear"));
         QCOMPARE(mistakes[0].Errors(), 3);
+    }
+
+    // Each toll gate that ends leaves one row in the gate log: cleared only when no word is Again. A
+    // list of words played apart from a book logs no toll gate of a book, and its words stay with the
+    // book they were met in.
+    void theGateLogAndTheBookOfAReviewedWord() {
+        TStoreFixture store;
+        QString error;
+        TGameSetup third = Book();
+        third.TollGateIndex = 3;
+        QVERIFY2(RecordGrades(store.Db, third, {Grade("apple", TGrade::Good), Grade("pear", TGrade::Easy)},
+                              Monday, &error),
+                 qPrintable(error));
+        QVERIFY(RecordGrades(store.Db, third, {Grade("fig", TGrade::Again)}, Monday.addSecs(60), &error));
+        TGameSetup review;
+        review.BookName = QStringLiteral("今日复习");
+        review.TollGateIndex = 1;
+        QVERIFY(RecordGrades(store.Db, review, {Grade("apple", TGrade::Hard), Grade("kiwi", TGrade::Good)},
+                             Monday.addDays(2), &error));
+        QSqlQuery query(store.Db.Connection());
+        QVERIFY(query.exec("SELECT booktable, tollgate, words, cleared, seconds FROM gatelog ORDER BY id"));
+        QStringList rows;
+        while (query.next())
+            rows << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(query.value(0).toString())
+                        .arg(query.value(1).toInt())
+                        .arg(query.value(2).toInt())
+                        .arg(query.value(3).toInt())
+                        .arg(query.value(4).toDouble());
+        QCOMPARE(rows, (QStringList{"lib1 3 2 1 7", "lib1 3 1 0 7", " 0 2 1 7"}));
+        QCOMPARE(FindRecordedWord(store.Db, "apple")->BookTable, QStringLiteral("lib1"));
+        QCOMPARE(FindRecordedWord(store.Db, "apple")->BookName, QStringLiteral("测试课本"));
+        // A word the record did not know yet is kept under the list's name.
+        QCOMPARE(FindRecordedWord(store.Db, "kiwi")->BookName, QStringLiteral("今日复习"));
     }
 
     void aDamagedRecordIsReportedAndTheBooksStay() {
