@@ -4,19 +4,31 @@
 #include "store/LearnerRecord.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWordGrade>& grades,
                   const QDateTime& at, QString* error) {
+    // What the record knows of the toll gate's words, read at once.
+    QStringList spellings;
+    for (const TWordGrade& grade : grades)
+        spellings << grade.Word.Spelling;
+    QString lookupError;
+    std::map<QString, TRecordedWord> knownWords;
+    for (TRecordedWord& word : FindRecordedWords(db, spellings, &lookupError))
+        knownWords.emplace(word.Key, std::move(word));
+    if (!lookupError.isEmpty()) {
+        if (error) *error = lookupError;
+        return false;
+    }
+
     std::vector<TGradedWord> words;
     words.reserve(static_cast<std::size_t>(grades.size()));
     for (const TWordGrade& grade : grades) {
-        QString lookupError;
-        const std::optional<TRecordedWord> known = FindRecordedWord(db, grade.Word.Spelling, &lookupError);
-        if (!lookupError.isEmpty()) {
-            if (error) *error = lookupError;
-            return false;
-        }
+        const auto found = knownWords.find(RecordKey(grade.Word.Spelling));
+        const std::optional<TRecordedWord> known =
+            found == knownWords.end() ? std::nullopt : std::optional<TRecordedWord>(found->second);
         TMemoryState before;
         double days = 0;
         if (known && known->Reps > 0 && known->LastReview.isValid()) {

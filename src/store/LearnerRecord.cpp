@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -45,8 +47,26 @@ QString TimeText(const QDateTime& time) {
     return time.isValid() ? time.toString(TimeFormat) : QString(QLatin1String(""));
 }
 
+// Reads "yyyy-MM-dd HH:mm:ss" by hand: QDateTime::fromString with a format costs tens of microseconds a
+// call, which made a list of due words slow. Anything else is an invalid time.
 QDateTime ParseTime(const QVariant& value) {
-    return QDateTime::fromString(value.toString(), TimeFormat);
+    const QString text = value.toString();
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return {};
+    const auto number = [&text](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (!date.isValid() || !QTime::isValid(hour, minute, second)) return {};
+    return QDateTime(date, QTime(hour, minute, second));
 }
 
 QString NotNull(const QString& text) {
@@ -84,6 +104,22 @@ bool Run(TDataInterface& db, QSqlQuery& query, const QString& statement, const Q
     return ok;
 }
 
+// Runs a statement prepared before with new values.
+bool RunAgain(TDataInterface& db, QSqlQuery& query, const QVariantList& values, QString* error) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    const bool ok = query.exec();
+    if (!ok) SetError(error, Failure(db, query));
+    return ok;
+}
+
+bool Prepare(TDataInterface& db, QSqlQuery& query, const QString& statement, QString* error) {
+    query.setForwardOnly(true);
+    const bool ok = query.prepare(statement);
+    if (!ok) SetError(error, Failure(db, query));
+    return ok;
+}
+
 TRecordedWord ReadWord(const QSqlQuery& query) {
     TRecordedWord word;
     word.Key = query.value(0).toString();
@@ -107,43 +143,52 @@ TRecordedWord ReadWord(const QSqlQuery& query) {
     return word;
 }
 
-// One record table as this program made it: a table (not a view) with exactly these columns.
-bool CheckTable(TDataInterface& db, const QString& table, const QStringList& columns, QString* error) {
+// The record tables as this program made them: tables (not views) with exactly these columns, read
+// in one statement.
+bool CheckTables(TDataInterface& db, const std::vector<std::pair<QString, QStringList>>& tables,
+                 QString* error) {
     const QString damaged = QStringLiteral("学习记录（表 %1）已损坏：%2。单词书没有改变，学习记录暂不能使用");
+    QStringList names;
+    for (const auto& table : tables)
+        names << QStringLiteral("'%1'").arg(table.first);
     QSqlQuery query(db.Connection());
-    if (!Run(db, query, QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = ?"), {table},
-             error))
+    if (!Run(db, query,
+             QStringLiteral("SELECT lower(m.name), m.type, lower(p.name) FROM sqlite_master m "
+                            "LEFT JOIN pragma_table_info(m.name) p WHERE lower(m.name) IN (%1)")
+                 .arg(names.join(',')),
+             {}, error))
         return false;
-    if (!query.next()) return SetError(error, damaged.arg(table, QStringLiteral("表不存在"))), false;
-    const QString type = query.value(0).toString();
-    if (type != QLatin1String("table"))
-        return SetError(error, damaged.arg(table, QStringLiteral("它不是表而是 %1").arg(type))), false;
-    query = QSqlQuery(db.Connection());
-    if (!Run(db, query, QStringLiteral("PRAGMA table_info(%1)").arg(table), {}, error)) return false;
-    QStringList found;
-    while (query.next())
-        found << query.value(1).toString().toLower();
-    QStringList missing, unknown;
-    for (const QString& column : columns)
-        if (!found.contains(column)) missing << column;
-    for (const QString& column : found)
-        if (!columns.contains(column)) unknown << column;
-    if (!missing.isEmpty())
-        return SetError(
-                   error,
-                   damaged.arg(table, QStringLiteral("缺少列 %1").arg(missing.join(QStringLiteral("、"))))),
-               false;
-    if (!unknown.isEmpty())
-        return SetError(
-                   error,
-                   damaged.arg(table,
-                               QStringLiteral("有不认识的列 %1").arg(unknown.join(QStringLiteral("、"))))),
-               false;
+    std::map<QString, std::pair<QString, QStringList>> found; // name -> type, columns
+    while (query.next()) {
+        auto& entry = found[query.value(0).toString()];
+        entry.first = query.value(1).toString();
+        if (!query.value(2).isNull()) entry.second << query.value(2).toString();
+    }
+    for (const auto& [table, columns] : tables) {
+        const auto it = found.find(table);
+        if (it == found.end()) return SetError(error, damaged.arg(table, QStringLiteral("表不存在"))), false;
+        const QString& type = it->second.first;
+        if (type != QLatin1String("table"))
+            return SetError(error, damaged.arg(table, QStringLiteral("它不是表而是 %1").arg(type))), false;
+        QStringList missing, unknown;
+        for (const QString& column : columns)
+            if (!it->second.second.contains(column)) missing << column;
+        for (const QString& column : it->second.second)
+            if (!columns.contains(column)) unknown << column;
+        if (!missing.isEmpty())
+            return SetError(error, damaged.arg(table, QStringLiteral("缺少列 %1")
+                                                          .arg(missing.join(QStringLiteral("、"))))),
+                   false;
+        if (!unknown.isEmpty())
+            return SetError(error, damaged.arg(table, QStringLiteral("有不认识的列 %1")
+                                                          .arg(unknown.join(QStringLiteral("、"))))),
+                   false;
+    }
     return true;
 }
 
 bool CheckWordTable(TDataInterface& db, QString* error) {
-    return CheckTable(db, WordTable, WordColumns, error);
+    return CheckTables(db, {{WordTable, WordColumns}}, error);
 }
 
 std::vector<TRecordedWord> LoadWords(TDataInterface& db, const QString& statement, const QVariantList& values,
@@ -165,8 +210,7 @@ QString RecordKey(const QString& spelling) {
 
 bool CheckLearnerRecord(TDataInterface& db, QString* error) {
     if (error) error->clear();
-    return CheckTable(db, WordTable, WordColumns, error) && CheckTable(db, LogTable, LogColumns, error) &&
-           CheckTable(db, GateTable, GateColumns, error);
+    return CheckTables(db, {{WordTable, WordColumns}, {LogTable, LogColumns}, {GateTable, GateColumns}}, error);
 }
 
 bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
@@ -203,9 +247,11 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
             "reps = excluded.reps, lapses = excluded.lapses");
         const QString logStatement = QStringLiteral("INSERT INTO reviewlog (reviewedat, wordkey, bookname, "
                                                     "booktable, grade, seconds) VALUES (?, ?, ?, ?, ?, ?)");
+        if (!Prepare(db, upsert, upsertStatement, error) || !Prepare(db, log, logStatement, error))
+            return false;
         for (const TGradedWord& word : words) {
             const QString key = RecordKey(word.Spelling);
-            if (!Run(db, upsert, upsertStatement,
+            if (!RunAgain(db, upsert,
                      {key, word.Spelling.trimmed(), NotNull(word.Meaning), NotNull(word.Phonetic),
                       NotNull(word.BookName), NotNull(word.BookTable), word.Cleared ? 1 : 0,
                       std::max(word.WrongPairs, 0), word.Grade == 1 ? 1 : 0, now, now,
@@ -213,7 +259,7 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
                       std::max(word.Reps, 0), std::max(word.Lapses, 0)},
                      error))
                 return false; // the transaction rolls back
-            if (!Run(db, log, logStatement,
+            if (!RunAgain(db, log,
                      {now, key, NotNull(word.BookName), NotNull(word.BookTable), word.Grade,
                       std::max(word.Seconds, 0.0)},
                      error))
@@ -254,11 +300,24 @@ std::optional<TRecordedWord> FindRecordedWord(TDataInterface& db, const QString&
     return words.front();
 }
 
+std::vector<TRecordedWord> FindRecordedWords(TDataInterface& db, const QStringList& spellings,
+                                             QString* error) {
+    if (error) error->clear();
+    if (spellings.isEmpty()) return {};
+    QStringList marks;
+    QVariantList keys;
+    for (const QString& spelling : spellings) {
+        marks << QStringLiteral("?");
+        keys << RecordKey(spelling);
+    }
+    return LoadWords(db, SelectWord + QStringLiteral(" WHERE wordkey IN (%1)").arg(marks.join(',')), keys, error);
+}
+
 std::vector<TRecordedWord> LoadDueWords(TDataInterface& db, const QDateTime& at, std::int32_t limit,
                                         QString* error) {
     if (error) error->clear();
     return LoadWords(
-        db, SelectWord + QStringLiteral(" WHERE due <> '' AND due <= ? ORDER BY due, wordkey LIMIT ?"),
+        db, SelectWord + QStringLiteral(" WHERE due > '' AND due <= ? ORDER BY due, id LIMIT ?"),
         {TimeText(at), std::max(limit, 0)}, error);
 }
 
@@ -266,7 +325,7 @@ std::int64_t CountDueWords(TDataInterface& db, const QDateTime& at, QString* err
     if (error) error->clear();
     if (!CheckWordTable(db, error)) return -1;
     QSqlQuery query(db.Connection());
-    if (!Run(db, query, QStringLiteral("SELECT count(*) FROM wordrecord WHERE due <> '' AND due <= ?"),
+    if (!Run(db, query, QStringLiteral("SELECT count(*) FROM wordrecord WHERE due > '' AND due <= ?"),
              {TimeText(at)}, error) ||
         !query.next())
         return -1;

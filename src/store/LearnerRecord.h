@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -92,7 +93,12 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
 std::optional<TRecordedWord> FindRecordedWord(TDataInterface& db, const QString& spelling,
                                               QString* error = nullptr);
 
-// The words due at `at` (due time not after it), most overdue first, at most `limit`, across all books.
+// The words of these spellings (in any case) that the record holds, in no particular order; on a failure
+// none, and *error is set.
+std::vector<TRecordedWord> FindRecordedWords(TDataInterface& db, const QStringList& spellings,
+                                             QString* error = nullptr);
+
+// The words due at `at` (due time not after it), most overdue first (of one due time, the first met first), at most `limit`, across all books.
 std::vector<TRecordedWord> LoadDueWords(TDataInterface& db, const QDateTime& at, std::int32_t limit,
                                         QString* error = nullptr);
 // How many words are due at `at`; -1 on a failure.
