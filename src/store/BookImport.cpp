@@ -23,6 +23,8 @@
 // holding bytes that are not text in the file's encoding.
 static bool DecodeWordFile(const QString& fileName, QString& text, QString* error,
                            std::vector<qint64>* badLines = nullptr);
+// The text of a word file's bytes, as ReadWordFile takes them; false when they are not text.
+static bool DecodeWordBytes(const QByteArray& bytes, QString& text, std::vector<qint64>* badLines = nullptr);
 
 namespace {
 
@@ -428,11 +430,18 @@ static bool DecodeWordFile(const QString& fileName, QString& text, QString* erro
         return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
     if (file.size() > MaxWordFileSize)
         return fail(QStringLiteral("文件“%1”太大，不是词库文件").arg(NativePath(fileName)));
-    QByteArray bytes = file.readAll();
-    bool fromUtf8WithBadLines = false;
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
+    if (!DecodeWordBytes(bytes, text, badLines))
+        return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
+    return true;
+}
 
+static bool DecodeWordBytes(const QByteArray& bytes, QString& text, std::vector<qint64>* badLines) {
+    text.clear();
+    if (badLines) badLines->clear();
+    bool fromUtf8WithBadLines = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -465,14 +474,11 @@ static bool DecodeWordFile(const QString& fileName, QString& text, QString* erro
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = chars[i];
         if (u >= 0x20 && (u != 0xFFFD || fromUtf8WithBadLines)) continue;
-        if (u == 0) return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
+        if (u == 0) return false;
         if (u == 0xFFFD || (u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1A))
             ++strange;
     }
-    if (strange > 0 && strange * 100 > size)
-        return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
-
-    return true;
+    return strange == 0 || strange * 100 <= size;
 }
 
 bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
@@ -662,6 +668,62 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
     }
 }
 
+namespace {
+
+// True when the bytes, read as an import file, give back exactly this text.
+bool ReadsBackAs(const QByteArray& bytes, const QString& text) {
+    QString read;
+    std::vector<qint64> badLines;
+    return DecodeWordBytes(bytes, read, &badLines) && badLines.empty() && read == text;
+}
+
+QByteArray Utf8WithMark(const QString& text) {
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace
+
+bool ExportWords(const TWordInfos& words, const QString& fileName, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    const auto refuse = [&](const TWordInfo& word) {
+        return fail(QStringLiteral("单词“%1”不能写成词库文件的一行").arg(word.Spelling));
+    };
+    QString text;
+    for (const TWordInfo& word : words) {
+        const QString line = word.Spelling + '[' + RevertPhonetic(word.Pronunciation) + ']' + word.Meaning;
+        TWordInfo back;
+        if (line.contains('\r') || line.contains('\n') || !SplitWordLine(line, back) ||
+            back.Spelling != word.Spelling || back.Pronunciation != word.Pronunciation ||
+            back.Meaning != word.Meaning)
+            return refuse(word);
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    // A file without a byte-order mark whose bytes are well-formed UTF-8 is read as UTF-8, and a few
+    // short texts in GBK happen to be ("n. 伞" is "n. ɡ"): such a file is written in UTF-8 with the mark,
+    // which reads back the same. What reads back from neither (control characters enough to make the
+    // text look binary, a broken character) is the fault of a word that would not read back alone.
+    QByteArray bytes = ToGbk(text);
+    if (!ReadsBackAs(bytes, text)) {
+        bytes = Utf8WithMark(text);
+        if (!ReadsBackAs(bytes, text)) {
+            for (const TWordInfo& word : words) {
+                const QString line =
+                    word.Spelling + '[' + RevertPhonetic(word.Pronunciation) + ']' + word.Meaning + "\r\n";
+                if (!ReadsBackAs(Utf8WithMark(line), line)) return refuse(word);
+            }
+            return refuse(words.front());
+        }
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("无法写入文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
+    return true;
+}
+
 bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error) {
     auto fail = [error](const QString& text) {
         if (error) *error = text;
@@ -673,20 +735,5 @@ bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName
         return fail(QStringLiteral("课本 %1 的单词表“%2”不存在").arg(key).arg(table));
     TWordInfos words;
     if (!LoadGateWords(db, table, 1, -1, words)) return fail(QStringLiteral("课本 %1 没有单词").arg(key));
-
-    QByteArray bytes;
-    for (const TWordInfo& word : words) {
-        const QString line = word.Spelling + '[' + RevertPhonetic(word.Pronunciation) + ']' + word.Meaning;
-        TWordInfo back;
-        if (line.contains('\r') || line.contains('\n') || !SplitWordLine(line, back) ||
-            back.Spelling != word.Spelling || back.Pronunciation != word.Pronunciation ||
-            back.Meaning != word.Meaning)
-            return fail(QStringLiteral("单词“%1”不能写成词库文件的一行").arg(word.Spelling));
-        bytes += ToGbk(line);
-        bytes += "\r\n";
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QStringLiteral("无法写入文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
-    return true;
+    return ExportWords(words, fileName, error);
 }

@@ -130,8 +130,12 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
                    std::int32_t bookClass, const TImportOptions& options = {},
                    TImportReport* report = nullptr);
 
-// Writes book `key` (its own table, deciphered when enciphered) as an import file in GBK with CR LF
-// line ends that imports back to the same words. False with a message when a word cannot be written
-// so (a spelling holding "[" or "]", a pronunciation holding "]", a line break), or the file cannot
-// be written.
+// Writes the words, in their order, as an import file in GBK with CR LF line ends that imports back to
+// the same words (in UTF-8 with a byte-order mark for the rare text whose GBK bytes would be read as
+// UTF-8). False with a message, and no file written, when a word cannot be written so (a spelling
+// holding "[" or "]", a pronunciation holding "]", a line break), or the file cannot be written.
+bool ExportWords(const TWordInfos& words, const QString& fileName, QString* error);
+
+// Writes book `key` (its own table, deciphered when enciphered) with ExportWords. False with a message
+// when there is no such book, its table is missing or empty, or ExportWords refuses.
 bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error);

@@ -455,6 +455,37 @@ private slots:
         QVERIFY(error.contains("a[b"));
         QVERIFY(!QFile::exists(store.App.File("bad.txt")));
     }
+
+    void exportedWordsReadBackOrAreRefused_data() {
+        QTest::addColumn<TWordInfos>("words");
+        QTest::addColumn<bool>("written");
+        // Alone, "n. 伞" in GBK is well-formed UTF-8 ("n. ɡ"), which the import would take it for.
+        QTest::newRow("GBK bytes that are also UTF-8")
+            << TWordInfos{MakeWord("umbrella", "", "n. 伞"), MakeWord("one", "", "一")} << true;
+        QTest::newRow("a control character in a long text")
+            << TWordInfos{MakeWord("bell", "bel", "n. 铃" + QString(QChar(7)) + QString(150, QChar(u'铃')))}
+            << true;
+        QTest::newRow("control characters enough to look like a binary file")
+            << TWordInfos{MakeWord("fine", "", "好"), MakeWord("bell", "", QString(3, QChar(7)))} << false;
+    }
+    void exportedWordsReadBackOrAreRefused() {
+        QFETCH(TWordInfos, words);
+        QFETCH(bool, written);
+        TStoreFixture store;
+        const QString out = store.App.File("out.txt");
+        QString error;
+        QCOMPARE(ExportWords(words, out, &error), written);
+        if (!written) {
+            QCOMPARE(error, QStringLiteral("单词“bell”不能写成词库文件的一行"));
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        TImportReport report;
+        QVERIFY2(ImportWordLib(store.Db, out, "back", 3, Answer(false), &report), qPrintable(report.Error));
+        TWordInfos back;
+        QVERIFY(LoadGateWords(store.Db, GetBookStoreTable(store.Db, report.Key), 1, -1, back));
+        QCOMPARE(back, words);
+    }
 };
 
 QTEST_MAIN(TestImport)

@@ -1,0 +1,222 @@
+#include "app/MistakeBookDialog.h"
+
+#include "app/DialogParts.h"
+#include "platform/MessageService.h"
+#include "store/BookImport.h"
+#include "store/DataInterface.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString NoDate = QStringLiteral("—");
+const QString DayFormat = QStringLiteral("yyyy-MM-dd");
+
+QString DayText(const QDateTime& time) {
+    return time.isValid() ? time.toString(DayFormat) : NoDate;
+}
+
+QTableWidgetItem* Cell(const QString& text, bool centred = false) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (centred) item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+} // namespace
+
+QString TMistakeBookDialog::DueText(const QDateTime& due, const QDateTime& now) {
+    if (!due.isValid()) return NoDate;
+    if (due.date() < now.date()) return QStringLiteral("已到期");
+    if (due.date() == now.date()) return QStringLiteral("今天");
+    return due.toString(DayFormat);
+}
+
+TMistakeBookDialog::TMistakeBookDialog(TDataInterface& data, QWidget* parent) : QDialog(parent), FData(data) {
+    setObjectName(QStringLiteral("MistakeBookDialog"));
+    setWindowTitle(QStringLiteral("我的错词"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    countLabel = new QLabel(this);
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+
+    mistakeTable = new QTableWidget(0, ColumnCount, this);
+    mistakeTable->setObjectName(QStringLiteral("mistakeTable"));
+    mistakeTable->setHorizontalHeaderLabels({QStringLiteral("单词"), QStringLiteral("音标"),
+                                             QStringLiteral("释义"), QStringLiteral("错误次数"),
+                                             QStringLiteral("最近一次"), QStringLiteral("下次复习")});
+    mistakeTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mistakeTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mistakeTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    mistakeTable->setSortingEnabled(false);
+    mistakeTable->setWordWrap(false);
+    mistakeTable->verticalHeader()->setVisible(false);
+    QHeaderView* header = mistakeTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(ColMeaning, QHeaderView::Stretch);
+
+    emptyLabel = new QLabel(this);
+    emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->setWordWrap(true);
+
+    listArea = new QStackedWidget(this);
+    listArea->setObjectName(QStringLiteral("listArea"));
+    listArea->addWidget(mistakeTable);
+    listArea->addWidget(emptyLabel);
+    listArea->setMinimumSize(680, 360);
+
+    playButton = DialogButton(this, "playButton", QStringLiteral("练习这些词"), true);
+    playButton->setToolTip(QStringLiteral("选中两个以上的单词时只练习选中的，否则练习全部错词"));
+    exportButton = DialogButton(this, "exportButton", QStringLiteral("导出为词库文件…"));
+    removeButton = DialogButton(this, "removeButton", QStringLiteral("移出错词本"));
+    closeButton = DialogButton(this, "closeButton", QStringLiteral("关闭"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(countLabel);
+    layout->addWidget(listArea, 1);
+    layout->addLayout(ButtonRow({playButton, closeButton}, {exportButton, removeButton}));
+
+    connect(playButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(exportButton, &QPushButton::clicked, this, &TMistakeBookDialog::ExportList);
+    connect(removeButton, &QPushButton::clicked, this, &TMistakeBookDialog::RemoveSelected);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    const QString error = Reload();
+    if (!error.isEmpty()) MsgBox::Exclamation(error, this);
+}
+
+QString TMistakeBookDialog::Reload() {
+    QString error;
+    FMistakes = LoadMistakes(FData, &error);
+    if (!error.isEmpty()) FMistakes.clear();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    mistakeTable->clearContents();
+    mistakeTable->setRowCount(static_cast<int>(FMistakes.size()));
+    for (int row = 0; row < mistakeTable->rowCount(); ++row) {
+        const TRecordedWord& word = FMistakes[static_cast<std::size_t>(row)];
+        mistakeTable->setItem(row, ColSpelling, Cell(word.Spelling));
+        mistakeTable->setItem(row, ColPhonetic, Cell(word.Phonetic));
+        mistakeTable->setItem(row, ColMeaning, Cell(word.Meaning));
+        mistakeTable->setItem(row, ColErrors, Cell(QString::number(word.Errors()), true));
+        mistakeTable->setItem(row, ColLastSeen, Cell(DayText(word.LastSeen), true));
+        mistakeTable->setItem(row, ColDue, Cell(DueText(word.Due, now), true));
+    }
+    mistakeTable->clearSelection();
+
+    const bool any = !FMistakes.empty();
+    countLabel->setText(QStringLiteral("共 %1 个错词").arg(FMistakes.size()));
+    emptyLabel->setText(error.isEmpty() ? QStringLiteral("还没有错词。配错的单词会记在这里。") : error);
+    listArea->setCurrentWidget(any ? static_cast<QWidget*>(mistakeTable) : emptyLabel);
+    playButton->setEnabled(any);
+    exportButton->setEnabled(any);
+    removeButton->setEnabled(any);
+    (any ? playButton : closeButton)->setDefault(true);
+    return error;
+}
+
+std::vector<int> TMistakeBookDialog::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : mistakeTable->selectionModel()->selectedRows())
+        if (index.row() >= 0 && index.row() < static_cast<int>(FMistakes.size())) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+TWordInfos TMistakeBookDialog::WordsToPlay() const {
+    std::vector<int> rows = SelectedRows();
+    if (rows.size() < 2) {
+        rows.resize(FMistakes.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<int>(i);
+    }
+    TWordInfos words;
+    words.reserve(rows.size());
+    for (int row : rows) {
+        const TRecordedWord& recorded = FMistakes[static_cast<std::size_t>(row)];
+        TWordInfo word;
+        word.Spelling = recorded.Spelling;
+        // The record keeps the phonetic as the book stored it, which is what the board takes.
+        word.Pronunciation = recorded.Phonetic;
+        word.Meaning = recorded.Meaning;
+        words.push_back(word);
+    }
+    return words;
+}
+
+void TMistakeBookDialog::ExportList() {
+    if (FMistakes.empty()) return;
+    const QString folder =
+        FExportFolder.isEmpty() || !QDir(FExportFolder).exists() ? QDir::homePath() : FExportFolder;
+    QFileDialog chooser(this, QStringLiteral("导出为词库文件"), folder, QStringLiteral("*.txt"));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setDefaultSuffix(QStringLiteral("txt"));
+    chooser.selectFile(QStringLiteral("我的错词.txt"));
+    if (chooser.exec() != QDialog::Accepted) return;
+    const QStringList chosen = chooser.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return;
+    ExportTo(chosen.first());
+}
+
+bool TMistakeBookDialog::ExportTo(const QString& fileName) {
+    TWordInfos words;
+    words.reserve(FMistakes.size());
+    for (const TRecordedWord& recorded : FMistakes) {
+        TWordInfo word;
+        word.Spelling = recorded.Spelling;
+        word.Pronunciation = recorded.Phonetic;
+        word.Meaning = recorded.Meaning;
+        words.push_back(word);
+    }
+    QString error;
+    if (!ExportWords(words, fileName, &error)) {
+        MsgBox::Exclamation(error, this);
+        return false;
+    }
+    FExportFolder = QFileInfo(fileName).absolutePath();
+    MsgBox::Info(QStringLiteral("已把 %1 个错词导出到“%2”，可以用“导入词库”把它作为课本导入。")
+                     .arg(words.size())
+                     .arg(QDir::toNativeSeparators(fileName)),
+                 this);
+    return true;
+}
+
+void TMistakeBookDialog::RemoveSelected() {
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        MsgBox::Info(QStringLiteral("请先在列表中选中要移出错词本的单词。"), this);
+        return;
+    }
+    const QString question = rows.size() == 1
+                                 ? QStringLiteral("把“%1”移出错词本吗？它的错误次数和复习安排会一起清除。")
+                                       .arg(FMistakes[static_cast<std::size_t>(rows.front())].Spelling)
+                                 : QStringLiteral("把选中的 %1 个单词移出错词本吗？").arg(rows.size());
+    if (!MsgBox::Question(question, this)) return;
+
+    // Copied first: the list is read again afterwards.
+    QStringList spellings;
+    for (int row : rows)
+        spellings << FMistakes[static_cast<std::size_t>(row)].Spelling;
+    QString error;
+    for (const QString& spelling : spellings)
+        if (!RemoveRecordedWord(FData, spelling, &error)) break;
+    const QString loadError = Reload();
+    if (!error.isEmpty())
+        MsgBox::Exclamation(error, this);
+    else if (!loadError.isEmpty())
+        MsgBox::Exclamation(loadError, this);
+}
