@@ -11,6 +11,7 @@
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
 #include "app/LeaderboardDialog.h"
+#include "app/MistakeBookDialog.h"
 #include "app/RecentGames.h"
 #include "app/SpeechSettingsDialog.h"
 #include "app/SpinEdit.h"
@@ -306,6 +307,8 @@ void TMainWindow::CreateMenu() {
     fileMenu->addSeparator();
     reviewAction = Item(fileMenu, "reviewAction", "今日复习");
     reviewAction->setStatusTip(QStringLiteral("复习各课本中到了复习时间的单词"));
+    mistakeBookAction = Item(fileMenu, "mistakeBookAction", "我的错词");
+    mistakeBookAction->setStatusTip(QStringLiteral("配错过或忘记过的单词，可以练习、导出或移出"));
     returnToBookAction = Item(fileMenu, "returnToBookAction", "返回课本");
     returnToBookAction->setEnabled(false);
     fileMenu->addSeparator();
@@ -395,6 +398,7 @@ void TMainWindow::CreateMenu() {
     connect(quitAction, &QAction::triggered, this, &TMainWindow::close);
     connect(reviewAction, &QAction::triggered, this, &TMainWindow::StartReview);
     connect(returnToBookAction, &QAction::triggered, this, &TMainWindow::ReturnToBook);
+    connect(mistakeBookAction, &QAction::triggered, this, &TMainWindow::ShowMistakeBook);
     connect(leaderboardAction, &QAction::triggered, this, &TMainWindow::ShowLeaderboard);
     connect(speechAction, &QAction::triggered, this, &TMainWindow::ToggleSpeech);
     connect(musicAction, &QAction::triggered, this, &TMainWindow::ToggleMusic);
@@ -876,6 +880,14 @@ void TMainWindow::StartReview() {
         words.push_back(word);
     }
     FSession.PlayWordList(QStringLiteral("今日复习"), words);
+}
+
+void TMainWindow::ShowMistakeBook() {
+    TCountdownHold hold(FSession);
+    TMistakeBookDialog dialog(FData, this);
+    const bool play = dialog.exec() == QDialog::Accepted;
+    ShowDueCount(); // words taken out are no longer due
+    if (play) FSession.PlayWordList(QStringLiteral("我的错词"), dialog.WordsToPlay());
 }
 
 void TMainWindow::ReturnToBook() {

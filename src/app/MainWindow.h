@@ -104,6 +104,7 @@ public:
     // ---- the learner's record ----
     QAction* reviewAction;       // 今日复习
     QAction* returnToBookAction; // 返回课本, while a list of words is played
+    QAction* mistakeBookAction;  // 我的错词
     QLabel* reviewLabel;         // in the status bar: how many words are due today
 
     // A review round plays at most this many of the words due, the most overdue first.
@@ -141,6 +142,8 @@ public:
     // the next ones are.
     void StartReview();
     void ReturnToBook();
+    // 我的错词: the mistake list; its 练习这些词 plays them as toll gates apart from the book.
+    void ShowMistakeBook();
     // Shows in the status bar how many words are due today.
     void ShowDueCount();
     // Looks the typed word up in the installed books; the online dictionary when asked.

@@ -10,6 +10,7 @@
 #include "app/HelpWindow.h"
 #include "app/InputBox.h"
 #include "app/MainWindow.h"
+#include "app/MistakeBookDialog.h"
 #include "app/RecentGames.h"
 #include "app/SpinEdit.h"
 #include "app/TollGateDialog.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -505,6 +507,27 @@ private slots:
         QVERIFY(mistakes.contains(first) && mistakes.contains(second));
         QCOMPARE(FindRecordedWord(game.Store.Db, first)->WrongPairs, 2);
         QVERIFY(messages.Shown.isEmpty());
+
+        // 我的错词 lists both; 练习这些词 makes a toll gate of them, and the book waits at toll gate 2.
+        w.PauseGame();
+        WhenDialogOpens<TMistakeBookDialog>([&](TMistakeBookDialog* d) {
+            QCOMPARE(d->mistakeTable->rowCount(), 2);
+            QStringList listed;
+            for (int row = 0; row < 2; ++row)
+                listed << d->mistakeTable->item(row, TMistakeBookDialog::ColSpelling)->text();
+            QVERIFY(listed.contains(first) && listed.contains(second));
+            QTest::mouseClick(d->playButton, Qt::LeftButton);
+        });
+        messages.Answers = {true}; // give up the game with points
+        w.mistakeBookAction->trigger();
+        SettleQuestions(w);
+        QVERIFY(w.Session().PlaysWordList());
+        QCOMPARE(w.bookLabel->text(), QStringLiteral("我的错词"));
+        QCOMPARE(w.Session().Board().LiveCardCount(), 4);
+        QCOMPARE(w.Session().BookSetup().TollGateIndex, 2);
+        w.returnToBookAction->trigger();
+        QVERIFY(!w.Session().PlaysWordList());
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
     }
 
     // Words met come back for review once they are due: 今日复习 plays them apart from the book, which
