@@ -8,6 +8,7 @@
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
+#include "store/LearnerStatistics.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -226,6 +227,23 @@ int Mistakes(const QStringList& args, const QString& usage) {
     return 0;
 }
 
+// The player's progress in each listed book: key, name, words, words met, words mastered, toll gates
+// cleared (see store/LearnerStatistics.h for how they are counted).
+int Stats(const QStringList& args, const QString& usage) {
+    if (!args.isEmpty()) return UsageError(usage);
+    TDataInterface db;
+    if (!OpenConfigured(db)) return 1;
+    QString error;
+    std::vector<TBookProgress> books;
+    if (!LoadBookProgress(db, books, &error)) return Fail(error);
+    for (const TBookProgress& book : books)
+        PrintLine(QStringList{QString::number(book.Key), book.Name, QString::number(book.Words),
+                              QString::number(book.WordsMet), QString::number(book.WordsMastered),
+                              QString::number(book.GatesCleared)}
+                      .join('\t'));
+    return 0;
+}
+
 } // namespace
 
 std::vector<TCliCommand> StoreCommands() {
@@ -240,5 +258,6 @@ std::vector<TCliCommand> StoreCommands() {
         Command("export", "export KEY FILE", Export),
         Command("due", "due [--at YYYY-MM-DD]", Due),
         Command("mistakes", "mistakes", Mistakes),
+        Command("stats", "stats", Stats),
     };
 }

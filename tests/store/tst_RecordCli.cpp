@@ -1,4 +1,5 @@
-// badgerlink-lib's learner's-record commands: the mistake list and the words due, as a teacher runs them.
+// badgerlink-lib's learner's-record commands: the mistake list, the words due and the progress per book,
+// as a teacher runs them.
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
 
@@ -112,6 +113,50 @@ private slots:
         Run({"due", "--at", "tomorrow"}, 1);
         Run({"due", "extra"}, 1);
         Run({"mistakes", "extra"}, 1);
+        Run({"stats", "extra"}, 1);
+    }
+
+    // Last: it adds a book and a toll gate to the record the other tests read.
+    void statsPerBook() {
+        QFile words(FDir.filePath("book.txt"));
+        QVERIFY(words.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 12; ++i)
+            words.write(QStringLiteral("w%1[p]释义%1\n").arg(i).toUtf8());
+        words.close();
+        QCOMPARE(Run({"import", words.fileName(), "测试课本", "3", "--key", "1"}), QStringList({"1"}));
+        // Before any toll gate of the book: apple, pear, plum and fig were met in its table lib1.
+        QCOMPARE(Run({"stats"}), QStringList({"1\t测试课本\t12\t4\t0\t0"}));
+
+        const QString file = FDir.filePath("data/lib.db");
+        {
+            TDataInterface db;
+            QVERIFY(db.OpenDatabaseFile(file));
+            TPlayedGate gate;
+            gate.BookName = QStringLiteral("测试课本");
+            gate.BookTable = QStringLiteral("lib1");
+            gate.TollGate = 2;
+            gate.Cleared = true;
+            const QDateTime played(QDate(2026, 12, 2), QTime(20, 0));
+            QString error;
+            QVERIFY2(RecordTollGate(db, {Graded("stone", 4, 0, 30, played.addDays(60))}, played, &error, &gate),
+                     qPrintable(error));
+        }
+        QCOMPARE(Run({"stats"}), QStringList({"1\t测试课本\t12\t5\t1\t1"}));
+
+        // A damaged record: a one-line message, nothing on standard output.
+        {
+            TDataInterface db;
+            QVERIFY(db.OpenDatabaseFile(file));
+            QVERIFY(db.ExecuteCommand("DROP TABLE gatelog"));
+        }
+        QProcess p;
+        p.setWorkingDirectory(FDir.path());
+        p.start(FTool, {"stats"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
+        const QString message = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(message.contains("已损坏") && message.count('\n') == 1, qPrintable(message));
     }
 };
 
