@@ -15,6 +15,7 @@
 #include "app/RecentGames.h"
 #include "app/SpeechSettingsDialog.h"
 #include "app/SpinEdit.h"
+#include "app/StatisticsWindow.h"
 #include "app/Styles.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
@@ -309,6 +310,8 @@ void TMainWindow::CreateMenu() {
     reviewAction->setStatusTip(QStringLiteral("复习各课本中到了复习时间的单词"));
     mistakeBookAction = Item(fileMenu, "mistakeBookAction", "我的错词");
     mistakeBookAction->setStatusTip(QStringLiteral("配错过或忘记过的单词，可以练习、导出或移出"));
+    statisticsAction = Item(fileMenu, "statisticsAction", "学习统计");
+    statisticsAction->setStatusTip(QStringLiteral("每本课本的进度、近30天的复习和未来两周要复习的单词"));
     returnToBookAction = Item(fileMenu, "returnToBookAction", "返回课本");
     returnToBookAction->setEnabled(false);
     fileMenu->addSeparator();
@@ -399,6 +402,7 @@ void TMainWindow::CreateMenu() {
     connect(reviewAction, &QAction::triggered, this, &TMainWindow::StartReview);
     connect(returnToBookAction, &QAction::triggered, this, &TMainWindow::ReturnToBook);
     connect(mistakeBookAction, &QAction::triggered, this, &TMainWindow::ShowMistakeBook);
+    connect(statisticsAction, &QAction::triggered, this, &TMainWindow::ShowStatistics);
     connect(leaderboardAction, &QAction::triggered, this, &TMainWindow::ShowLeaderboard);
     connect(speechAction, &QAction::triggered, this, &TMainWindow::ToggleSpeech);
     connect(musicAction, &QAction::triggered, this, &TMainWindow::ToggleMusic);
@@ -888,6 +892,12 @@ void TMainWindow::ShowMistakeBook() {
     const bool play = dialog.exec() == QDialog::Accepted;
     ShowDueCount(); // words taken out are no longer due
     if (play) FSession.PlayWordList(QStringLiteral("我的错词"), dialog.WordsToPlay());
+}
+
+void TMainWindow::ShowStatistics() {
+    TCountdownHold hold(FSession);
+    TStatisticsWindow window(FData, this, FClock());
+    window.exec();
 }
 
 void TMainWindow::ReturnToBook() {

@@ -105,6 +105,7 @@ public:
     QAction* reviewAction;       // 今日复习
     QAction* returnToBookAction; // 返回课本, while a list of words is played
     QAction* mistakeBookAction;  // 我的错词
+    QAction* statisticsAction;   // 学习统计
     QLabel* reviewLabel;         // in the status bar: how many words are due today
 
     // A review round plays at most this many of the words due, the most overdue first.
@@ -144,6 +145,8 @@ public:
     void ReturnToBook();
     // 我的错词: the mistake list; its 练习这些词 plays them as toll gates apart from the book.
     void ShowMistakeBook();
+    // 学习统计: the progress in each book, the reviews of the last 30 days, the streak, the due forecast.
+    void ShowStatistics();
     // Shows in the status bar how many words are due today.
     void ShowDueCount();
     // Looks the typed word up in the installed books; the online dictionary when asked.

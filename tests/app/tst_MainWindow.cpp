@@ -13,6 +13,7 @@
 #include "app/MistakeBookDialog.h"
 #include "app/RecentGames.h"
 #include "app/SpinEdit.h"
+#include "app/StatisticsWindow.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
 #include "media/SoundPlayer.h"
@@ -508,8 +509,19 @@ private slots:
         QCOMPARE(FindRecordedWord(game.Store.Db, first)->WrongPairs, 2);
         QVERIFY(messages.Shown.isEmpty());
 
-        // 我的错词 lists both; 练习这些词 makes a toll gate of them, and the book waits at toll gate 2.
+        // 学习统计 shows the day's work.
         w.PauseGame();
+        WhenDialogOpens<TStatisticsWindow>([&](TStatisticsWindow* d) {
+            QVERIFY2(d->summaryLabel->text().contains("今日复习 10 词"), qPrintable(d->summaryLabel->text()));
+            const auto books = d->bookTable->findItems(QStringLiteral("测试课本"), Qt::MatchExactly);
+            QCOMPARE(books.size(), 1);
+            QCOMPARE(d->bookTable->item(books[0]->row(), 2)->text(), QStringLiteral("1/3"));
+            QVERIFY(d->reviewChart && d->forecastChart);
+            d->close();
+        });
+        w.statisticsAction->trigger();
+
+        // 我的错词 lists both; 练习这些词 makes a toll gate of them, and the book waits at toll gate 2.
         WhenDialogOpens<TMistakeBookDialog>([&](TMistakeBookDialog* d) {
             QCOMPARE(d->mistakeTable->rowCount(), 2);
             QStringList listed;
