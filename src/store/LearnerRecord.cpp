@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -43,8 +44,16 @@ const QString SelectWord =
                    "wrongpairs, agains, firstseen, lastseen, stability, difficulty, due, lastreview, reps, "
                    "lapses FROM wordrecord");
 
+// "yyyy-MM-dd HH:mm:ss", written by hand for the same reason ParseTime reads it so.
 QString TimeText(const QDateTime& time) {
-    return time.isValid() ? time.toString(TimeFormat) : QString(QLatin1String(""));
+    if (!time.isValid()) return QString(QLatin1String(""));
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    if (date.year() < 0 || date.year() > 9999) return time.toString(TimeFormat);
+    char text[20];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                  clock.hour(), clock.minute(), clock.second());
+    return QString::fromLatin1(text, 19);
 }
 
 // Reads "yyyy-MM-dd HH:mm:ss" by hand: QDateTime::fromString with a format costs tens of microseconds a
