@@ -98,11 +98,7 @@ void BM_DueQueryAndReviewTollGate(benchmark::State& state) {
         QString error;
         const std::int64_t count = CountDueWords(db, Now, &error);
         const std::vector<TRecordedWord> due = LoadDueWords(db, Now, 100, &error);
-        TWordInfos words;
-        words.reserve(due.size());
-        for (const TRecordedWord& recorded : due)
-            words.push_back({recorded.Spelling, recorded.Phonetic, recorded.Meaning});
-        session.PlayWordList(QStringLiteral("今日复习"), words);
+        session.PlayWordList(QStringLiteral("今日复习"), RecordedWordInfos(due));
         if (count <= 0 || session.Board().LiveCardCount() != 2 * WordsPerTollGate)
             state.SkipWithError("no review toll gate");
     }
@@ -117,11 +113,7 @@ void BM_DueQueryAndReviewTollGateWithoutCount(benchmark::State& state) {
     for (auto _ : state) {
         QString error;
         const std::vector<TRecordedWord> due = LoadDueWords(db, Now, 100, &error);
-        TWordInfos words;
-        words.reserve(due.size());
-        for (const TRecordedWord& recorded : due)
-            words.push_back({recorded.Spelling, recorded.Phonetic, recorded.Meaning});
-        session.PlayWordList(QStringLiteral("今日复习"), words);
+        session.PlayWordList(QStringLiteral("今日复习"), RecordedWordInfos(due));
         benchmark::DoNotOptimize(session.Board().LiveCardCount());
     }
 }

@@ -874,16 +874,7 @@ void TMainWindow::StartReview() {
         ShowDueCount();
         return;
     }
-    TWordInfos words;
-    words.reserve(due.size());
-    for (const TRecordedWord& recorded : due) {
-        TWordInfo word;
-        word.Spelling = recorded.Spelling;
-        word.Pronunciation = recorded.Phonetic;
-        word.Meaning = recorded.Meaning;
-        words.push_back(word);
-    }
-    FSession.PlayWordList(QStringLiteral("今日复习"), words);
+    FSession.PlayWordList(QStringLiteral("今日复习"), RecordedWordInfos(due));
 }
 
 void TMainWindow::ShowMistakeBook() {

@@ -145,15 +145,9 @@ TWordInfos TMistakeBookDialog::WordsToPlay() const {
     }
     TWordInfos words;
     words.reserve(rows.size());
-    for (int row : rows) {
-        const TRecordedWord& recorded = FMistakes[static_cast<std::size_t>(row)];
-        TWordInfo word;
-        word.Spelling = recorded.Spelling;
-        // The record keeps the phonetic as the book stored it, which is what the board takes.
-        word.Pronunciation = recorded.Phonetic;
-        word.Meaning = recorded.Meaning;
-        words.push_back(word);
-    }
+    // The record keeps the phonetic as the book stored it, which is what the board takes.
+    for (int row : rows)
+        words.push_back(FMistakes[static_cast<std::size_t>(row)].Word());
     return words;
 }
 
@@ -173,23 +167,14 @@ void TMistakeBookDialog::ExportList() {
 }
 
 bool TMistakeBookDialog::ExportTo(const QString& fileName) {
-    TWordInfos words;
-    words.reserve(FMistakes.size());
-    for (const TRecordedWord& recorded : FMistakes) {
-        TWordInfo word;
-        word.Spelling = recorded.Spelling;
-        word.Pronunciation = recorded.Phonetic;
-        word.Meaning = recorded.Meaning;
-        words.push_back(word);
-    }
     QString error;
-    if (!ExportWords(words, fileName, &error)) {
+    if (!ExportWords(RecordedWordInfos(FMistakes), fileName, &error)) {
         MsgBox::Exclamation(error, this);
         return false;
     }
     FExportFolder = QFileInfo(fileName).absolutePath();
     MsgBox::Info(QStringLiteral("已把 %1 个错词导出到“%2”，可以用“导入词库”把它作为课本导入。")
-                     .arg(words.size())
+                     .arg(FMistakes.size())
                      .arg(QDir::toNativeSeparators(fileName)),
                  this);
     return true;

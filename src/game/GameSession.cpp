@@ -146,14 +146,16 @@ void TGameSession::GoToTollGate(std::int32_t tollGate) {
 }
 
 void TGameSession::ChooseBook(const TGameSetup& setup) {
-    ChangeGame([this, setup] {
-        const TDifficulty difficulty = FSetup.Difficulty;
-        FPlaysList = false;
-        FListWords.clear();
-        FSetup = setup;
-        FSetup.Difficulty = difficulty;
-        NewGame(setup.TollGateIndex, TGameState::Ready);
-    });
+    ChangeGame([this, setup] { OpenBook(setup); });
+}
+
+void TGameSession::OpenBook(const TGameSetup& setup) {
+    const TDifficulty difficulty = FSetup.Difficulty;
+    FPlaysList = false;
+    FListWords.clear();
+    FSetup = setup;
+    FSetup.Difficulty = difficulty;
+    NewGame(setup.TollGateIndex, TGameState::Ready);
 }
 
 void TGameSession::ResumeRecentGame(const TGameSetup& setup) {
@@ -192,12 +194,7 @@ void TGameSession::ReturnToBook() {
 }
 
 void TGameSession::LeaveWordList() {
-    const TDifficulty difficulty = FSetup.Difficulty;
-    FPlaysList = false;
-    FListWords.clear();
-    FSetup = FBookSetup;
-    FSetup.Difficulty = difficulty;
-    NewGame(FSetup.TollGateIndex, TGameState::Ready);
+    OpenBook(TGameSetup(FBookSetup));
 }
 
 TGameSetup TGameSession::BookSetup() const {

@@ -223,6 +223,8 @@ private:
     bool ReadTollGateWords(QString& error);
     // Ends a word list: the book set aside comes back, ready, score 0.
     void LeaveWordList();
+    // Ends any word list and opens the book at its toll gate with the difficulty in force, ready, score 0.
+    void OpenBook(const TGameSetup& setup);
 
     TWordSource FWordSource;
     TGameFeedback* FFeedback = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "store/DataInterface.h"
+#include "store/RecordQuery.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -86,47 +87,9 @@ void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
-QString QueryErrorText(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.text().trimmed();
-    return text;
-}
-
-// Keeps a failed statement's reason in the data module and answers the player's explanation.
-QString Failure(TDataInterface& db, const QSqlQuery& query) {
-    db.KeepFailure(query.lastError().nativeErrorCode().toInt(), QueryErrorText(query.lastError()));
-    const QString storage = db.StorageFailure();
-    return storage.isEmpty() ? QStringLiteral("学习记录无法读写（%1），单词书没有改变").arg(db.LastError())
-                             : storage;
-}
-
 bool Run(TDataInterface& db, QSqlQuery& query, const QString& statement, const QVariantList& values,
          QString* error) {
-    query.setForwardOnly(true);
-    bool ok = query.prepare(statement);
-    if (ok) {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(int(i), values[i]);
-        ok = query.exec();
-    }
-    if (!ok) SetError(error, Failure(db, query));
-    return ok;
-}
-
-// Runs a statement prepared before with new values.
-bool RunAgain(TDataInterface& db, QSqlQuery& query, const QVariantList& values, QString* error) {
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values[i]);
-    const bool ok = query.exec();
-    if (!ok) SetError(error, Failure(db, query));
-    return ok;
-}
-
-bool Prepare(TDataInterface& db, QSqlQuery& query, const QString& statement, QString* error) {
-    query.setForwardOnly(true);
-    const bool ok = query.prepare(statement);
-    if (!ok) SetError(error, Failure(db, query));
-    return ok;
+    return RunRecordQuery(db, query, statement, values, error);
 }
 
 TRecordedWord ReadWord(const QSqlQuery& query) {
@@ -256,11 +219,11 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
             "reps = excluded.reps, lapses = excluded.lapses");
         const QString logStatement = QStringLiteral("INSERT INTO reviewlog (reviewedat, wordkey, bookname, "
                                                     "booktable, grade, seconds) VALUES (?, ?, ?, ?, ?, ?)");
-        if (!Prepare(db, upsert, upsertStatement, error) || !Prepare(db, log, logStatement, error))
+        if (!PrepareRecordQuery(db, upsert, upsertStatement, error) || !PrepareRecordQuery(db, log, logStatement, error))
             return false;
         for (const TGradedWord& word : words) {
             const QString key = RecordKey(word.Spelling);
-            if (!RunAgain(db, upsert,
+            if (!RunPreparedRecordQuery(db, upsert,
                      {key, word.Spelling.trimmed(), NotNull(word.Meaning), NotNull(word.Phonetic),
                       NotNull(word.BookName), NotNull(word.BookTable), word.Cleared ? 1 : 0,
                       std::max(word.WrongPairs, 0), word.Grade == 1 ? 1 : 0, now, now,
@@ -268,7 +231,7 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
                       std::max(word.Reps, 0), std::max(word.Lapses, 0)},
                      error))
                 return false; // the transaction rolls back
-            if (!RunAgain(db, log,
+            if (!RunPreparedRecordQuery(db, log,
                      {now, key, NotNull(word.BookName), NotNull(word.BookTable), word.Grade,
                       std::max(word.Seconds, 0.0)},
                      error))
@@ -320,6 +283,14 @@ std::vector<TRecordedWord> FindRecordedWords(TDataInterface& db, const QStringLi
         keys << RecordKey(spelling);
     }
     return LoadWords(db, SelectWord + QStringLiteral(" WHERE wordkey IN (%1)").arg(marks.join(',')), keys, error);
+}
+
+TWordInfos RecordedWordInfos(const std::vector<TRecordedWord>& words) {
+    TWordInfos infos;
+    infos.reserve(words.size());
+    for (const TRecordedWord& word : words)
+        infos.push_back(word.Word());
+    return infos;
 }
 
 std::vector<TRecordedWord> LoadDueWords(TDataInterface& db, const QDateTime& at, std::int32_t limit,

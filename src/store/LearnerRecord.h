@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WordInfo.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,14 @@ struct TRecordedWord {
 
     // What the mistake list counts: wrong pairs and Agains.
     int Errors() const { return WrongPairs + Agains; }
+    // The word as a toll gate deals it and an import file holds it.
+    TWordInfo Word() const {
+        TWordInfo word;
+        word.Spelling = Spelling;
+        word.Pronunciation = Phonetic;
+        word.Meaning = Meaning;
+        return word;
+    }
 };
 
 // The key of a spelling in the record: trimmed and lower-cased.
@@ -97,6 +107,9 @@ std::optional<TRecordedWord> FindRecordedWord(TDataInterface& db, const QString&
 // none, and *error is set.
 std::vector<TRecordedWord> FindRecordedWords(TDataInterface& db, const QStringList& spellings,
                                              QString* error = nullptr);
+
+// The words as toll gates deal them.
+TWordInfos RecordedWordInfos(const std::vector<TRecordedWord>& words);
 
 // The words due at `at` (due time not after it), most overdue first (of one due time, the first met first), at most `limit`, across all books.
 std::vector<TRecordedWord> LoadDueWords(TDataInterface& db, const QDateTime& at, std::int32_t limit,

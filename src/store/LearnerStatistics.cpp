@@ -6,6 +6,7 @@
 #include "store/BookCatalogue.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
+#include "store/RecordQuery.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -21,29 +22,9 @@ void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
-QString QueryErrorText(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.text().trimmed();
-    return text;
-}
-
-// Runs a read; a failure is kept in the data module and explained to the player.
 bool Run(TDataInterface& db, QSqlQuery& query, const QString& statement, const QVariantList& values,
          QString* error) {
-    query.setForwardOnly(true);
-    bool ok = query.prepare(statement);
-    if (ok) {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query.bindValue(int(i), values[i]);
-        ok = query.exec();
-    }
-    if (!ok) {
-        db.KeepFailure(query.lastError().nativeErrorCode().toInt(), QueryErrorText(query.lastError()));
-        const QString storage = db.StorageFailure();
-        SetError(error,
-                 storage.isEmpty() ? QStringLiteral("学习记录无法读取（%1）").arg(db.LastError()) : storage);
-    }
-    return ok;
+    return RunRecordQuery(db, query, statement, values, error);
 }
 
 // Times in the record are local "yyyy-MM-dd HH:mm:ss" text, so a day's rows are those from the day's
