@@ -265,6 +265,12 @@ TSelectResult TGameSession::Select(std::int32_t index) {
     return result;
 }
 
+void TGameSession::Deselect() {
+    if (FState != TGameState::Playing || !FBoard.Deselect()) return;
+    if (FFeedback) FFeedback->CardDeselected();
+    emit boardChanged();
+}
+
 void TGameSession::Tick() {
     if (FState != TGameState::Playing || FHolds > 0) return;
     if (FElapsed + 1 > SecondsTotal()) {

@@ -137,6 +137,8 @@ public:
     // ---- the board ----
     void Hover(std::int32_t index);
     TSelectResult Select(std::int32_t index);
+    // Puts the selected card down again, as choosing it a second time does; only while playing.
+    void Deselect();
     // One second of the countdown.
     void Tick();
 

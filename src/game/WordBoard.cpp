@@ -95,3 +95,11 @@ TSelectResult TWordBoard::Select(std::int32_t index) {
     FCards[selected].State = TCardState::Cleared;
     return TSelectResult::Matched;
 }
+
+bool TWordBoard::Deselect() {
+    const std::int32_t selected = SelectedIndex();
+    if (selected < 0) return false;
+    TCardState& state = FCards[selected].State;
+    state = state == TCardState::SelectedHovered ? TCardState::Hovered : TCardState::Idle;
+    return true;
+}

@@ -59,6 +59,8 @@ public:
     bool Hover(std::int32_t index);
     // Chooses the card at index: select, deselect, match or mismatch against the selected card.
     TSelectResult Select(std::int32_t index);
+    // Puts the selected card down again (it keeps the pointer if it has it); false when none was selected.
+    bool Deselect();
 
     std::int32_t RowCount() const { return FRows; }
     std::int32_t ColCount() const { return FCols; }

@@ -164,6 +164,37 @@ private slots:
         QCOMPARE(session->SecondsLeft(), 76);
     }
 
+    // Putting the selected card down (Escape on the board): the next card starts a new pair, so it is no
+    // wrong pair; nothing to put down, or a paused game, changes nothing.
+    void deselectPutsTheSelectedCardDown() {
+        auto session = NewSession(25);
+        session->Start();
+        const auto [a, b] = WrongPair(*session);
+        session->Select(a);
+        session->Hover(a);
+        QCOMPARE(session->Board().Cards()[a].State, TCardState::SelectedHovered);
+        QSignalSpy changes(session.get(), &TGameSession::boardChanged);
+        FFeedback.Events.clear();
+
+        session->Deselect();
+        QCOMPARE(session->Board().SelectedIndex(), -1);
+        QCOMPARE(session->Board().Cards()[a].State, TCardState::Hovered); // it keeps the pointer
+        QCOMPARE(FFeedback.Events, QStringList{QStringLiteral("deselect")});
+        QCOMPARE(changes.size(), 1);
+        session->Deselect();
+        QCOMPARE(FFeedback.Events.size(), 1);
+        QCOMPARE(changes.size(), 1);
+
+        QCOMPARE(session->Select(b), TSelectResult::Selected);
+        QCOMPARE(session->Mistakes(), 0);
+        session->Pause();
+        session->Deselect();
+        QCOMPARE(session->Board().SelectedIndex(), b);
+        session->Resume();
+        session->Deselect();
+        QCOMPARE(session->Board().Cards()[b].State, TCardState::Idle);
+    }
+
     void scoreRunsAcrossTollGatesAndLabelsHearAtOnce() {
         auto session = NewSession(25);
         QSignalSpy scores(session.get(), &TGameSession::scoreChanged);
