@@ -1,14 +1,19 @@
 #include "app/BoardView.h"
 
+#include "app/BoardAccessibility.h"
 #include "common/TextUtils.h"
 #include "platform/AAFont.h"
 #include "platform/Fonts.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -28,6 +33,53 @@ QImage LoadCardPicture(const char* name) {
 const QColor TextColourIdle(0, 0, 0);
 const QColor TextColourSelected(170, 0, 0);
 constexpr int FontPoints = 12;
+constexpr int PhoneticPoints = 10;
+constexpr double MinimumScale = 0.75;
+
+const QColor FocusRingColour(255, 128, 0);
+const QColor FocusRingEdge(70, 30, 0);
+const QColor FlashColour(230, 0, 0);
+const QColor VeilColour(38, 64, 104);
+const QColor BannerColour(0, 0, 0, 180);
+
+// A face with the IPA letters phonetics are written in, whatever the English cards use.
+QFont PhoneticFont(double points) {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Noto Sans"), QStringLiteral("Arial")});
+    font.setPointSizeF(points);
+    return font;
+}
+
+QFont ScaledCardFont(bool meaning, double s) {
+    QFont font = CardFont(meaning, FontPoints);
+    if (s != 1.0) font.setPointSizeF(FontPoints * s);
+    return font;
+}
+
+int Scaled(int length, double s) {
+    return s == 1.0 ? length : static_cast<int>(std::lround(length * s));
+}
+
+// Wraps and measures a block of lines in the canvas's current font.
+struct TBlock {
+    QStringList Lines;
+    int Width = 0;      // of the widest line
+    int LineHeight = 0; // as the renderer measures one line
+};
+
+TBlock WrapBlock(QPainter& canvas, const QString& text, int width) {
+    TBlock block;
+    const QFontMetrics metrics = canvas.fontMetrics();
+    WrapText(text, width, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, block.Lines);
+    if (block.Lines.isEmpty()) return block;
+    const TAAFont renderer(canvas);
+    // Centred by its widest line, so no line comes nearer the card's edge than the margin allows.
+    for (const QString& line : block.Lines)
+        block.Width = std::max(block.Width, renderer.TextWidth(line));
+    block.LineHeight = std::abs(renderer.TextHeight(block.Lines.first()));
+    return block;
+}
 
 } // namespace
 
@@ -36,12 +88,30 @@ TBoardView::TBoardView(TGameSession& session, QWidget* parent)
       FSelectedPicture(LoadCardPicture("SelectedBmp")), FIdlePicture(LoadCardPicture("NoneBmp")),
       FSelectedHoveredPicture(LoadCardPicture("MoveSelectedBmp")),
       FEmptyPicture(LoadCardPicture("NoneNoneBmp")) {
+    InstallBoardAccessibility();
+    setAccessibleName(QStringLiteral("单词卡片"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     // Only the cards are painted; whatever the parent paints shows through everywhere else.
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     resize(sizeHint());
+    FClock.start();
+
+    FDwellTimer.setSingleShot(true);
+    FDwellTimer.setInterval(DwellMilliseconds);
+    connect(&FDwellTimer, &QTimer::timeout, this, &TBoardView::DwellEnded);
+    FBannerTimer.setSingleShot(true);
+    connect(&FBannerTimer, &QTimer::timeout, this, &TBoardView::EndBanner);
+    FEffectTimer.setInterval(16);
+    connect(&FEffectTimer, &QTimer::timeout, this, &TBoardView::StepEffects);
+
     connect(&session, &TGameSession::boardChanged, this, qOverload<>(&QWidget::update));
+    connect(&session, &TGameSession::stateChanged, this, [this](TGameState state) {
+        if (state == TGameState::Paused) FDwellTimer.stop(); // nothing is heard from under the veil
+        update();
+    });
+    connect(&session, &TGameSession::tollGateLaidOut, this, &TBoardView::LaidOut);
 }
 
 QSize TBoardView::sizeHint() const {
@@ -49,32 +119,88 @@ QSize TBoardView::sizeHint() const {
     return {board.ColCount() * CellWidth, board.RowCount() * CellHeight};
 }
 
+// ---- scaling ------------------------------------------------------------------------------------
+
+QSize TBoardView::MinimumBoardSize() {
+    return {static_cast<int>(std::ceil(TWordBoard::DefaultCols * CellWidth * MinimumScale)),
+            static_cast<int>(std::ceil(TWordBoard::DefaultRows * CellHeight * MinimumScale))};
+}
+
+double TBoardView::Scale() const {
+    const TWordBoard& board = FSession.Board();
+    const double grown = std::min(width() / double(ReferenceWidth), height() / double(ReferenceHeight));
+    if (grown >= 1.0) return grown;
+    // Smaller than the reference: natural size as long as the grid fits, then just as small as it must be.
+    const double fit = std::min(width() / double(board.ColCount() * CellWidth),
+                                height() / double(board.RowCount() * CellHeight));
+    return std::clamp(fit, 0.05, 1.0);
+}
+
+int TBoardView::Edge(int k, int unit) const {
+    return Scaled(k * unit, Scale());
+}
+
+QRect TBoardView::BoardRect() const {
+    const TWordBoard& board = FSession.Board();
+    const int w = Edge(board.ColCount(), CellWidth), h = Edge(board.RowCount(), CellHeight);
+    return {RoundToEven((width() - w) / 2.0), RoundToEven((height() - h) / 2.0), w, h};
+}
+
 QRect TBoardView::CellRect(std::int32_t index) const {
     const TWordBoard& board = FSession.Board();
-    return {board.ColOf(index) * CellWidth, board.RowOf(index) * CellHeight, CellWidth, CellHeight};
+    const QPoint corner = BoardRect().topLeft();
+    const int col = board.ColOf(index), row = board.RowOf(index);
+    const int left = Edge(col, CellWidth), top = Edge(row, CellHeight);
+    return {corner.x() + left, corner.y() + top, Edge(col + 1, CellWidth) - left,
+            Edge(row + 1, CellHeight) - top};
 }
 
 std::int32_t TBoardView::CardIndexAt(int x, int y) const {
     const TWordBoard& board = FSession.Board();
-    if (x <= 0 || y <= 0) return -1;
-    const int col = x / CellWidth, row = y / CellHeight;
-    if (col >= board.ColCount() || row >= board.RowCount()) return -1;
-    if (x == col * CellWidth || y == row * CellHeight) return -1; // on a border line
+    const QPoint corner = BoardRect().topLeft();
+    // The column (row) whose span holds the coordinate inside its borders; -1 on a border or outside.
+    const auto place = [this](int v, int count, int unit) {
+        for (int k = 0; k < count; ++k) {
+            const int from = Edge(k, unit), to = Edge(k + 1, unit);
+            if (v > from && v < to) return k;
+            if (v <= from) return -1;
+        }
+        return -1;
+    };
+    const int col = place(x - corner.x(), board.ColCount(), CellWidth);
+    const int row = place(y - corner.y(), board.RowCount(), CellHeight);
+    if (col < 0 || row < 0) return -1;
     return board.IndexAt(row, col);
 }
 
+bool TBoardView::IsCard(std::int32_t index) const {
+    return index >= 0 && index < FSession.Board().CellCount();
+}
+
+// ---- the pointer --------------------------------------------------------------------------------
+
 void TBoardView::HoverAt(int x, int y) {
-    FSession.Hover(CardIndexAt(x, y));
+    const std::int32_t index = CardIndexAt(x, y);
+    FSession.Hover(index);
+    if (index != FPointerCard) {
+        FPointerCard = index;
+        ArmDwell(index);
+    }
 }
 
 void TBoardView::ClickAt(int x, int y) {
     const std::int32_t index = CardIndexAt(x, y);
     if (index < 0) return;
+    if (index != FFocusIndex) { // the ring follows the card last chosen
+        FFocusIndex = index;
+        update();
+        NotifyFocusedCard();
+    }
     if (FSession.State() == TGameState::Ready || FSession.State() == TGameState::Paused) {
         emit clickedWhileIdle();
         return;
     }
-    FSession.Select(index);
+    ChooseCard(index);
 }
 
 void TBoardView::mouseMoveEvent(QMouseEvent* event) {
@@ -82,76 +208,433 @@ void TBoardView::mouseMoveEvent(QMouseEvent* event) {
     HoverAt(p.x(), p.y());
 }
 
+void TBoardView::mousePressEvent(QMouseEvent* event) {
+    if (BannerShown()) {
+        FSwallowRelease = true;
+        EndBanner();
+    }
+    event->accept();
+}
+
 void TBoardView::mouseReleaseEvent(QMouseEvent* event) {
+    if (FSwallowRelease) {
+        FSwallowRelease = false;
+        return;
+    }
     const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::RightButton) Speak(CardIndexAt(p.x(), p.y()));
     ClickAt(p.x(), p.y());
+}
+
+void TBoardView::leaveEvent(QEvent* event) {
+    if (FDwellIndex == FPointerCard) FDwellTimer.stop();
+    FPointerCard = -1;
+    QWidget::leaveEvent(event);
+}
+
+void TBoardView::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button is heard on its release; the menu key says the card in the focus ring.
+    if (event->reason() == QContextMenuEvent::Keyboard) Speak(FFocusIndex);
+    event->accept();
+}
+
+// ---- the keyboard -------------------------------------------------------------------------------
+
+void TBoardView::MoveFocus(int dx, int dy) {
+    const TWordBoard& board = FSession.Board();
+    const int col = std::clamp(board.ColOf(FFocusIndex) + dx, 0, board.ColCount() - 1);
+    const int row = std::clamp(board.RowOf(FFocusIndex) + dy, 0, board.RowCount() - 1);
+    const std::int32_t index = board.IndexAt(row, col);
+    if (index == FFocusIndex) return;
+    FFocusIndex = index;
+    update();
+    NotifyFocusedCard();
+    ArmDwell(index);
+}
+
+void TBoardView::keyPressEvent(QKeyEvent* event) {
+    if (BannerShown()) {
+        EndBanner();
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        MoveFocus(-1, 0);
+        break;
+    case Qt::Key_Right:
+        MoveFocus(1, 0);
+        break;
+    case Qt::Key_Up:
+        MoveFocus(0, -1);
+        break;
+    case Qt::Key_Down:
+        MoveFocus(0, 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key would pick the card up and put it down again and again.
+        if (event->isAutoRepeat()) break;
+        if (FSession.State() == TGameState::Ready || FSession.State() == TGameState::Paused)
+            emit clickedWhileIdle();
+        else
+            ChooseCard(FFocusIndex);
+        break;
+    case Qt::Key_Escape:
+        FSession.Deselect();
+        break;
+    case Qt::Key_Menu:
+        Speak(FFocusIndex);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TBoardView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+    NotifyFocusedCard();
+}
+
+void TBoardView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TBoardView::NotifyFocusedCard() {
+    if (!hasFocus()) return;
+    QAccessibleEvent focused(this, QAccessible::Focus);
+    focused.setChild(FFocusIndex);
+    QAccessible::updateAccessibility(&focused);
+}
+
+void TBoardView::LaidOut() {
+    ++FLayouts;
+    FEffects.clear();
+    FEffectTimer.stop();
+    FDwellTimer.stop();
+    FDwellIndex = -1;
+    FPointerCard = -1;
+    FFocusIndex = 0;
+    update();
+    NotifyFocusedCard();
+}
+
+// ---- choosing, hearing ----------------------------------------------------------------------------
+
+void TBoardView::ChooseCard(std::int32_t index) {
+    const std::int32_t selected = FSession.Board().SelectedIndex();
+    const std::uint64_t layouts = FLayouts;
+    const TSelectResult result = FSession.Select(index);
+    // Feedback is for the eye: none for a view off screen, none once the next toll gate is laid out.
+    if (layouts != FLayouts || !isVisible() || selected < 0) return;
+    if (result != TSelectResult::Matched && result != TSelectResult::Mismatched) return;
+    const TEffect::TKind kind = result == TSelectResult::Matched ? TEffect::Fade : TEffect::Flash;
+    const qint64 now = FClock.elapsed();
+    for (const std::int32_t card : {selected, index}) {
+        std::erase_if(FEffects, [card](const TEffect& e) { return e.Index == card; });
+        FEffects.push_back({kind, card, now});
+    }
+    if (!FEffectTimer.isActive()) FEffectTimer.start();
+    update();
+}
+
+void TBoardView::StepEffects() {
+    const qint64 now = FClock.elapsed();
+    std::erase_if(FEffects, [now](const TEffect& e) {
+        const int length = e.Kind == TEffect::Flash ? WrongPairFlashMilliseconds : ClearFadeMilliseconds;
+        return now - e.Start >= length;
+    });
+    if (FEffects.empty()) FEffectTimer.stop();
+    update();
+}
+
+void TBoardView::Speak(std::int32_t index) {
+    if (!IsCard(index) || FSession.State() == TGameState::Paused) return;
+    const TCard& card = FSession.Board().Cards()[index];
+    if (card.IsCleared()) return;
+    emit speakRequested(card.Word.Spelling);
+}
+
+void TBoardView::ArmDwell(std::int32_t index) {
+    FDwellIndex = index;
+    FDwellTimer.stop();
+    if (!FListening || !IsCard(index) || FSession.State() == TGameState::Paused) return;
+    const TCard& card = FSession.Board().Cards()[index];
+    if (!card.IsCleared() && !card.IsMeaning) FDwellTimer.start();
+}
+
+void TBoardView::DwellEnded() {
+    if (!FListening || !IsCard(FDwellIndex)) return;
+    const TCard& card = FSession.Board().Cards()[FDwellIndex];
+    if (!card.IsCleared() && !card.IsMeaning) Speak(FDwellIndex);
+}
+
+// ---- modes and banner -----------------------------------------------------------------------------
+
+void TBoardView::SetListeningMode(bool on) {
+    if (on == FListening) return;
+    FListening = on;
+    if (!on) FDwellTimer.stop();
+    update();
+}
+
+void TBoardView::SetShowPhonetic(bool on) {
+    if (on == FShowPhonetic) return;
+    FShowPhonetic = on;
+    update();
+}
+
+void TBoardView::ShowBanner(const QString& text, int milliseconds) {
+    if (BannerShown()) EndBanner();
+    // An empty text would be no banner at all; it still ends as one.
+    FBannerText = text.isEmpty() ? QStringLiteral(" ") : text;
+    FBannerTimer.start(std::max(0, milliseconds));
+    update();
+}
+
+void TBoardView::EndBanner() {
+    if (!BannerShown()) return;
+    FBannerTimer.stop();
+    FBannerText.clear();
+    update();
+    emit bannerFinished();
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
 
+const QImage& TBoardView::Picture(TCardState state, QSize size, qreal ratio) const {
+    const QImage* natural = &FIdlePicture;
+    switch (state) {
+    case TCardState::Hovered:
+        natural = &FHoveredPicture;
+        break;
+    case TCardState::Selected:
+        natural = &FSelectedPicture;
+        break;
+    case TCardState::Idle:
+        break;
+    case TCardState::SelectedHovered:
+        natural = &FSelectedHoveredPicture;
+        break;
+    case TCardState::Cleared:
+        natural = &FEmptyPicture;
+        break;
+    }
+    // The pictures are drawn from the cell's corner at their own size, which may reach a little past the
+    // cell (the next row covers it); scaled, they keep that overhang in proportion.
+    if (ratio == 1.0 && size == QSize(CellWidth, CellHeight)) return *natural;
+    size = QSize(static_cast<int>(std::lround(double(natural->width()) * size.width() / CellWidth)),
+                 static_cast<int>(std::lround(double(natural->height()) * size.height() / CellHeight)));
+    const quint64 key = quint64(state) | quint64(size.width() & 0xFFFF) << 8 |
+                        quint64(size.height() & 0xFFFF) << 24 | quint64(std::lround(ratio * 100)) << 40;
+    auto found = FScaledPictures.constFind(key);
+    if (found != FScaledPictures.constEnd()) return *found;
+    // Sizes come and go as the window is resized; only the latest few are worth keeping.
+    if (FScaledPictures.size() > 64) FScaledPictures.clear();
+    QImage scaled = natural->scaled(QSize(std::lround(size.width() * ratio), std::lround(size.height() * ratio)),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return *FScaledPictures.insert(key, std::move(scaled));
+}
+
 void TBoardView::Paint(QPainter& canvas) const {
     const std::vector<TCard>& cards = FSession.Board().Cards();
+    const qint64 now = FClock.elapsed();
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(cards.size()); ++i) {
-        const QPoint at = CellRect(i).topLeft();
-        switch (cards[i].State) {
-        case TCardState::Hovered:
-            canvas.drawImage(at, FHoveredPicture);
-            break;
-        case TCardState::Selected:
-            canvas.drawImage(at, FSelectedPicture);
-            break;
-        case TCardState::Idle:
-            canvas.drawImage(at, FIdlePicture);
-            break;
-        case TCardState::SelectedHovered:
-            canvas.drawImage(at, FSelectedHoveredPicture);
-            break;
-        case TCardState::Cleared:
-            canvas.drawImage(at, FEmptyPicture);
-            continue; // a cleared cell shows no text
+        DrawCard(canvas, i, cards[i].State);
+        for (const TEffect& effect : FEffects) {
+            if (effect.Index != i) continue;
+            if (effect.Kind == TEffect::Fade) {
+                // The pair fades from its chosen look into the cleared tile.
+                const double left = 1.0 - double(now - effect.Start) / ClearFadeMilliseconds;
+                if (left <= 0 || !cards[i].IsCleared()) continue;
+                canvas.save();
+                canvas.setOpacity(left);
+                DrawCard(canvas, i, TCardState::Selected);
+                canvas.restore();
+            } else {
+                const double left = 1.0 - double(now - effect.Start) / WrongPairFlashMilliseconds;
+                if (left <= 0) continue;
+                const QRectF cell = CellRect(i);
+                const double s = Scale();
+                QPainterPath face;
+                face.addRoundedRect(cell.adjusted(1, 1, -1, -1), 10 * s, 10 * s);
+                QColor flash = FlashColour;
+                flash.setAlphaF(0.55 * left);
+                canvas.save();
+                canvas.setRenderHint(QPainter::Antialiasing);
+                canvas.fillPath(face, flash);
+                canvas.restore();
+            }
         }
-        DrawCardText(canvas, i);
     }
+    if (hasFocus() && IsCard(FFocusIndex)) DrawFocusRing(canvas);
+    if (FSession.State() == TGameState::Paused) DrawVeil(canvas);
+    if (BannerShown()) DrawBanner(canvas);
+}
+
+void TBoardView::DrawCard(QPainter& canvas, std::int32_t index, TCardState look) const {
+    const QRect cell = CellRect(index);
+    const qreal ratio = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
+    canvas.drawImage(cell.topLeft(), Picture(look, cell.size(), ratio));
+    if (look == TCardState::Cleared) return; // a cleared cell shows no text
+    DrawCardText(canvas, index);
 }
 
 TCardTextLayout TBoardView::LayoutCardText(QPainter& canvas, std::int32_t index) const {
     const TCard& card = FSession.Board().Cards()[index];
     const QRect cell = CellRect(index);
+    const double s = Scale();
     TCardTextLayout layout;
     canvas.setBrush(Qt::NoBrush);
-    canvas.setFont(CardFont(card.IsMeaning, FontPoints));
-
-    const QFontMetrics metrics = canvas.fontMetrics();
-    WrapText(
-        card.Text, CardTextWidth, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); },
-        layout.Lines);
-    const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
-    const int lineHeight = std::abs(RoundToEven(FontPoints * dpi / 72.0));
+    canvas.setFont(ScaledCardFont(card.IsMeaning, s));
     layout.Colour = card.IsSelected() ? TextColourSelected : TextColourIdle;
+
+    // In listening mode an English card hides its word behind a speaker.
+    if (FListening && !card.IsMeaning) {
+        if (card.Text.isEmpty()) return layout;
+        const QSize speaker(Scaled(44, s), Scaled(34, s));
+        layout.Speaker = QRect(cell.left() + (cell.width() - speaker.width()) / 2,
+                               cell.top() + (cell.height() - speaker.height()) / 2, speaker.width(),
+                               speaker.height());
+        return layout;
+    }
+
+    const int width = Scaled(CardTextWidth, s);
+    const int gap = std::max(1, Scaled(2, s));
+    const TBlock word = WrapBlock(canvas, card.Text, width);
+    const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
+    const int lineHeight = std::abs(RoundToEven(FontPoints * s * dpi / 72.0));
+    layout.Lines = word.Lines;
     if (layout.Lines.isEmpty()) return layout;
+
+    TBlock phonetic;
+    int phoneticLineHeight = 0;
+    if (FShowPhonetic && !card.IsMeaning && !card.Word.Pronunciation.trimmed().isEmpty()) {
+        layout.PhoneticFont = PhoneticFont(PhoneticPoints * s);
+        const QFont wordFont = canvas.font();
+        canvas.setFont(layout.PhoneticFont);
+        phonetic = WrapBlock(canvas, card.Word.Pronunciation.trimmed(), width);
+        phoneticLineHeight = std::abs(RoundToEven(PhoneticPoints * s * dpi / 72.0));
+        canvas.setFont(wordFont);
+    }
 
     // The lines start at one x, the block centred. The block is centred counting the
     // renderer's line height + 2 per line, while lines are spaced by the font's height + 2.
-    const TAAFont renderer(canvas);
-    // Centred by its widest line, so no line comes nearer the card's edge than the margin allows.
-    int w = 0;
-    for (const QString& line : layout.Lines)
-        w = std::max(w, renderer.TextWidth(line));
-    const int h = renderer.TextHeight(layout.Lines.first());
-    const int n = static_cast<int>(layout.Lines.size());
-    const int dx = RoundToEven((CellWidth - w) / 2.0);
-    const int dy = RoundToEven((CellHeight - (std::abs(h) + 2) * n) / 2.0);
+    const int n = static_cast<int>(word.Lines.size());
+    const int m = static_cast<int>(phonetic.Lines.size());
+    const int blockHeight = (word.LineHeight + gap) * n + (phonetic.LineHeight + gap) * m;
+    const int dx = RoundToEven((cell.width() - word.Width) / 2.0);
+    const int dy = RoundToEven((cell.height() - blockHeight) / 2.0);
     for (int k = 0; k < n; ++k)
-        layout.Origins << QPoint(cell.left() + dx + 2, cell.top() + dy + (lineHeight + 2) * k);
+        layout.Origins << QPoint(cell.left() + dx + gap, cell.top() + dy + (lineHeight + gap) * k);
+    if (m > 0) {
+        // The phonetic is centred on its own under the word's last line.
+        const int px = RoundToEven((cell.width() - phonetic.Width) / 2.0);
+        const int top = cell.top() + dy + (lineHeight + gap) * n;
+        layout.PhoneticLines = phonetic.Lines;
+        for (int k = 0; k < m; ++k)
+            layout.PhoneticOrigins << QPoint(cell.left() + px + gap, top + (phoneticLineHeight + gap) * k);
+    }
     return layout;
 }
 
 void TBoardView::DrawCardText(QPainter& canvas, std::int32_t index) const {
     const TCardTextLayout layout = LayoutCardText(canvas, index);
+    if (!layout.Speaker.isEmpty()) {
+        DrawSpeaker(canvas, layout.Speaker, layout.Colour);
+        return;
+    }
     canvas.setPen(layout.Colour);
     TAAFont renderer(canvas);
     for (qsizetype k = 0; k < layout.Lines.size(); ++k)
         renderer.TextOut(layout.Origins[k].x(), layout.Origins[k].y(), layout.Lines[k]);
+    if (layout.PhoneticLines.isEmpty()) return;
+    canvas.setFont(layout.PhoneticFont);
+    for (qsizetype k = 0; k < layout.PhoneticLines.size(); ++k)
+        renderer.TextOut(layout.PhoneticOrigins[k].x(), layout.PhoneticOrigins[k].y(), layout.PhoneticLines[k]);
+}
+
+void TBoardView::DrawSpeaker(QPainter& canvas, const QRect& box, const QColor& colour) const {
+    // A loudspeaker: a box and its cone on the left, two arcs of sound on the right.
+    const QRectF b = box;
+    const double w = b.width(), h = b.height();
+    QPainterPath speaker;
+    speaker.moveTo(b.left(), b.top() + h * 0.34);
+    speaker.lineTo(b.left() + w * 0.20, b.top() + h * 0.34);
+    speaker.lineTo(b.left() + w * 0.46, b.top() + h * 0.06);
+    speaker.lineTo(b.left() + w * 0.46, b.top() + h * 0.94);
+    speaker.lineTo(b.left() + w * 0.20, b.top() + h * 0.66);
+    speaker.lineTo(b.left(), b.top() + h * 0.66);
+    speaker.closeSubpath();
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.fillPath(speaker, colour);
+    QPen waves(colour, std::max(1.5, h * 0.08), Qt::SolidLine, Qt::RoundCap);
+    canvas.setPen(waves);
+    canvas.setBrush(Qt::NoBrush);
+    const QPointF centre(b.left() + w * 0.46, b.center().y());
+    for (const double r : {0.28, 0.50}) {
+        const QRectF arc(centre.x() - w * r, centre.y() - h * r * 1.25, 2 * w * r, 2 * h * r * 1.25);
+        canvas.drawArc(arc, -50 * 16, 100 * 16);
+    }
+    canvas.restore();
+}
+
+void TBoardView::DrawFocusRing(QPainter& canvas) const {
+    // Orange with a dark edge: plain on the white, grey and blue faces and on the blue tile alike.
+    const QRectF cell = CellRect(FFocusIndex);
+    const double s = Scale();
+    const double width = std::max(3.0, 3 * s);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setBrush(Qt::NoBrush);
+    const QRectF ring = cell.adjusted(1 + width / 2, 1 + width / 2, -1 - width / 2, -1 - width / 2);
+    canvas.setPen(QPen(FocusRingEdge, width + 2));
+    canvas.drawRoundedRect(ring, 9 * s, 9 * s);
+    canvas.setPen(QPen(FocusRingColour, width));
+    canvas.drawRoundedRect(ring, 9 * s, 9 * s);
+    canvas.restore();
+}
+
+void TBoardView::DrawVeil(QPainter& canvas) const {
+    // Opaque: a paused game shows no card to think over.
+    const QRectF board = BoardRect();
+    const double s = Scale();
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    QPainterPath veil;
+    veil.addRoundedRect(board, 12 * s, 12 * s);
+    canvas.fillPath(veil, VeilColour);
+    QFont font = CardFont(true, 28);
+    font.setPointSizeF(28 * s);
+    font.setBold(true);
+    canvas.setFont(font);
+    canvas.setPen(Qt::white);
+    canvas.drawText(board, Qt::AlignCenter, QStringLiteral("暂停中"));
+    canvas.restore();
+}
+
+void TBoardView::DrawBanner(QPainter& canvas) const {
+    const QRect board = BoardRect();
+    const double s = Scale();
+    const int height = Scaled(80, s);
+    const QRectF band(board.left(), board.center().y() - height / 2.0, board.width(), height);
+    canvas.save();
+    canvas.fillRect(band, BannerColour);
+    QFont font = CardFont(true, 26);
+    font.setPointSizeF(26 * s);
+    font.setBold(true);
+    canvas.setFont(font);
+    canvas.setPen(Qt::white);
+    canvas.setRenderHint(QPainter::TextAntialiasing);
+    canvas.drawText(band, Qt::AlignCenter, FBannerText);
+    canvas.restore();
 }
 
 void TBoardView::paintEvent(QPaintEvent*) {

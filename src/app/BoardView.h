@@ -3,34 +3,70 @@
 #include "game/GameSession.h"
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 // Where a card's text goes: its lines and the top-left corner of each.
 struct TCardTextLayout {
     QStringList Lines;
     QList<QPoint> Origins;
     QColor Colour;
+    // The phonetic under an English word when phonetics are shown, in PhoneticFont; empty otherwise.
+    QStringList PhoneticLines;
+    QList<QPoint> PhoneticOrigins;
+    QFont PhoneticFont;
+    // In listening mode an English card shows a speaker here instead of its word; empty otherwise.
+    QRect Speaker;
 };
 
-// Shows the board of a game session and hands the pointer to it: a move tells the session which card
-// is under the pointer, a release of any button chooses that card. It repaints whenever the session's
-// board changes, a new layout included. It paints no background of its own, so the parent's picture
-// shows through the cards' transparent corners.
+// Shows the board of a game session and hands the pointer and the keyboard to it: a move tells the
+// session which card is under the pointer, a release of any button chooses that card; the arrows move
+// a focus ring over the cells, Space or Enter chooses the card in it, Escape puts the selected card
+// down. It repaints whenever the session's board changes, a new layout included.
+//
+// The 4 x 5 grid is centred in the view and scaled from 128 x 96 cells: at the game area of the main
+// window's default size (ReferenceWidth x ReferenceHeight) and at any size between that and the bare
+// grid the cards have their natural size; a larger view grows them by the smaller of its two ratios to
+// the reference size, a view too small for the bare grid shrinks them to fit.
+//
+// It paints no background of its own, so the parent's picture shows through the cards' transparent
+// corners and around the grid.
 class TBoardView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int CellWidth = 128;
     static constexpr int CellHeight = 96;
+    // The game area of a main window of its default size (823 x 641).
+    static constexpr int ReferenceWidth = 823;
+    static constexpr int ReferenceHeight = 478;
+    // How long the pointer or the focus ring rests on an English card in listening mode before it is
+    // spoken, and how long the feedback of a pair lasts.
+    static constexpr int DwellMilliseconds = 500;
+    static constexpr int WrongPairFlashMilliseconds = 300;
+    static constexpr int ClearFadeMilliseconds = 200;
 
     explicit TBoardView(TGameSession& session, QWidget* parent = nullptr);
 
+    const TGameSession& Session() const { return FSession; }
+
+    // ---- scaling ----
+    // The smallest view in which every card stays readable (cards at three quarters of their size).
+    static QSize MinimumBoardSize();
+    // The cards' size against 128 x 96 at the view's current size.
+    double Scale() const;
+    // The whole grid, centred in the view.
+    QRect BoardRect() const;
     // The card whose cell strictly contains the point (a cell's border lines belong to no card); -1 if none.
     std::int32_t CardIndexAt(int x, int y) const;
     // The cell of a card, in the view's pixels.
@@ -40,7 +76,32 @@ public:
     void HoverAt(int x, int y);
     void ClickAt(int x, int y);
 
-    // Draws every card on the canvas; the paint handler calls it on the view itself.
+    // ---- keyboard ----
+    // The cell with the focus ring: the top-left one whenever a toll gate is laid out.
+    std::int32_t FocusIndex() const { return FFocusIndex; }
+    // Moves the ring by whole cells, stopping at the grid's edges; cleared cells can be crossed.
+    void MoveFocus(int dx, int dy);
+
+    // ---- modes ----
+    // English cards show a speaker instead of the word; the player hears them.
+    void SetListeningMode(bool on);
+    bool ListeningMode() const { return FListening; }
+    // English cards show their phonetic under the word.
+    void SetShowPhonetic(bool on);
+    bool ShowsPhonetic() const { return FShowPhonetic; }
+
+    // ---- banner ----
+    // A short message over the board; it ends after the time, or at once on a key press or click on the
+    // view (which then does nothing else), and bannerFinished() follows. A new banner ends the old one.
+    void ShowBanner(const QString& text, int milliseconds = 800);
+    bool BannerShown() const { return !FBannerText.isEmpty(); }
+    QString BannerText() const { return FBannerText; }
+
+    // Feedback of a pair (a wrong pair's flash, a cleared pair's fade) still running.
+    bool FeedbackRunning() const { return !FEffects.empty(); }
+
+    // Draws the board on the canvas: cards, focus ring, pause veil, banner and running feedback; the
+    // paint handler calls it on the view itself.
     void Paint(QPainter& canvas) const;
     // Sets the card's font on the canvas and works out where its lines go.
     TCardTextLayout LayoutCardText(QPainter& canvas, std::int32_t index) const;
@@ -48,17 +109,72 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // A card was clicked while the game does not take clicks (before the start, paused).
+    // A card was clicked, or chosen with the keyboard, while the game does not take clicks (before the
+    // start, paused).
     void clickedWhileIdle();
+    // The player asked to hear a card's word (right button, the menu key, or resting on an English card
+    // in listening mode).
+    void speakRequested(const QString& spelling);
+    void bannerFinished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    struct TEffect {
+        enum TKind { Flash, Fade } Kind;
+        std::int32_t Index;
+        qint64 Start; // on FClock
+    };
+
+    bool IsCard(std::int32_t index) const;
+    // Left (or top) edge of the k-th column (row) from the grid's corner.
+    int Edge(int k, int unit) const;
+    // Chooses a card through the session and starts the feedback of what that did.
+    void ChooseCard(std::int32_t index);
+    void Speak(std::int32_t index);
+    // Starts the wait before a card is spoken in listening mode.
+    void ArmDwell(std::int32_t index);
+    void DwellEnded();
+    void EndBanner();
+    void StepEffects();
+    void NotifyFocusedCard();
+    void LaidOut();
+
+    const QImage& Picture(TCardState state, QSize size, qreal ratio) const;
+    void DrawCard(QPainter& canvas, std::int32_t index, TCardState look) const;
     void DrawCardText(QPainter& canvas, std::int32_t index) const;
+    void DrawSpeaker(QPainter& canvas, const QRect& box, const QColor& colour) const;
+    void DrawFocusRing(QPainter& canvas) const;
+    void DrawVeil(QPainter& canvas) const;
+    void DrawBanner(QPainter& canvas) const;
 
     TGameSession& FSession;
     QImage FHoveredPicture, FSelectedPicture, FIdlePicture, FSelectedHoveredPicture, FEmptyPicture;
+    mutable QHash<quint64, QImage> FScaledPictures; // by state, cell size and pixel ratio
+
+    std::int32_t FFocusIndex = 0;
+    bool FListening = false;
+    bool FShowPhonetic = false;
+
+    QTimer FDwellTimer;
+    std::int32_t FDwellIndex = -1;   // the card the wait is for
+    std::int32_t FPointerCard = -1;  // the card under the pointer, as last seen
+
+    QString FBannerText;
+    QTimer FBannerTimer;
+    bool FSwallowRelease = false; // the click that ended a banner
+
+    QElapsedTimer FClock;
+    QTimer FEffectTimer;
+    std::vector<TEffect> FEffects;
+    std::uint64_t FLayouts = 0; // toll gates laid out so far
 };

@@ -534,9 +534,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainWindow::PlaceChildren() {
     backgroundPicture->setGeometry(gameArea->rect());
-    if (FBoardView)
-        FBoardView->move(RoundToEven((gameArea->width() - FBoardView->width()) / 2.0),
-                         RoundToEven((gameArea->height() - FBoardView->height()) / 2.0));
+    if (FBoardView) FBoardView->setGeometry(gameArea->rect());
     titlePanel->setFixedWidth(std::min(TitlePanelWidth, titleBand->width()));
     titlePanel->move(RoundToEven((titleBand->width() - titlePanel->width()) / 2.0),
                      (titleBand->height() - titlePanel->height()) / 2);
