@@ -39,7 +39,7 @@ constexpr double MinimumScale = 0.75;
 const QColor FocusRingColour(255, 128, 0);
 const QColor FocusRingEdge(70, 30, 0);
 const QColor FlashColour(230, 0, 0);
-const QColor VeilColour(38, 64, 104);
+const QColor VeilColour(64, 96, 150);
 const QColor BannerColour(0, 0, 0, 180);
 
 // A face with the IPA letters phonetics are written in, whatever the English cards use.
@@ -604,13 +604,11 @@ void TBoardView::DrawFocusRing(QPainter& canvas) const {
 
 void TBoardView::DrawVeil(QPainter& canvas) const {
     // Opaque: a paused game shows no card to think over.
-    const QRectF board = BoardRect();
+    // The card pictures reach a little below their cells: the veil covers that too.
     const double s = Scale();
+    const QRect board = BoardRect().adjusted(0, 0, 0, Scaled(2, s) + 1);
     canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
-    QPainterPath veil;
-    veil.addRoundedRect(board, 12 * s, 12 * s);
-    canvas.fillPath(veil, VeilColour);
+    canvas.fillRect(board, VeilColour);
     QFont font = CardFont(true, 28);
     font.setPointSizeF(28 * s);
     font.setBold(true);

@@ -1,5 +1,6 @@
 // Drawing the board on an offscreen image: pictures by state, text colour and position, the margin of
-// the text and the face of a meaning's Latin letters.
+// the text and the face of a meaning's Latin letters; the listening and phonetic modes, the pause veil,
+// the focus ring, and the board scaled or on a high-density screen.
 #include "app/BoardView.h"
 #include "common/TextUtils.h"
 #include "platform/AAFont.h"
@@ -55,8 +56,9 @@ struct TBoard {
     const std::vector<TCard>& Cards() const { return Session.Board().Cards(); }
 };
 
-QImage Render(TBoard& board) {
-    QImage image(640, 384, QImage::Format_ARGB32_Premultiplied);
+QImage Render(TBoard& board, qreal ratio = 1) {
+    QImage image(board.View.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Backdrop);
     QPainter canvas(&image);
     board.View.Paint(canvas);
@@ -99,6 +101,25 @@ bool IsBlackInk(QRgb p) {
 }
 bool IsRedInk(QRgb p) {
     return qRed(p) > 100 && qGreen(p) < 70 && qBlue(p) < 70;
+}
+
+bool IsRingOrange(QRgb p) {
+    return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 170 && qBlue(p) < 60;
+}
+
+TWordInfos Phonetic(const QString& spelling, const QString& pronunciation, const QString& meaning) {
+    TWordInfos words = Word(spelling, meaning);
+    words[0].Pronunciation = pronunciation;
+    return words;
+}
+
+// The view on screen with the keyboard, so it shows its focus ring.
+void Focus(TBoardView& view) {
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    QTRY_VERIFY(view.hasFocus());
 }
 
 } // namespace
@@ -295,6 +316,175 @@ private slots:
         for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
             for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
                 if (image.pixel(x, y) != tile) QFAIL(qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+    }
+
+    // In listening mode an English card shows a speaker, the same for every word; meanings are unchanged.
+    void listeningModeHidesTheWord() {
+        TBoard board;
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&probe);
+        const int cat = IndexOf(board, "cat"), book = IndexOf(board, "book");
+        const int meaning = IndexOf(board, QStringLiteral("n. 书，书籍；v. 预订"));
+        const TCardTextLayout read = board.View.LayoutCardText(canvas, meaning);
+        const QImage reading = Render(board);
+
+        board.View.SetListeningMode(true);
+        QVERIFY(board.View.ListeningMode());
+        const TCardTextLayout heard = board.View.LayoutCardText(canvas, cat);
+        QVERIFY(heard.Lines.isEmpty());
+        QVERIFY(board.View.CellRect(cat).adjusted(4, 4, -4, -4).contains(heard.Speaker));
+        QCOMPARE(board.View.LayoutCardText(canvas, meaning).Lines, read.Lines);
+        QCOMPARE(board.View.LayoutCardText(canvas, meaning).Origins, read.Origins);
+
+        const QImage listening = Render(board);
+        // Inside the cells: the pictures' edges reach a little into the row below.
+        const QRect catCell = board.View.CellRect(cat).adjusted(3, 3, -3, -3);
+        const QRect bookCell = board.View.CellRect(book).adjusted(3, 3, -3, -3);
+        QVERIFY(!InkBox(listening, catCell, IsBlackInk).isEmpty()); // the speaker
+        QCOMPARE(listening.copy(catCell), listening.copy(bookCell));
+        QVERIFY(listening.copy(catCell) != reading.copy(catCell));
+        QCOMPARE(listening.copy(board.View.CellRect(meaning)), reading.copy(board.View.CellRect(meaning)));
+    }
+
+    void phoneticGoesUnderTheWord() {
+        const QString ipa = QStringLiteral("/əˈbændən/");
+        TBoard board(Phonetic(QStringLiteral("abandon"), ipa, QStringLiteral("v. 放弃")));
+        const int english = IndexOf(board, "abandon");
+        const int meaning = IndexOf(board, QStringLiteral("v. 放弃"));
+        QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&probe);
+        const TCardTextLayout plain = board.View.LayoutCardText(canvas, english);
+        QVERIFY(plain.PhoneticLines.isEmpty());
+        const QImage before = Render(board);
+
+        board.View.SetShowPhonetic(true);
+        QVERIFY(board.View.ShowsPhonetic());
+        const TCardTextLayout layout = board.View.LayoutCardText(canvas, english);
+        QCOMPARE(layout.Lines, QStringList{QStringLiteral("abandon")});
+        QCOMPARE(layout.PhoneticLines, QStringList{ipa});
+        QVERIFY(layout.PhoneticOrigins[0].y() >= layout.Origins[0].y() + 16);
+        // Smaller than the word, in a face that has the IPA letters.
+        QVERIFY(layout.PhoneticFont.pointSizeF() < 12);
+        const QFontMetrics metrics(layout.PhoneticFont);
+        for (const QChar c : ipa)
+            QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+        QVERIFY(board.View.LayoutCardText(canvas, meaning).PhoneticLines.isEmpty());
+
+        const QImage after = Render(board);
+        const QRect cell = board.View.CellRect(english);
+        const QRect word = InkBox(before, cell, IsBlackInk), both = InkBox(after, cell, IsBlackInk);
+        QVERIFY(both.height() > word.height() + 8);
+        QVERIFY(both.top() < word.top()); // the two lines are centred together
+        QVERIFY(both.left() >= cell.left() + 4 && both.right() <= cell.right() - 4);
+        QCOMPARE(after.copy(board.View.CellRect(meaning)), before.copy(board.View.CellRect(meaning)));
+
+        // Listening hides the phonetic with the word.
+        board.View.SetListeningMode(true);
+        QVERIFY(board.View.LayoutCardText(canvas, english).PhoneticLines.isEmpty());
+    }
+
+    // Paused, the board shows nothing of its cards: boards of other words look the same.
+    void thePauseVeilHidesTheCards() {
+        TBoard one;
+        TBoard other(Word(QStringLiteral("elephant"), QStringLiteral("n. 大象")));
+        const QImage running = Render(one);
+        one.Session.Pause();
+        other.Session.Pause();
+        const QImage paused = Render(one);
+        QCOMPARE(paused, Render(other));
+        QVERIFY(paused != running);
+        for (int i = 0; i < 20; ++i) {
+            const QRect cell = one.View.CellRect(i);
+            QVERIFY(InkBox(paused, cell, IsBlackInk).isEmpty());
+            QVERIFY(InkBox(paused, cell, IsRedInk).isEmpty());
+        }
+        one.Session.Resume();
+        QCOMPARE(Render(one), running);
+    }
+
+    void theFocusRingShowsOnEveryCard_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("idle") << int(TCardState::Idle);
+        QTest::newRow("hovered") << int(TCardState::Hovered);
+        QTest::newRow("selected") << int(TCardState::Selected);
+        QTest::newRow("selected, hovered") << int(TCardState::SelectedHovered);
+        QTest::newRow("cleared") << int(TCardState::Cleared);
+    }
+    void theFocusRingShowsOnEveryCard() {
+        QFETCH(int, state);
+        TBoard board;
+        const int card = IndexOf(board, "book");
+        const int partner = IndexOf(board, QStringLiteral("n. 书，书籍；v. 预订"));
+        switch (TCardState(state)) {
+        case TCardState::Idle:
+            break;
+        case TCardState::Hovered:
+            HoverOver(board, card);
+            break;
+        case TCardState::Selected:
+            ClickOn(board, card);
+            HoverOver(board, IndexOf(board, "go"));
+            break;
+        case TCardState::SelectedHovered:
+            ClickOn(board, card);
+            HoverOver(board, IndexOf(board, "go"));
+            HoverOver(board, card);
+            break;
+        case TCardState::Cleared:
+            ClickOn(board, card);
+            ClickOn(board, partner);
+            break;
+        }
+        QCOMPARE(int(board.Cards()[card].State), state);
+        const QImage unfocused = Render(board);
+        const QRect cell = board.View.CellRect(card);
+        QVERIFY(!IsRingOrange(unfocused.pixel(cell.left() + 3, cell.center().y())));
+
+        Focus(board.View);
+        board.View.MoveFocus(card % 5 - board.View.FocusIndex() % 5, card / 5 - board.View.FocusIndex() / 5);
+        QCOMPARE(board.View.FocusIndex(), card);
+        QTRY_VERIFY(!board.View.FeedbackRunning());
+        const QImage focused = Render(board);
+        // A three-pixel ring along every side of the cell.
+        for (const QPoint p : {QPoint(cell.left() + 3, cell.center().y()), QPoint(cell.right() - 3, cell.center().y()),
+                               QPoint(cell.center().x(), cell.top() + 3), QPoint(cell.center().x(), cell.bottom() - 3)})
+            QVERIFY2(IsRingOrange(focused.pixel(p)), qPrintable(QString::number(focused.pixel(p), 16)));
+        // It never covers the card's text.
+        const QRect ink = InkBox(unfocused, cell.adjusted(6, 6, -6, -6), [](QRgb p) { return IsBlackInk(p) || IsRedInk(p); });
+        if (!ink.isEmpty()) QCOMPARE(focused.copy(ink), unfocused.copy(ink));
+    }
+
+    // Cards twice as large, or a screen of twice the density, get text laid out and pictures scaled for
+    // their size: text twice as large, pictures smooth rather than in blocks of two pixels.
+    void largerCardsAreDrawnForTheirSize_data() {
+        QTest::addColumn<QSize>("viewSize");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("twice the reference") << QSize(1646, 956) << qreal(1);
+        QTest::newRow("high density") << QSize(640, 384) << qreal(2);
+    }
+    void largerCardsAreDrawnForTheirSize() {
+        QFETCH(QSize, viewSize);
+        QFETCH(qreal, ratio);
+        TBoard board;
+        const int card = IndexOf(board, "book");
+        const QRect naturalCell = board.View.CellRect(card);
+        const QRect natural = InkBox(Render(board), naturalCell, IsBlackInk);
+        board.View.resize(viewSize);
+        const QImage large = Render(board, ratio);
+        const double scale = board.View.Scale() * ratio;
+        QCOMPARE(scale, 2.0);
+        const QRect cell(board.View.CellRect(card).topLeft() * ratio, board.View.CellRect(card).size() * ratio);
+        const QRect ink = InkBox(large, cell, IsBlackInk);
+        QVERIFY2(qAbs(ink.width() - 2 * natural.width()) <= 4 && qAbs(ink.height() - 2 * natural.height()) <= 4,
+                 qPrintable(QString("%1x%2 against %3x%4").arg(ink.width()).arg(ink.height()).arg(natural.width()).arg(natural.height())));
+        QVERIFY(qAbs((ink.center().x() - cell.left()) - 2 * (natural.center().x() - naturalCell.left())) <= 4);
+        // The face's gradient: rows 2k and 2k + 1 differ somewhere, so no picture row was just doubled.
+        int doubledRows = 0, rows = 0;
+        for (int y = cell.top() + 20; y < cell.bottom() - 20; y += 2, ++rows)
+            doubledRows += large.pixel(cell.left() + 30, y) == large.pixel(cell.left() + 30, y + 1);
+        QVERIFY2(doubledRows < rows, "the picture was scaled in blocks");
+        // Its transparent corner stays transparent.
+        QCOMPARE(large.pixel(cell.topLeft()), Backdrop);
     }
 
     void roundToEven_data() {
