@@ -1,9 +1,11 @@
 // One full repaint of a 4 x 5 board with 20 live cards (English words and Chinese meanings of up
-// to four lines) into a 640 x 384 image.
+// to four lines) into a 640 x 384 image, and into a 1920 x 1080 one with the cards scaled to it; a key
+// press that moves the focus ring until the view has painted it.
 #include "app/BoardView.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -53,6 +55,63 @@ void BM_BoardRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A session of the ten words, started (the phonetic shown under every English word when asked).
+struct TBenchGame {
+    TGameSession Session;
+    explicit TBenchGame(bool phonetic = false) {
+        Session.SetWordSource([phonetic](const QString&, std::int32_t, TWordInfos& words, QString&) {
+            words = TenWords();
+            if (phonetic)
+                for (TWordInfo& w : words)
+                    w.Pronunciation = QStringLiteral("/ˌɪntəˈnæʃənəl/");
+            return true;
+        });
+        TGameSetup setup;
+        setup.WordCount = 10;
+        Session.Load(setup);
+        Session.Start();
+    }
+};
+
+// The board filling a full-HD game area: cards about twice their natural size. Argument: phonetics.
+void BM_BoardRepaintFullHd(benchmark::State& state) {
+    TBenchGame game(state.range(0) != 0);
+    TBoardView board(game.Session);
+    board.SetShowPhonetic(state.range(0) != 0);
+    board.resize(1920, 1080);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::darkGreen);
+        QPainter canvas(&image);
+        board.Paint(canvas);
+        canvas.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_BoardRepaintFullHd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// An arrow key on the shown, focused view at 1920 x 1080 until its repaint is done (the ring goes back
+// and forth along the top row).
+void BM_KeyToFocusRing(benchmark::State& state) {
+    TBenchGame game;
+    TBoardView board(game.Session);
+    board.resize(1920, 1080);
+    board.show();
+    board.activateWindow();
+    board.setFocus();
+    QCoreApplication::processEvents();
+    int step = 1;
+    for (auto _ : state) {
+        if (board.FocusIndex() == 4) step = -1;
+        if (board.FocusIndex() == 0) step = 1;
+        QKeyEvent press(QEvent::KeyPress, step > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+        QCoreApplication::sendEvent(&board, &press);
+        board.repaint(); // paints at once what the key asked for
+    }
+    if (!board.hasFocus()) state.SkipWithError("the view did not get the keyboard");
+}
+BENCHMARK(BM_KeyToFocusRing)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The model alone: dealing a toll gate, and a whole toll gate played pair by pair through the session
 // (ten selections and ten matches, the next toll gate dealt at the end).

@@ -544,13 +544,41 @@ TCardTextLayout TBoardView::LayoutCardText(QPainter& canvas, std::int32_t index)
     return layout;
 }
 
+const TBoardView::TCachedLayout& TBoardView::CachedLayout(QPainter& canvas, std::int32_t index) const {
+    const TCard& card = FSession.Board().Cards()[index];
+    if (FTextLayouts.size() != FSession.Board().Cards().size()) FTextLayouts.assign(FSession.Board().Cards().size(), {});
+    TCachedLayout& cached = FTextLayouts[index];
+    const QRect cell = CellRect(index);
+    const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
+    if (cached.Dpi != dpi || cached.Cell != cell || cached.Meaning != card.IsMeaning ||
+        cached.Listening != FListening || cached.Phonetic != FShowPhonetic || cached.Text != card.Text ||
+        cached.Pronunciation != card.Word.Pronunciation) {
+        cached.Layout = LayoutCardText(canvas, index);
+        cached.Font = canvas.font();
+        cached.Text = card.Text;
+        cached.Pronunciation = card.Word.Pronunciation;
+        cached.Cell = cell;
+        cached.Meaning = card.IsMeaning;
+        cached.Listening = FListening;
+        cached.Phonetic = FShowPhonetic;
+        cached.Dpi = dpi;
+    } else {
+        canvas.setFont(cached.Font);
+    }
+    return cached;
+}
+
 void TBoardView::DrawCardText(QPainter& canvas, std::int32_t index) const {
-    const TCardTextLayout layout = LayoutCardText(canvas, index);
+    // Working the lines out again at every repaint would cost more than drawing them.
+    const TCachedLayout& cached = CachedLayout(canvas, index);
+    const TCardTextLayout& layout = cached.Layout;
+    const QColor colour =
+        FSession.Board().Cards()[index].IsSelected() ? TextColourSelected : TextColourIdle;
     if (!layout.Speaker.isEmpty()) {
-        DrawSpeaker(canvas, layout.Speaker, layout.Colour);
+        DrawSpeaker(canvas, layout.Speaker, colour);
         return;
     }
-    canvas.setPen(layout.Colour);
+    canvas.setPen(colour);
     TAAFont renderer(canvas);
     for (qsizetype k = 0; k < layout.Lines.size(); ++k)
         renderer.TextOut(layout.Origins[k].x(), layout.Origins[k].y(), layout.Lines[k]);

@@ -157,7 +157,19 @@ private:
     void DrawVeil(QPainter& canvas) const;
     void DrawBanner(QPainter& canvas) const;
 
+    // A card's text layout as last worked out, with what it was worked out from.
+    struct TCachedLayout {
+        QString Text, Pronunciation;
+        QRect Cell;
+        bool Meaning = false, Listening = false, Phonetic = false;
+        int Dpi = 0;
+        QFont Font;
+        TCardTextLayout Layout;
+    };
+    const TCachedLayout& CachedLayout(QPainter& canvas, std::int32_t index) const;
+
     TGameSession& FSession;
+    mutable std::vector<TCachedLayout> FTextLayouts; // by card
     QImage FHoveredPicture, FSelectedPicture, FIdlePicture, FSelectedHoveredPicture, FEmptyPicture;
     mutable QHash<quint64, QImage> FScaledPictures; // by state, cell size and pixel ratio
 
