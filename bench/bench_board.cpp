@@ -89,7 +89,12 @@ void BM_BoardRepaintFullHd(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_BoardRepaintFullHd)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BoardRepaintFullHd)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // An arrow key on the shown, focused view at 1920 x 1080 until its repaint is done (the ring goes back
 // and forth along the top row).

@@ -63,7 +63,9 @@ public:
                                                        : nullptr;
     }
 
-    bool isSelected() const override { return isValid() && FView->Session().Board().Cards()[FIndex].IsSelected(); }
+    bool isSelected() const override {
+        return isValid() && FView->Session().Board().Cards()[FIndex].IsSelected();
+    }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return FView ? FView->Session().Board().ColOf(FIndex) : -1; }

@@ -71,7 +71,8 @@ struct TBlock {
 TBlock WrapBlock(QPainter& canvas, const QString& text, int width) {
     TBlock block;
     const QFontMetrics metrics = canvas.fontMetrics();
-    WrapText(text, width, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, block.Lines);
+    WrapText(
+        text, width, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, block.Lines);
     if (block.Lines.isEmpty()) return block;
     const TAAFont renderer(canvas);
     // Centred by its widest line, so no line comes nearer the card's edge than the margin allows.
@@ -436,8 +437,9 @@ const QImage& TBoardView::Picture(TCardState state, QSize size, qreal ratio) con
     if (found != FScaledPictures.constEnd()) return *found;
     // Sizes come and go as the window is resized; only the latest few are worth keeping.
     if (FScaledPictures.size() > 64) FScaledPictures.clear();
-    QImage scaled = natural->scaled(QSize(std::lround(size.width() * ratio), std::lround(size.height() * ratio)),
-                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled =
+        natural->scaled(QSize(std::lround(size.width() * ratio), std::lround(size.height() * ratio)),
+                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     return *FScaledPictures.insert(key, std::move(scaled));
 }
@@ -499,9 +501,9 @@ TCardTextLayout TBoardView::LayoutCardText(QPainter& canvas, std::int32_t index)
     if (FListening && !card.IsMeaning) {
         if (card.Text.isEmpty()) return layout;
         const QSize speaker(Scaled(44, s), Scaled(34, s));
-        layout.Speaker = QRect(cell.left() + (cell.width() - speaker.width()) / 2,
-                               cell.top() + (cell.height() - speaker.height()) / 2, speaker.width(),
-                               speaker.height());
+        layout.Speaker =
+            QRect(cell.left() + (cell.width() - speaker.width()) / 2,
+                  cell.top() + (cell.height() - speaker.height()) / 2, speaker.width(), speaker.height());
         return layout;
     }
 
@@ -546,7 +548,8 @@ TCardTextLayout TBoardView::LayoutCardText(QPainter& canvas, std::int32_t index)
 
 const TBoardView::TCachedLayout& TBoardView::CachedLayout(QPainter& canvas, std::int32_t index) const {
     const TCard& card = FSession.Board().Cards()[index];
-    if (FTextLayouts.size() != FSession.Board().Cards().size()) FTextLayouts.assign(FSession.Board().Cards().size(), {});
+    if (FTextLayouts.size() != FSession.Board().Cards().size())
+        FTextLayouts.assign(FSession.Board().Cards().size(), {});
     TCachedLayout& cached = FTextLayouts[index];
     const QRect cell = CellRect(index);
     const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
@@ -572,8 +575,7 @@ void TBoardView::DrawCardText(QPainter& canvas, std::int32_t index) const {
     // Working the lines out again at every repaint would cost more than drawing them.
     const TCachedLayout& cached = CachedLayout(canvas, index);
     const TCardTextLayout& layout = cached.Layout;
-    const QColor colour =
-        FSession.Board().Cards()[index].IsSelected() ? TextColourSelected : TextColourIdle;
+    const QColor colour = FSession.Board().Cards()[index].IsSelected() ? TextColourSelected : TextColourIdle;
     if (!layout.Speaker.isEmpty()) {
         DrawSpeaker(canvas, layout.Speaker, colour);
         return;
@@ -585,7 +587,8 @@ void TBoardView::DrawCardText(QPainter& canvas, std::int32_t index) const {
     if (layout.PhoneticLines.isEmpty()) return;
     canvas.setFont(layout.PhoneticFont);
     for (qsizetype k = 0; k < layout.PhoneticLines.size(); ++k)
-        renderer.TextOut(layout.PhoneticOrigins[k].x(), layout.PhoneticOrigins[k].y(), layout.PhoneticLines[k]);
+        renderer.TextOut(layout.PhoneticOrigins[k].x(), layout.PhoneticOrigins[k].y(),
+                         layout.PhoneticLines[k]);
 }
 
 void TBoardView::DrawSpeaker(QPainter& canvas, const QRect& box, const QColor& colour) const {

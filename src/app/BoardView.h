@@ -178,8 +178,8 @@ private:
     bool FShowPhonetic = false;
 
     QTimer FDwellTimer;
-    std::int32_t FDwellIndex = -1;   // the card the wait is for
-    std::int32_t FPointerCard = -1;  // the card under the pointer, as last seen
+    std::int32_t FDwellIndex = -1;  // the card the wait is for
+    std::int32_t FPointerCard = -1; // the card under the pointer, as last seen
 
     QString FBannerText;
     QTimer FBannerTimer;

@@ -446,11 +446,13 @@ private slots:
         QTRY_VERIFY(!board.View.FeedbackRunning());
         const QImage focused = Render(board);
         // A three-pixel ring along every side of the cell.
-        for (const QPoint p : {QPoint(cell.left() + 3, cell.center().y()), QPoint(cell.right() - 3, cell.center().y()),
-                               QPoint(cell.center().x(), cell.top() + 3), QPoint(cell.center().x(), cell.bottom() - 3)})
+        for (const QPoint p :
+             {QPoint(cell.left() + 3, cell.center().y()), QPoint(cell.right() - 3, cell.center().y()),
+              QPoint(cell.center().x(), cell.top() + 3), QPoint(cell.center().x(), cell.bottom() - 3)})
             QVERIFY2(IsRingOrange(focused.pixel(p)), qPrintable(QString::number(focused.pixel(p), 16)));
         // It never covers the card's text.
-        const QRect ink = InkBox(unfocused, cell.adjusted(6, 6, -6, -6), [](QRgb p) { return IsBlackInk(p) || IsRedInk(p); });
+        const QRect ink = InkBox(unfocused, cell.adjusted(6, 6, -6, -6),
+                                 [](QRgb p) { return IsBlackInk(p) || IsRedInk(p); });
         if (!ink.isEmpty()) QCOMPARE(focused.copy(ink), unfocused.copy(ink));
     }
 
@@ -473,11 +475,18 @@ private slots:
         const QImage large = Render(board, ratio);
         const double scale = board.View.Scale() * ratio;
         QCOMPARE(scale, 2.0);
-        const QRect cell(board.View.CellRect(card).topLeft() * ratio, board.View.CellRect(card).size() * ratio);
+        const QRect cell(board.View.CellRect(card).topLeft() * ratio,
+                         board.View.CellRect(card).size() * ratio);
         const QRect ink = InkBox(large, cell, IsBlackInk);
-        QVERIFY2(qAbs(ink.width() - 2 * natural.width()) <= 4 && qAbs(ink.height() - 2 * natural.height()) <= 4,
-                 qPrintable(QString("%1x%2 against %3x%4").arg(ink.width()).arg(ink.height()).arg(natural.width()).arg(natural.height())));
-        QVERIFY(qAbs((ink.center().x() - cell.left()) - 2 * (natural.center().x() - naturalCell.left())) <= 4);
+        QVERIFY2(qAbs(ink.width() - 2 * natural.width()) <= 4 &&
+                     qAbs(ink.height() - 2 * natural.height()) <= 4,
+                 qPrintable(QString("%1x%2 against %3x%4")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(natural.width())
+                                .arg(natural.height())));
+        QVERIFY(qAbs((ink.center().x() - cell.left()) - 2 * (natural.center().x() - naturalCell.left())) <=
+                4);
         // The face's gradient: rows 2k and 2k + 1 differ somewhere, so no picture row was just doubled.
         int doubledRows = 0, rows = 0;
         for (int y = cell.top() + 20; y < cell.bottom() - 20; y += 2, ++rows)

@@ -43,7 +43,8 @@ const std::vector<TCard>& Cards(const TGame& game) {
 // The other live card of the word of card i.
 int PartnerOf(const TGame& game, int i) {
     for (int j = 0; j < int(Cards(game).size()); ++j)
-        if (j != i && !Cards(game)[j].IsCleared() && Cards(game)[j].Word.Spelling == Cards(game)[i].Word.Spelling)
+        if (j != i && !Cards(game)[j].IsCleared() &&
+            Cards(game)[j].Word.Spelling == Cards(game)[i].Word.Spelling)
             return j;
     return -1;
 }
@@ -57,7 +58,8 @@ int FirstLive(const TGame& game, bool meaning) {
 // A live card of another word than card i's.
 int StrangerOf(const TGame& game, int i) {
     for (int j = 0; j < int(Cards(game).size()); ++j)
-        if (!Cards(game)[j].IsCleared() && Cards(game)[j].Word.Spelling != Cards(game)[i].Word.Spelling) return j;
+        if (!Cards(game)[j].IsCleared() && Cards(game)[j].Word.Spelling != Cards(game)[i].Word.Spelling)
+            return j;
     return -1;
 }
 
