@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "common/AppError.h"
+#include "common/Settings.h"
+#include "common/Shuffle.h"
 #include "platform/Fonts.h"
 #include "platform/MessageService.h"
 #include "store/DataInterface.h"
@@ -59,4 +61,15 @@ bool DataModuleCreate(TDataInterface& data) {
                           .arg(data.FileName(), data.LastError()));
         return false;
     }
+}
+
+std::uint32_t ClockSeed(const QDateTime& now) {
+    const auto msecs = static_cast<std::uint64_t>(now.toMSecsSinceEpoch());
+    return static_cast<std::uint32_t>(msecs ^ (msecs >> 32));
+}
+
+QString SeedLayouts(std::uint32_t clockSeed) {
+    QString problem;
+    RandSeed = ReadLayoutSeed(&problem).value_or(clockSeed);
+    return problem;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QDateTime>
+
+#include <cstdint>
 
 class TDataInterface;
 
@@ -20,3 +23,12 @@ void ShowException(std::exception_ptr error);
 // ends with a non-zero exit code. A database held by another program is offered again until the player
 // gives up.
 bool DataModuleCreate(TDataInterface& data);
+
+// The seed the clock gives the generator the boards are dealt from: the time to the millisecond, folded
+// into 32 bits, so that two starts deal different boards.
+std::uint32_t ClockSeed(const QDateTime& now);
+// Seeds the generator the boards are dealt from, once at program start before the first board: with
+// LayoutSeed when the configuration fixes one (every run, every player of a class, gets the same
+// boards), with clockSeed otherwise. Answers, for the player, what is wrong with a LayoutSeed that is
+// not a seed (the clock's seed is used then); empty when nothing is.
+QString SeedLayouts(std::uint32_t clockSeed);

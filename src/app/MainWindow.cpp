@@ -38,9 +38,10 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLocale>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -71,6 +72,11 @@ QAction* Item(QMenu* menu, const char* name, const char* caption) {
     QAction* action = menu->addAction(QString::fromUtf8(caption));
     action->setObjectName(QLatin1String(name));
     return action;
+}
+
+// "开始游戏 (F2)": a command's caption with the key that gives it.
+QString WithKey(const QString& caption, const QKeySequence& key) {
+    return QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText));
 }
 
 // Keeps the countdown standing while one of the window's own dialogs is open.
@@ -108,6 +114,9 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     resize(823, 641);
 
     FCountdownTimer.setInterval(1000);
+    FBannerGuard.setSingleShot(true);
+    FBannerGuard.setInterval(BannerMilliseconds + 2000);
+    connect(&FBannerGuard, &QTimer::timeout, this, &TMainWindow::EndBannerHold);
     connect(&FCountdownTimer, &QTimer::timeout, &FSession, &TGameSession::Tick);
     FSession.SetFeedback(this);
     FSession.SetWordSource(
@@ -147,13 +156,16 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     // The hint stays until the state changes: a timed message would leave the status bar empty.
     connect(FBoardView, &TBoardView::clickedWhileIdle, this, [this] {
         statusLine->showMessage(FSession.State() == TGameState::Paused
-                                    ? QStringLiteral("按 继续 接着玩")
+                                    ? QStringLiteral("按 继续 (P) 接着玩")
                                     : QStringLiteral("按 开始游戏 (F2) 开始"));
     });
+    connect(FBoardView, &TBoardView::speakRequested, this, &TMainWindow::HearWord);
+    connect(FBoardView, &TBoardView::bannerFinished, this, &TMainWindow::EndBannerHold);
 }
 
 TMainWindow::~TMainWindow() {
     FCountdownTimer.stop();
+    FBannerGuard.stop();
     FSession.SetFeedback(nullptr);
     delete FBoardView;
     FBoardView = nullptr;
@@ -173,9 +185,19 @@ void TMainWindow::CreateToolBar() {
 
     startButton = ToolButton(toolBar, "startButton", "开始游戏");
     startButton->setShortcut(QKeySequence(Qt::Key_F2));
+    startButton->setToolTip(WithKey(startButton->text(), startButton->shortcut()));
     restartButton = ToolButton(toolBar, "restartButton", "重新游戏");
+    restartButton->setShortcut(QKeySequence(Qt::Key_F5));
+    restartButton->setToolTip(WithKey(restartButton->text(), restartButton->shortcut()));
     continueButton = ToolButton(toolBar, "continueButton", "继续");
     pauseButton = ToolButton(toolBar, "pauseButton", "暂停");
+    // One pair of keys for both buttons, on the window: it pauses while playing, continues while paused.
+    pauseContinueAction = new QAction(QStringLiteral("暂停/继续"), this);
+    pauseContinueAction->setObjectName(QStringLiteral("pauseContinueAction"));
+    pauseContinueAction->setShortcuts({QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+    addAction(pauseContinueAction);
+    pauseButton->setToolTip(WithKey(pauseButton->text(), pauseContinueAction->shortcut()));
+    continueButton->setToolTip(WithKey(continueButton->text(), pauseContinueAction->shortcut()));
     toolBar->addSeparator();
     difficultyButton = ToolButton(toolBar, "difficultyButton", "容易");
     difficultyPopup = new QMenu(difficultyButton);
@@ -183,6 +205,10 @@ void TMainWindow::CreateToolBar() {
     difficultyPopup->addActions(difficultyGroup->actions());
     difficultyButton->setMenu(difficultyPopup);
     difficultyButton->setPopupMode(QToolButton::InstantPopup);
+    difficultyButton->setToolTip(QStringLiteral("难度 (%1/%2/%3)")
+                                     .arg(easyAction->shortcut().toString(QKeySequence::NativeText),
+                                          harderAction->shortcut().toString(QKeySequence::NativeText),
+                                          hardAction->shortcut().toString(QKeySequence::NativeText)));
     toolBar->addSeparator();
     speechCheck = new QCheckBox(QStringLiteral("读音"), toolBar);
     speechCheck->setObjectName(QStringLiteral("speechCheck"));
@@ -199,6 +225,7 @@ void TMainWindow::CreateToolBar() {
     connect(restartButton, &QToolButton::clicked, this, &TMainWindow::RestartGame);
     connect(pauseButton, &QToolButton::clicked, this, &TMainWindow::PauseGame);
     connect(continueButton, &QToolButton::clicked, this, &TMainWindow::ContinueGame);
+    connect(pauseContinueAction, &QAction::triggered, this, &TMainWindow::PauseOrContinue);
     connect(speechCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleSpeech);
     connect(musicCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleMusic);
     connect(recordScoreButton, &QToolButton::clicked, this, &TMainWindow::RecordScore);
@@ -288,9 +315,9 @@ void TMainWindow::CreateBands() {
     backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
     backgroundPicture->setScaledContents(true);
     backgroundPicture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
-    // The window cannot become too small for the whole board.
-    gameArea->setMinimumSize(TBoardView::CellWidth * TWordBoard::DefaultCols,
-                             TBoardView::CellHeight * TWordBoard::DefaultRows);
+    // The window cannot become so small that a card could no longer be read: the bands, the tool bar,
+    // the menus and the status bar come on top of this through the window's layout.
+    gameArea->setMinimumSize(TBoardView::MinimumBoardSize());
     column->addWidget(gameArea, 1);
 
     setCentralWidget(central);
@@ -330,9 +357,10 @@ void TMainWindow::CreateMenu() {
     easyAction = Item(difficultyMenu, "easyAction", "容易");
     harderAction = Item(difficultyMenu, "harderAction", "较难");
     hardAction = Item(difficultyMenu, "hardAction", "困难");
-    for (const auto& [action, difficulty] :
-         {std::pair{easyAction, TDifficulty::Easy}, std::pair{harderAction, TDifficulty::Harder},
-          std::pair{hardAction, TDifficulty::Hard}}) {
+    for (const auto& [action, difficulty, key] : {std::tuple{easyAction, TDifficulty::Easy, Qt::Key_1},
+                                                  std::tuple{harderAction, TDifficulty::Harder, Qt::Key_2},
+                                                  std::tuple{hardAction, TDifficulty::Hard, Qt::Key_3}}) {
+        action->setShortcut(QKeySequence(Qt::CTRL | key));
         action->setCheckable(true);
         action->setData(static_cast<int>(difficulty));
         difficultyGroup->addAction(action);
@@ -348,6 +376,15 @@ void TMainWindow::CreateMenu() {
     musicAction->setCheckable(true);
     musicAction->setChecked(true);
     musicAction->setVisible(false);
+    listenModeAction = Item(settingsMenu, "listenModeAction", "听音模式");
+    listenModeAction->setCheckable(true);
+    listenModeAction->setStatusTip(QStringLiteral("英文卡片只显示喇叭，指向或右击卡片听单词的读音"));
+    showPhoneticAction = Item(settingsMenu, "showPhoneticAction", "显示音标");
+    showPhoneticAction->setCheckable(true);
+    showPhoneticAction->setStatusTip(QStringLiteral("英文卡片在单词下面显示音标"));
+    fullScreenAction = Item(settingsMenu, "fullScreenAction", "全屏");
+    fullScreenAction->setCheckable(true);
+    fullScreenAction->setShortcut(QKeySequence(Qt::Key_F11));
     settingsMenu->addSeparator();
     chooseTollGateAction = Item(settingsMenu, "chooseTollGateAction", "选择关卡");
     countdownTimesAction = Item(settingsMenu, "countdownTimesAction", "难度时间设置");
@@ -406,6 +443,9 @@ void TMainWindow::CreateMenu() {
     connect(leaderboardAction, &QAction::triggered, this, &TMainWindow::ShowLeaderboard);
     connect(speechAction, &QAction::triggered, this, &TMainWindow::ToggleSpeech);
     connect(musicAction, &QAction::triggered, this, &TMainWindow::ToggleMusic);
+    connect(listenModeAction, &QAction::triggered, this, &TMainWindow::SetListeningMode);
+    connect(showPhoneticAction, &QAction::triggered, this, &TMainWindow::SetShowPhonetic);
+    connect(fullScreenAction, &QAction::triggered, this, &TMainWindow::ToggleFullScreen);
     connect(chooseTollGateAction, &QAction::triggered, this, &TMainWindow::ChooseTollGate);
     connect(countdownTimesAction, &QAction::triggered, this, &TMainWindow::SetCountdownTimes);
     connect(importBookAction, &QAction::triggered, this, &TMainWindow::ImportBook);
@@ -459,9 +499,13 @@ void TMainWindow::StartUp() {
     musicAction->setChecked(musicCheck->isChecked());
     speechCheck->setChecked(ReadSpeakWords());
     speechAction->setChecked(speechCheck->isChecked());
+    listenModeAction->setChecked(ReadListenMode());
+    FBoardView->SetListeningMode(listenModeAction->isChecked());
+    showPhoneticAction->setChecked(ReadShowPhonetic());
+    FBoardView->SetShowPhonetic(showPhoneticAction->isChecked());
 
     // What the configuration gets wrong is corrected and said once, in one message.
-    QStringList problems;
+    QStringList problems = FStartUpProblems;
     for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard}) {
         QString problem;
         const std::int32_t seconds = ReadLevelIntervalOr(
@@ -510,6 +554,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     FCountdownTimer.stop();
+    EndBannerHold();
     if (!FShown) return;
     // The book is kept, never a list of words played apart from it.
     const TGameSetup setup = FSession.BookSetup();
@@ -545,6 +590,8 @@ void TMainWindow::PlaceChildren() {
 // ---- showing the session ------------------------------------------------------------------------
 
 void TMainWindow::ShowState(TGameState state) {
+    // A game that stops playing stops the countdown itself: the banner no longer holds it.
+    if (state != TGameState::Playing) EndBannerHold();
     // While a question is open the tool bar keeps the state the question interrupted.
     if (state == TGameState::Prompting) {
         FCountdownTimer.stop();
@@ -561,6 +608,7 @@ void TMainWindow::ShowState(TGameState state) {
     else if (!playing)
         FCountdownTimer.stop();
     ShowStatus();
+    AnnounceTollGate();
 }
 
 void TMainWindow::ShowTollGate(TLayoutReason reason) {
@@ -569,8 +617,8 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
         QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
     const bool list = FSession.PlaysWordList();
     bookLabel->setText(list ? setup.BookName
-                            : setup.BookName + (setup.IsShuffled() ? QStringLiteral("-打乱")
-                                                                   : QStringLiteral("-顺序")));
+                            : setup.BookName +
+                                  (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
     returnToBookAction->setEnabled(list);
     ShowDifficulty();
     // A new toll gate gets a whole first second.
@@ -582,6 +630,31 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
         LoadRecentMenu();
     }
     ShowStatus();
+    // A new toll gate is announced as soon as it is played: at once between toll gates, at the start
+    // otherwise.
+    if (reason == TLayoutReason::NewTollGate) FBannerDue = FSession.HasCards();
+    AnnounceTollGate();
+}
+
+void TMainWindow::AnnounceTollGate() {
+    if (!FBannerDue || !FBoardView || FSession.State() != TGameState::Playing) return;
+    FBannerDue = false;
+    if (!FBannerHold) {
+        FSession.HoldCountdown();
+        FBannerHold = true;
+    }
+    FBannerGuard.start();
+    // The hold is in place first: a banner that ends at once releases it.
+    FBoardView->ShowBanner(QStringLiteral("第 %1 关").arg(FSession.TollGate()), BannerMilliseconds);
+}
+
+void TMainWindow::EndBannerHold() {
+    if (!FBannerHold) return;
+    FBannerHold = false;
+    FBannerGuard.stop();
+    FSession.ReleaseCountdown();
+    // The toll gate's first second starts now, whole.
+    if (FSession.State() == TGameState::Playing) FCountdownTimer.start();
 }
 
 void TMainWindow::ShowDifficulty() {
@@ -609,17 +682,22 @@ void TMainWindow::ShowStatus() {
         statusLine->showMessage(QStringLiteral("按 开始游戏 (F2) 开始"));
         break;
     case TGameState::Paused:
-        statusLine->showMessage(QStringLiteral("已暂停，按 继续 接着玩"));
+        statusLine->showMessage(QStringLiteral("已暂停，按 继续 (P) 接着玩"));
         break;
-    case TGameState::Playing:
-        statusLine->showMessage(QStringLiteral("%1 · 第%2关（共%3关） · %4 · 连续错误 %5 次（最多 %6 次）")
-                                    .arg(setup.BookName)
-                                    .arg(setup.TollGateIndex)
-                                    .arg(setup.TollGateCount)
-                                    .arg(DifficultyCaption(DifficultyToInt(setup.Difficulty)))
-                                    .arg(FSession.Mistakes())
-                                    .arg(TGameSession::MistakesAllowed));
+    case TGameState::Playing: {
+        QString text = QStringLiteral("%1 · 第%2关（共%3关） · %4")
+                           .arg(setup.BookName)
+                           .arg(setup.TollGateIndex)
+                           .arg(setup.TollGateCount)
+                           .arg(DifficultyCaption(DifficultyToInt(setup.Difficulty)));
+        // Wrong pairs in a row, out of the number that ends the toll gate.
+        if (FSession.Mistakes() > 0)
+            text += QStringLiteral(" · 连错 %1/%2")
+                        .arg(FSession.Mistakes())
+                        .arg(TGameSession::MistakesAllowed + 1);
+        statusLine->showMessage(text);
         break;
+    }
     case TGameState::Prompting:
         break;
     }
@@ -645,7 +723,15 @@ void TMainWindow::PairMismatched() {
 
 void TMainWindow::PairMatched(const QString& spelling) {
     PlayEffect("oksel.mp3");
-    if (SpeechOn() && FWordSpeaker) FWordSpeaker->Speak(spelling);
+    if (SpeechOn()) SayWord(spelling);
+}
+
+void TMainWindow::SayWord(const QString& spelling) {
+    if (FWordSpeaker && !spelling.isEmpty()) FWordSpeaker->Speak(spelling);
+}
+
+void TMainWindow::HearWord(const QString& spelling) {
+    SayWord(spelling);
 }
 
 bool TMainWindow::SpeechOn() const {
@@ -721,10 +807,13 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
 
 void TMainWindow::StartGame() {
     FSession.Start();
+    // The keys choose cards at once.
+    if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
 }
 
 void TMainWindow::RestartGame() {
     FSession.Restart();
+    if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
 }
 
 void TMainWindow::PauseGame() {
@@ -733,6 +822,53 @@ void TMainWindow::PauseGame() {
 
 void TMainWindow::ContinueGame() {
     FSession.Resume();
+    if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
+}
+
+void TMainWindow::PauseOrContinue() {
+    if (FSession.State() == TGameState::Playing)
+        PauseGame();
+    else if (FSession.State() == TGameState::Paused)
+        ContinueGame();
+}
+
+void TMainWindow::ToggleFullScreen() {
+    if (isFullScreen()) {
+        if (FMaximizedBeforeFullScreen) {
+            showMaximized();
+        } else {
+            showNormal();
+            if (FGeometryBeforeFullScreen.isValid()) setGeometry(FGeometryBeforeFullScreen);
+        }
+    } else {
+        FMaximizedBeforeFullScreen = isMaximized();
+        FGeometryBeforeFullScreen = isMaximized() ? normalGeometry() : geometry();
+        showFullScreen();
+    }
+    fullScreenAction->setChecked(isFullScreen());
+}
+
+void TMainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The window manager may end full screen by itself: the menu item follows.
+    if (event->type() == QEvent::WindowStateChange && fullScreenAction)
+        fullScreenAction->setChecked(isFullScreen());
+}
+
+void TMainWindow::SetListeningMode(bool on) {
+    listenModeAction->setChecked(on);
+    FBoardView->SetListeningMode(on);
+    WriteListenMode(on);
+}
+
+void TMainWindow::SetShowPhonetic(bool on) {
+    showPhoneticAction->setChecked(on);
+    FBoardView->SetShowPhonetic(on);
+    WriteShowPhonetic(on);
+}
+
+void TMainWindow::AddStartUpProblem(const QString& problem) {
+    if (!problem.isEmpty()) FStartUpProblems << problem;
 }
 
 void TMainWindow::SetDifficulty(TDifficulty difficulty) {
@@ -816,7 +952,9 @@ void TMainWindow::ReportRecordFailure(const QString& error) {
     FRecordFailureShown = true;
     QMetaObject::invokeMethod(
         this,
-        [this, error] { MsgBox::Exclamation(QStringLiteral("学习记录无法使用，游戏照常进行。\n") + error, this); },
+        [this, error] {
+            MsgBox::Exclamation(QStringLiteral("学习记录无法使用，游戏照常进行。\n") + error, this);
+        },
         Qt::QueuedConnection);
 }
 
@@ -828,7 +966,7 @@ QString DayText(const QDateTime& time, const QDateTime& now) {
     if (days == 1) return QStringLiteral("明天");
     if (days == 2) return QStringLiteral("后天");
     return time.date().year() == now.date().year() ? time.toString(QStringLiteral("M月d日"))
-                                                    : time.toString(QStringLiteral("yyyy年M月d日"));
+                                                   : time.toString(QStringLiteral("yyyy年M月d日"));
 }
 
 } // namespace
@@ -864,11 +1002,11 @@ void TMainWindow::StartReview() {
     }
     if (due.empty()) {
         const QDateTime next = NextDueTime(FData, now, &error);
-        MsgBox::Info(next.isValid()
-                         ? QStringLiteral("今天没有需要复习的单词。\n下一批单词%1到复习时间。")
-                               .arg(DayText(next, now))
-                         : QStringLiteral("今天没有需要复习的单词。\n玩过的关卡中的单词会按遗忘的规律安排复习。"),
-                     this);
+        MsgBox::Info(
+            next.isValid()
+                ? QStringLiteral("今天没有需要复习的单词。\n下一批单词%1到复习时间。").arg(DayText(next, now))
+                : QStringLiteral("今天没有需要复习的单词。\n玩过的关卡中的单词会按遗忘的规律安排复习。"),
+            this);
         ShowDueCount();
         return;
     }

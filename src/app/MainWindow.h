@@ -82,8 +82,11 @@ public:
     QAction* easyAction;
     QAction* harderAction;
     QAction* hardAction;
-    QAction* speechAction; // hidden: the tool bar's check box is the visible switch
-    QAction* musicAction;  // hidden, likewise
+    QAction* speechAction;               // hidden: the tool bar's check box is the visible switch
+    QAction* musicAction;                // hidden, likewise
+    QAction* listenModeAction;           // 听音模式: the English cards are heard, not read
+    QAction* showPhoneticAction;         // 显示音标: the English cards show their phonetic
+    QAction* fullScreenAction = nullptr; // 全屏 (F11)
     QAction* chooseTollGateAction;
     QAction* countdownTimesAction;
     QAction* speechSettingsAction;
@@ -100,6 +103,8 @@ public:
     QAction* helpAction;
     QAction* aboutAction;
     QAction* supportAction;
+    // P and Pause, on the window: pause while playing, continue while paused.
+    QAction* pauseContinueAction;
 
     // ---- the learner's record ----
     QAction* reviewAction;       // 今日复习
@@ -107,6 +112,9 @@ public:
     QAction* mistakeBookAction;  // 我的错词
     QAction* statisticsAction;   // 学习统计
     QLabel* reviewLabel;         // in the status bar: how many words are due today
+
+    // How long the banner of a new toll gate shows; the countdown waits for it.
+    static constexpr int BannerMilliseconds = 800;
 
     // A review round plays at most this many of the words due, the most overdue first.
     static constexpr std::int32_t ReviewRoundWords = 100;
@@ -126,6 +134,18 @@ public:
     void RestartGame();
     void PauseGame();
     void ContinueGame();
+    // P and Pause: pauses while playing, continues while paused.
+    void PauseOrContinue();
+    // F11: full screen, and back to the size and place (or the maximised window) it had before.
+    void ToggleFullScreen();
+    // 听音模式 and 显示音标: shown on the board at once and kept in the configuration.
+    void SetListeningMode(bool on);
+    void SetShowPhonetic(bool on);
+    // Speaks a word the player asked to hear; the 读音 switch is for cleared words, not for this.
+    void HearWord(const QString& spelling);
+    // A fault of the configuration found before the window was shown (the layout seed at program
+    // start): said with the others found at start-up, in the one message.
+    void AddStartUpProblem(const QString& problem);
     void SetDifficulty(TDifficulty difficulty);
     void ToggleSpeech(bool on);
     void ToggleMusic(bool on);
@@ -161,6 +181,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -179,6 +200,12 @@ private:
     void PlaceChildren();
     void LoadRecentMenu();
     void PlayEffect(const char* name);
+    void SayWord(const QString& spelling);
+    // Shows the banner of a toll gate laid out and not yet announced, once the game plays, and holds the
+    // countdown until the banner has gone.
+    void AnnounceTollGate();
+    // Lets the countdown go on after the banner (also when the game stops playing meanwhile).
+    void EndBannerHold();
 
     // Answers to the session.
     void ShowState(TGameState state);
@@ -206,4 +233,10 @@ private:
     bool FInCloseEvent = false;
     std::function<QDateTime()> FClock = [] { return QDateTime::currentDateTime(); };
     THelpWindow* FHelpWindow = nullptr; // made at the first help command, a window of its own
+    QStringList FStartUpProblems;       // found before the window was shown
+    bool FBannerDue = false;            // a new toll gate is on the board and has not been announced
+    bool FBannerHold = false;           // the banner holds the session's countdown
+    QTimer FBannerGuard;                // lets the countdown go should the banner never say it has gone
+    QRect FGeometryBeforeFullScreen;
+    bool FMaximizedBeforeFullScreen = false;
 };

@@ -27,7 +27,10 @@ int main(int argc, char* argv[]) {
         ShowException(std::current_exception());
     }
 
+    // Each start deals other boards, unless the configuration fixes the seed; before the first board.
+    const QString seedProblem = SeedLayouts(ClockSeed(QDateTime::currentDateTime()));
     TMainWindow mainWindow(data);
+    mainWindow.AddStartUpProblem(seedProblem);
     TBookClassDialog editClass(&mainWindow);
     mainWindow.show();
     const int result = app.exec();

@@ -94,6 +94,9 @@ const QString MusicKey = QStringLiteral("Mp3");
 const QString MusicVolumeKey = QStringLiteral("Mp3Voice");
 const QString PlayMusicKey = QStringLiteral("PlayMp3");
 const QString SpeakWordsKey = QStringLiteral("PlaySound");
+const QString ListenModeKey = QStringLiteral("ListenMode");
+const QString ShowPhoneticKey = QStringLiteral("ShowPhonetic");
+const QString LayoutSeedKey = QStringLiteral("LayoutSeed");
 const QString StoreTableNameKey = QStringLiteral("StoreTableName");
 const QString WordCountKey = QStringLiteral("WordCount");
 const QString BookNameKey = QStringLiteral("BookName");
@@ -253,6 +256,47 @@ bool ReadSpeakWords() {
 
 void WriteSpeakWords(bool speak) {
     WriteFlag(SpeakWordsKey, speak);
+}
+
+bool ReadListenMode() {
+    return ReadFlag(ListenModeKey);
+}
+
+void WriteListenMode(bool on) {
+    WriteFlag(ListenModeKey, on);
+}
+
+bool ReadShowPhonetic() {
+    return ReadFlag(ShowPhoneticKey);
+}
+
+void WriteShowPhonetic(bool on) {
+    WriteFlag(ShowPhoneticKey, on);
+}
+
+std::optional<std::uint32_t> ReadLayoutSeed(QString* problem) {
+    const QString text = ReadSysString(LayoutSeedKey).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    int base = 10;
+    QString digits = text;
+    if (text.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        digits = text.mid(1);
+    } else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = text.mid(2);
+    }
+    // Digits only: no sign, no blanks inside, which the number conversion would let through.
+    bool ok = !digits.isEmpty() && digits.size() <= 20;
+    for (const QChar c : digits)
+        ok = ok && (c.isDigit() || (base == 16 && QStringLiteral("abcdefABCDEF").contains(c))) &&
+             c.unicode() < 128;
+    const std::uint64_t value = ok ? digits.toULongLong(&ok, base) : 0;
+    if (ok && value <= std::numeric_limits<std::uint32_t>::max()) return static_cast<std::uint32_t>(value);
+    if (problem)
+        *problem = QStringLiteral("关卡布局种子 %1=%2 不是 0 到 4294967295 之间的整数，改用时钟。")
+                       .arg(LayoutSeedKey, text);
+    return std::nullopt;
 }
 
 std::int32_t ReadLevelInterval(TDifficulty difficulty) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 // ---- the game ----------------------------------------------------------------------------------------
 
@@ -115,6 +116,17 @@ void WritePlayMusic(bool play);
 // PlaySound: cleared words are read aloud; off by default.
 bool ReadSpeakWords();
 void WriteSpeakWords(bool speak);
+// ListenMode: the English cards show a speaker symbol and are heard instead of read; off by default.
+bool ReadListenMode();
+void WriteListenMode(bool on);
+// ShowPhonetic: the English cards show their phonetic under the word; off by default.
+bool ReadShowPhonetic();
+void WriteShowPhonetic(bool on);
+// LayoutSeed: the seed the boards are dealt from at program start, so that every run (every player of
+// a class) gets the same boards; nothing when the key is missing or empty, and the clock seeds them.
+// A whole number 0..4294967295, decimal or hexadecimal after "$", "0x" or "0X"; for a value that is
+// there but not such a number, nothing, and *problem says so (in Chinese, naming the key and the value).
+std::optional<std::uint32_t> ReadLayoutSeed(QString* problem = nullptr);
 // LevelInterval1..3: the seconds of a toll gate at each difficulty; 0 by default.
 std::int32_t ReadLevelInterval(TDifficulty difficulty);
 void WriteLevelInterval(TDifficulty difficulty, std::int32_t seconds);

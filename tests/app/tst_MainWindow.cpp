@@ -4,6 +4,7 @@
 #include "RecordedAddresses.h"
 #include "ScriptedMessages.h"
 #include "StoreFixture.h"
+#include "app/Application.h"
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
 #include "app/ElidedLabel.h"
@@ -16,7 +17,9 @@
 #include "app/StatisticsWindow.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
+#include "common/Shuffle.h"
 #include "media/SoundPlayer.h"
+#include "media/WordSpeaker.h"
 #include "store/BookCatalogue.h"
 #include "store/LearnerRecord.h"
 
@@ -31,6 +34,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -124,6 +128,44 @@ void SettleQuestions(TMainWindow& w) {
 void Show(TMainWindow& w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+}
+
+// Shown and active: the window's keys reach it.
+void ShowActive(TMainWindow& w) {
+    Show(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// The banner of a new toll gate has gone, as the board says when it ends.
+void EndBanner(TMainWindow& w) {
+    emit w.BoardView()->bannerFinished();
+}
+
+// One card chosen, then a card of another word `n` times; the first card stays chosen.
+int WrongPairs(TMainWindow& w, int n) {
+    const int a = FirstLive(w);
+    const int wrong = StrangerOf(w, a);
+    ClickCard(w, a);
+    for (int i = 0; i < n; ++i)
+        ClickCard(w, wrong);
+    return a;
+}
+
+// Where the cards are in the game area: the cells of the whole grid.
+QRect GridInArea(TMainWindow& w) {
+    QRect grid;
+    for (int i = 0; i < int(Cards(w).size()); ++i)
+        grid |= w.BoardView()->CellRect(i);
+    return grid.translated(w.BoardView()->geometry().topLeft());
+}
+
+// The board as text, "-" for an empty cell.
+QString BoardText(TMainWindow& w) {
+    QStringList cells;
+    for (const TCard& card : Cards(w))
+        cells << (card.IsCleared() ? QStringLiteral("-") : card.Text);
+    return cells.join(' ');
 }
 
 } // namespace
@@ -387,6 +429,7 @@ private slots:
         TMainWindow w(game.Store.Db);
         Show(w);
         w.StartGame();
+        EndBanner(w);
         w.Session().Tick();
         QCOMPARE(w.timeLabel->text(), QString("79秒"));
         ClearTollGate(w);
@@ -555,7 +598,8 @@ private slots:
         // Nothing due yet: said so, and nothing changes.
         w.reviewAction->trigger();
         QCOMPARE(messages.Texts().size(), 1);
-        QVERIFY2(messages.Texts().at(0).startsWith("今天没有需要复习的单词"), qPrintable(messages.Texts().at(0)));
+        QVERIFY2(messages.Texts().at(0).startsWith("今天没有需要复习的单词"),
+                 qPrintable(messages.Texts().at(0)));
         QVERIFY(!w.Session().PlaysWordList());
 
         w.StartGame();
@@ -577,7 +621,7 @@ private slots:
         now = now.addDays(30);
         w.Session().Pause();
         WhenDialogOpens<TBookDialog>([](TBookDialog* d) { QTest::mouseClick(d->btnReview, Qt::LeftButton); });
-        messages.Answers = {true}; // give up the game with points for the review
+        messages.Answers = {true};     // give up the game with points for the review
         w.chooseBookAction->trigger(); // the book dialog offers the review too
         SettleQuestions(w);
         QVERIFY(w.Session().PlaysWordList());
@@ -1071,14 +1115,17 @@ private slots:
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        for (const QSize size : {QSize(1000, 800), QSize(600, 500)}) {
+        for (const QSize size : {QSize(823, 641), QSize(1000, 800), QSize(600, 500)}) {
             w.resize(size);
             QCoreApplication::processEvents();
             const QWidget* area = w.gameArea;
-            const QRect board = w.BoardView()->geometry();
-            QCOMPARE(board.size(), QSize(640, 384));
-            QCOMPARE(board.left(), RoundToEven((area->width() - 640) / 2.0));
-            QCOMPARE(board.top(), RoundToEven((area->height() - 384) / 2.0));
+            const QRect grid = GridInArea(w);
+            // At the window's first size the cards have their pictures' own size.
+            if (size == QSize(823, 641)) QCOMPARE(grid.size(), QSize(640, 384));
+            QVERIFY2(std::abs(grid.left() - (area->width() - grid.width()) / 2) <= 1,
+                     qPrintable(QString::number(grid.left())));
+            QVERIFY2(std::abs(grid.top() - (area->height() - grid.height()) / 2) <= 1,
+                     qPrintable(QString::number(grid.top())));
             QCOMPARE(w.backgroundPicture->geometry(), area->rect());
         }
     }
@@ -1102,10 +1149,11 @@ private slots:
             QStringLiteral("一本名字很长很长很长很长很长很长很长很长很长很长很长的课本-顺序"));
         w.resize(size);
         QCoreApplication::processEvents();
-        // The whole board is in the game area, the game area in the window.
-        const QRect board = w.BoardView()->geometry();
-        QCOMPARE(board.size(), QSize(640, 384));
-        QVERIFY(w.gameArea->rect().contains(board));
+        // The whole board is in the game area, big enough for every card to be read, the game area in
+        // the window.
+        QVERIFY(w.gameArea->rect().contains(GridInArea(w)));
+        QVERIFY(w.gameArea->width() >= TBoardView::MinimumBoardSize().width());
+        QVERIFY(w.gameArea->height() >= TBoardView::MinimumBoardSize().height());
         QVERIFY(w.rect().contains(QRect(w.gameArea->mapTo(&w, QPoint(0, 0)), w.gameArea->size())));
         // The title row lies within its band, and the book label shows the name's start and end.
         const QRect panel = w.titlePanel->geometry();
@@ -1119,6 +1167,345 @@ private slots:
                 label->contentsRect().width());
         if (size.width() < 800) QVERIFY(label->ShownText().contains(QChar(u'…')));
         w.bookLabel->setText(name);
+    }
+
+    // ---- keys ----
+
+    void theGamesKeys() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        // The tool bar's keys press their button, seen for a moment.
+        QTest::keyClick(&w, Qt::Key_F2);
+        QTRY_COMPARE(ToolbarState(w), Playing);
+        QCOMPARE(w.focusWidget(), w.BoardView()); // the cards take the keys at once
+        EndBanner(w);
+        // P and Pause each pause while playing and continue while paused.
+        QTest::keyClick(&w, Qt::Key_P);
+        QCOMPARE(ToolbarState(w), Paused);
+        QCOMPARE(w.statusLine->currentMessage(), QString("已暂停，按 继续 (P) 接着玩"));
+        w.queryEdit->setFocus();
+        QTest::keyClick(&w, Qt::Key_Pause);
+        QCOMPARE(ToolbarState(w), Playing);
+        QCOMPARE(w.focusWidget(), w.BoardView());
+        QTest::keyClick(&w, Qt::Key_Pause);
+        QCOMPARE(ToolbarState(w), Paused);
+        QTest::keyClick(&w, Qt::Key_P);
+        QCOMPARE(ToolbarState(w), Playing);
+        // A "p" typed into the dictionary box is a letter of the word.
+        w.queryEdit->setFocus();
+        QTest::keyClicks(w.queryEdit, "apple");
+        QCOMPARE(w.queryEdit->text(), QString("apple"));
+        QCOMPARE(ToolbarState(w), Playing);
+        // F5 plays the book again from toll gate 1.
+        w.Session().GoToTollGate(2);
+        w.StartGame();
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        QTest::keyClick(&w, Qt::Key_F5);
+        QTRY_COMPARE(w.GameSetup().TollGateIndex, 1);
+        QCOMPARE(ToolbarState(w), Playing);
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    void difficultyKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("difficulty");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << 1 << "容易";
+        QTest::newRow("Ctrl+2") << int(Qt::Key_2) << 2 << "较难";
+        QTest::newRow("Ctrl+3") << int(Qt::Key_3) << 3 << "困难";
+    }
+    void difficultyKeys() {
+        QFETCH(int, key);
+        QFETCH(int, difficulty);
+        QFETCH(QString, caption);
+        Game game;
+        WriteSysInteger("Level", difficulty == 2 ? 3 : 2); // another one first
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(DifficultyToInt(w.Session().Difficulty()), difficulty);
+        QCOMPARE(w.difficultyButton->text(), caption);
+        const int seconds[] = {80, 60, 30};
+        QCOMPARE(w.timeBar->maximum(), seconds[difficulty - 1]);
+        QAction* item = std::array{w.easyAction, w.harderAction, w.hardAction}[std::size_t(difficulty - 1)];
+        QVERIFY(item->isChecked());
+        // The menu shows the key beside the item.
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(key)));
+    }
+
+    void toolTipsNameTheKeys() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QCOMPARE(w.startButton->toolTip(), QString("开始游戏 (F2)"));
+        QCOMPARE(w.restartButton->toolTip(), QString("重新游戏 (F5)"));
+        QCOMPARE(w.pauseButton->toolTip(), QString("暂停 (P)"));
+        QCOMPARE(w.continueButton->toolTip(), QString("继续 (P)"));
+        QCOMPARE(w.difficultyButton->toolTip(), QString("难度 (Ctrl+1/Ctrl+2/Ctrl+3)"));
+        QVERIFY(w.settingsMenu->actions().contains(w.fullScreenAction));
+        QCOMPARE(w.fullScreenAction->shortcut(), QKeySequence(Qt::Key_F11));
+        QVERIFY(w.fullScreenAction->isCheckable());
+    }
+
+    void f11GoesFullScreenAndBack_data() {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("a window of its own size") << false;
+        QTest::newRow("a maximised window") << true;
+    }
+    void f11GoesFullScreenAndBack() {
+        QFETCH(bool, maximised);
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        w.setGeometry(40, 50, 900, 700);
+        if (maximised) w.showMaximized();
+        QCoreApplication::processEvents();
+        const QRect before = w.geometry();
+        QTest::keyClick(&w, Qt::Key_F11);
+        QTRY_VERIFY(w.windowState() & Qt::WindowFullScreen);
+        QVERIFY(w.fullScreenAction->isChecked());
+        QTest::keyClick(&w, Qt::Key_F11);
+        QTRY_VERIFY(!(w.windowState() & Qt::WindowFullScreen));
+        QVERIFY(!w.fullScreenAction->isChecked());
+        QCOMPARE(bool(w.windowState() & Qt::WindowMaximized), maximised);
+        if (!maximised) QTRY_COMPARE(w.geometry(), before);
+        // The menu item does the same.
+        w.fullScreenAction->trigger();
+        QTRY_VERIFY(w.windowState() & Qt::WindowFullScreen);
+        w.fullScreenAction->trigger();
+        QTRY_VERIFY(!(w.windowState() & Qt::WindowFullScreen));
+    }
+
+    // Every card can be read however small the window is made: the game area keeps the board's
+    // smallest size, and the bands, tool bar, menus and status bar fit besides.
+    void theWindowKeepsEveryCardReadable() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.resize(50, 50);
+        QCoreApplication::processEvents();
+        const QSize least = TBoardView::MinimumBoardSize();
+        QVERIFY(least.width() > 0 && least.height() > 0);
+        QVERIFY(w.gameArea->width() >= least.width() && w.gameArea->height() >= least.height());
+        QVERIFY(w.minimumWidth() >= least.width());
+        QVERIFY(w.minimumHeight() >= least.height() + w.dictionaryBand->height() + w.titleBand->height() +
+                                         w.toolBar->height() + w.statusLine->height());
+        QVERIFY(w.rect().contains(QRect(w.gameArea->mapTo(&w, QPoint(0, 0)), w.gameArea->size())));
+        QVERIFY(w.statusLine->geometry().bottom() <= w.rect().bottom());
+    }
+
+    // ---- the status line ----
+
+    void wrongPairsInARowShowInTheStatusLine() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        QVERIFY(!w.statusLine->currentMessage().contains("连错"));
+        const int a = WrongPairs(w, 2);
+        QVERIFY2(w.statusLine->currentMessage().endsWith(" · 连错 2/9"),
+                 qPrintable(w.statusLine->currentMessage()));
+        ClickCard(w, PartnerOf(w, a));
+        QVERIFY(!w.statusLine->currentMessage().contains("连错"));
+        QVERIFY(w.statusLine->currentMessage().contains("第1关"));
+        // The eighth is the last one allowed: the ninth ends the toll gate.
+        WrongPairs(w, 8);
+        QVERIFY(w.statusLine->currentMessage().endsWith(" · 连错 8/9"));
+    }
+
+    // ---- the banner of a new toll gate ----
+
+    void theCountdownWaitsForTheBannerOfANewTollGate() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        for (int i = 0; i < 3; ++i)
+            w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("80秒"));
+        EndBanner(w);
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("79秒"));
+        // Between toll gates.
+        ClearTollGate(w);
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("80秒"));
+        EndBanner(w);
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("79秒"));
+        // The same toll gate again after it failed has no banner.
+        for (int i = 0; i < 80; ++i)
+            w.Session().Tick();
+        messages.Answers = {true};
+        w.Session().Tick();
+        SettleQuestions(w);
+        QCOMPARE(w.timeLabel->text(), QString("80秒"));
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("79秒"));
+    }
+
+    // However the banner ends, the countdown goes on: a banner followed by another, a pause meanwhile.
+    void theBannersHoldIsAlwaysLetGo() {
+        Game game(30);
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        ClearTollGate(w); // toll gate 2's banner while toll gate 1's still shows
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        EndBanner(w);
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("79秒"));
+
+        ClearTollGate(w); // toll gate 3's banner, then a pause before it has gone
+        w.PauseGame();
+        w.ContinueGame();
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("79秒"));
+        EndBanner(w); // the banner ends late: nothing is let go twice
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("78秒"));
+        // A dialog's hold still holds.
+        w.Session().HoldCountdown();
+        EndBanner(w);
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), QString("78秒"));
+        w.Session().ReleaseCountdown();
+    }
+
+    // ---- hearing the words ----
+
+    void listeningAndPhoneticModesAreKept_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("听音模式") << "ListenMode";
+        QTest::newRow("显示音标") << "ShowPhonetic";
+    }
+    void listeningAndPhoneticModesAreKept() {
+        QFETCH(QString, key);
+        const bool listen = key == "ListenMode";
+        Game game;
+        TScriptedMessages messages;
+        const auto item = [&](TMainWindow& w) { return listen ? w.listenModeAction : w.showPhoneticAction; };
+        const auto shown = [&](TMainWindow& w) {
+            return listen ? w.BoardView()->ListeningMode() : w.BoardView()->ShowsPhonetic();
+        };
+        const auto other = [&](TMainWindow& w) {
+            return listen ? w.BoardView()->ShowsPhonetic() : w.BoardView()->ListeningMode();
+        };
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            QVERIFY(w.settingsMenu->actions().contains(item(w)));
+            QVERIFY(item(w)->isCheckable() && !item(w)->isChecked());
+            QVERIFY(!shown(w));
+            item(w)->trigger();
+            QVERIFY(shown(w));
+            QVERIFY(!other(w));
+            QCOMPARE(ReadSysString(key), QString("1"));
+        }
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            QVERIFY(item(w)->isChecked());
+            QVERIFY(shown(w));
+            QVERIFY(!other(w));
+            item(w)->trigger();
+            QVERIFY(!shown(w));
+            QCOMPARE(ReadSysString(key), QString("0"));
+        }
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QVERIFY(!item(w)->isChecked() && !shown(w));
+    }
+
+    // A word the player asks to hear is spoken even with 读音 off; 读音 is for the cleared words.
+    void aWordAskedForIsSpokenEvenWithSpeechOff() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.ToggleSpeech(false);
+        w.StartGame();
+        const int a = FirstLive(w);
+        const QString word = Cards(w)[a].Word.Spelling;
+        ClickCard(w, a);
+        ClickCard(w, PartnerOf(w, a));
+        QVERIFY(w.WordSpeaker()->LastText().isEmpty()); // cleared in silence
+        emit w.BoardView()->speakRequested(word);
+        QCOMPARE(w.WordSpeaker()->LastText(), word);
+        // Before the start and while paused too.
+        w.PauseGame();
+        emit w.BoardView()->speakRequested(QStringLiteral("apple"));
+        QCOMPARE(w.WordSpeaker()->LastText(), QString("apple"));
+    }
+
+    // ---- the boards dealt ----
+
+    // Each start deals other boards unless the configuration fixes the seed: a teacher's LayoutSeed
+    // gives the whole class the same boards, and 0 the boards the game has always dealt first.
+    void theFirstBoardFollowsTheStartSeed_data() {
+        QTest::addColumn<QString>("stored"); // LayoutSeed; null for none
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<bool>("usual"); // the board the game has always dealt first
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no seed: the clock") << QString() << false << false << "";
+        QTest::newRow("an empty seed: the clock") << "" << false << false << "";
+        QTest::newRow("seed 0") << "0" << true << true << "";
+        QTest::newRow("seed 12345") << "12345" << true << false << "";
+        QTest::newRow("not a seed: the clock") << "abc" << false << false << "LayoutSeed=abc";
+        QTest::newRow("beyond 32 bits: the clock")
+            << "4294967296" << false << false << "LayoutSeed=4294967296";
+    }
+    void theFirstBoardFollowsTheStartSeed() {
+        QFETCH(QString, stored);
+        QFETCH(bool, same);
+        QFETCH(bool, usual);
+        QFETCH(QString, said);
+        Game game;
+        if (!stored.isNull()) WriteSysString("LayoutSeed", stored);
+        // Two starts, a second apart.
+        const QDateTime first(QDate(2024, 9, 2), QTime(8, 0, 0));
+        QStringList boards;
+        for (const QDateTime& now : {first, first.addSecs(1)}) {
+            TScriptedMessages messages;
+            const QString problem = SeedLayouts(ClockSeed(now));
+            TMainWindow w(game.Store.Db);
+            w.AddStartUpProblem(problem);
+            Show(w);
+            boards << BoardText(w);
+            if (said.isEmpty()) {
+                for (int i = 0; i < 20; ++i)
+                    QCoreApplication::processEvents();
+                QVERIFY(messages.Shown.isEmpty());
+            } else {
+                QTRY_COMPARE(messages.Shown.size(), 1);
+                QVERIFY2(messages.Shown[0].Text.contains(said), qPrintable(messages.Shown[0].Text));
+            }
+        }
+        QCOMPARE(boards[0] == boards[1], same);
+        if (!usual) return;
+        // The first layout the board's rules pin for seed 0, with this book's words.
+        TWordInfos words;
+        QVERIFY(LoadGateWords(game.Store.Db, game.Table, 1, 10, words));
+        QStringList expected =
+            QString("w10 w3 释义7 w2 释义8 w5 w8 释义4 释义5 释义3 w6 释义6 w7 w4 w9 释义10 "
+                    "释义1 释义2 释义9 w1")
+                .split(' ');
+        for (QString& cell : expected) {
+            const bool meaning = cell.startsWith(QString("释义"));
+            const auto& word = words[std::size_t(cell.mid(meaning ? 2 : 1).toInt() - 1)];
+            cell = meaning ? word.Meaning : word.Spelling;
+        }
+        QCOMPARE(boards[0], expected.join(' '));
     }
 };
 
