@@ -45,6 +45,9 @@ QString Text(bool on) {
 QString Text(std::int32_t value) {
     return QString::number(value);
 }
+QString Text(std::optional<std::uint32_t> seed) {
+    return seed ? QString::number(*seed) : QStringLiteral("clock");
+}
 
 const std::vector<TKeyAccessor>& KeyAccessors() {
     static const std::vector<TKeyAccessor> keys = {
@@ -74,6 +77,11 @@ const std::vector<TKeyAccessor>& KeyAccessors() {
          "0"},
         {"PlaySound", [] { return Text(ReadSpeakWords()); }, "off", "2", "off", [] { WriteSpeakWords(true); },
          "1"},
+        {"ListenMode", [] { return Text(ReadListenMode()); }, "off", "1", "on", [] { WriteListenMode(true); },
+         "1"},
+        {"ShowPhonetic", [] { return Text(ReadShowPhonetic()); }, "off", "2", "off",
+         [] { WriteShowPhonetic(true); }, "1"},
+        {"LayoutSeed", [] { return Text(ReadLayoutSeed()); }, "clock", "12345", "12345", {}, ""},
         {"LevelInterval1", [] { return Text(ReadLevelInterval(TDifficulty::Easy)); }, "0", "80", "80",
          [] { WriteLevelInterval(TDifficulty::Easy, 90); }, "90"},
         {"LevelInterval2", [] { return Text(ReadLevelInterval(TDifficulty::Harder)); }, "0", "60", "60",
@@ -370,6 +378,59 @@ private slots:
         k.Write();
         QCOMPARE(ReadRaw(app.ConfigPath()), ToGbk("[system]\r\n" + key + "=" + k.Written + "\r\n"));
         QCOMPARE(ReadSysString(key), k.Written);
+    }
+
+    // A seed the configuration fixes for the boards; what is not a seed leaves them to the clock and says so.
+    void layoutSeeds_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read"); // "clock" for none
+        QTest::addColumn<bool>("said");
+        QTest::newRow("empty") << ""
+                               << "clock" << false;
+        QTest::newRow("blanks") << "  "
+                                << "clock" << false;
+        QTest::newRow("zero") << "0"
+                              << "0" << false;
+        QTest::newRow("a teacher's seed") << "12345"
+                                          << "12345" << false;
+        QTest::newRow("blanks around") << " 42 "
+                                       << "42" << false;
+        QTest::newRow("the largest") << "4294967295"
+                                     << "4294967295" << false;
+        QTest::newRow("hexadecimal $") << "$FFFFFFFF"
+                                       << "4294967295" << false;
+        QTest::newRow("hexadecimal 0x") << "0x10"
+                                        << "16" << false;
+        QTest::newRow("a word") << "abc"
+                                << "clock" << true;
+        QTest::newRow("one beyond 32 bits") << "4294967296"
+                                            << "clock" << true;
+        QTest::newRow("far beyond") << "99999999999999999999999"
+                                    << "clock" << true;
+        QTest::newRow("negative") << "-1"
+                                  << "clock" << true;
+        QTest::newRow("a plus sign") << "+5"
+                                     << "clock" << true;
+        QTest::newRow("two numbers") << "1 2"
+                                     << "clock" << true;
+        QTest::newRow("a fraction") << "1.5"
+                                    << "clock" << true;
+        QTest::newRow("hexadecimal without digits") << "0x"
+                                                    << "clock" << true;
+        QTest::newRow("full-width digits") << "１２"
+                                           << "clock" << true;
+    }
+    void layoutSeeds() {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QFETCH(bool, said);
+        TTempAppFolder app;
+        WriteSysString("LayoutSeed", stored);
+        QString problem;
+        QCOMPARE(Text(ReadLayoutSeed(&problem)), read);
+        QCOMPARE(!problem.isEmpty(), said);
+        if (said) QVERIFY2(problem.contains("LayoutSeed=" + stored.trimmed()), qPrintable(problem));
+        QCOMPARE(Text(ReadLayoutSeed()), read); // without a place for the problem
     }
 
     void storedDifficulties_data() {
