@@ -63,8 +63,18 @@ struct Game {
     }
 };
 
-// Clicks a card with the mouse: the pointer moves onto it, then a button is released there.
+// Ends the banner of a new toll gate as the player does, with a key; the board then says it has gone.
+void EndBanner(TMainWindow& w) {
+    if (w.BoardView()->BannerShown())
+        QTest::keyClick(w.BoardView(), Qt::Key_Escape);
+    else
+        emit w.BoardView()->bannerFinished();
+}
+
+// Clicks a card with the mouse: the pointer moves onto it, then a button is released there. A banner
+// over the board is ended first, as it would take the click.
 void ClickCard(TMainWindow& w, int i) {
+    if (w.BoardView()->BannerShown()) EndBanner(w);
     const QPoint p = w.BoardView()->CellRect(i).center();
     QTest::mouseMove(w.BoardView(), p);
     QTest::mouseClick(w.BoardView(), Qt::LeftButton, {}, p);
@@ -135,11 +145,6 @@ void ShowActive(TMainWindow& w) {
     Show(w);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
-// The banner of a new toll gate has gone, as the board says when it ends.
-void EndBanner(TMainWindow& w) {
-    emit w.BoardView()->bannerFinished();
 }
 
 // One card chosen, then a card of another word `n` times; the first card stays chosen.
