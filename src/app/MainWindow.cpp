@@ -57,6 +57,7 @@ namespace {
 
 // The width of the title row on a wide window.
 constexpr int TitlePanelWidth = 690;
+constexpr int MinimumTitleWidth = 560;
 
 QToolButton* ToolButton(QToolBar* bar, const char* name, const char* caption) {
     auto* button = new QToolButton(bar);
@@ -283,7 +284,11 @@ void TMainWindow::CreateBands() {
     timeBar = new QProgressBar(titlePanel);
     timeBar->setObjectName(QStringLiteral("timeBar"));
     timeBar->setTextVisible(false);
-    timeBar->setFixedSize(150, 16);
+    // The bar gives way first when the window is narrow, so that the book's name keeps some room.
+    timeBar->setFixedHeight(16);
+    timeBar->setMinimumWidth(60);
+    timeBar->setMaximumWidth(150);
+    timeBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     timeLabel = new QLabel(titlePanel);
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
     timeLabel->setStyleSheet(QStringLiteral("color: red"));
@@ -317,7 +322,9 @@ void TMainWindow::CreateBands() {
     backgroundPicture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
     // The window cannot become so small that a card could no longer be read: the bands, the tool bar,
     // the menus and the status bar come on top of this through the window's layout.
-    gameArea->setMinimumSize(TBoardView::MinimumBoardSize());
+    // The title row needs a little more width than the smallest board to show a book's name.
+    gameArea->setMinimumSize(std::max(TBoardView::MinimumBoardSize().width(), MinimumTitleWidth),
+                             TBoardView::MinimumBoardSize().height());
     column->addWidget(gameArea, 1);
 
     setCentralWidget(central);

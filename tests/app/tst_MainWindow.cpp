@@ -1166,7 +1166,7 @@ private slots:
         QVERIFY(panel.width() <= 690);
         const auto* label = static_cast<const TElidedLabel*>(w.bookLabel);
         QVERIFY(label->geometry().right() < panel.width());
-        QVERIFY(label->ShownText().startsWith(QStringLiteral("一本")));
+        QVERIFY2(label->ShownText().startsWith(QStringLiteral("一本")), qPrintable(label->ShownText() + " " + QString::number(label->width()) + " " + QString::number(w.width())));
         QVERIFY(label->ShownText().endsWith(QStringLiteral("-顺序")));
         QVERIFY(w.bookLabel->fontMetrics().horizontalAdvance(label->ShownText()) <=
                 label->contentsRect().width());
