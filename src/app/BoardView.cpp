@@ -30,6 +30,18 @@ QImage LoadCardPicture(const char* name) {
     return image;
 }
 
+// A cleared cell lets the background show through: its tile is drawn at this opacity.
+constexpr double ClearedTileOpacity = 0.35;
+
+QImage Translucent(const QImage& picture, double opacity) {
+    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(opacity);
+    painter.drawImage(0, 0, picture);
+    return faded;
+}
+
 const QColor TextColourIdle(0, 0, 0);
 const QColor TextColourSelected(170, 0, 0);
 constexpr int FontPoints = 12;
@@ -88,7 +100,7 @@ TBoardView::TBoardView(TGameSession& session, QWidget* parent)
     : QWidget(parent), FSession(session), FHoveredPicture(LoadCardPicture("MoveBmp")),
       FSelectedPicture(LoadCardPicture("SelectedBmp")), FIdlePicture(LoadCardPicture("NoneBmp")),
       FSelectedHoveredPicture(LoadCardPicture("MoveSelectedBmp")),
-      FEmptyPicture(LoadCardPicture("NoneNoneBmp")) {
+      FEmptyPicture(Translucent(LoadCardPicture("NoneNoneBmp"), ClearedTileOpacity)) {
     InstallBoardAccessibility();
     setAccessibleName(QStringLiteral("单词卡片"));
     setMouseTracking(true);
@@ -223,7 +235,11 @@ void TBoardView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::RightButton) Speak(CardIndexAt(p.x(), p.y()));
+    // The right button asks to hear the card; it never chooses it, so it cannot make a wrong pair.
+    if (event->button() == Qt::RightButton) {
+        Speak(CardIndexAt(p.x(), p.y()));
+        return;
+    }
     ClickAt(p.x(), p.y());
 }
 

@@ -150,14 +150,27 @@ private slots:
             QCOMPARE(image.pixel(cell.left() + 5, cell.top() + 48), picture.pixel(5, 48));
             QCOMPARE(image.pixel(cell.left(), cell.top()), Backdrop);
         }
-        // Filler cells are the flat tile, opaque to the corner.
+        // Filler cells are the flat tile, translucent to the corner: the background shows through it,
+        // tinted by the tile.
         int filler = -1;
         for (int i = 0; i < 20 && filler < 0; ++i)
             if (board.Cards()[i].IsCleared()) filler = i;
         const QRect tile = board.View.CellRect(filler);
         const QRgb tileColour = CardPicture("NoneNoneBmp").pixel(64, 48);
-        QCOMPARE(image.pixel(tile.left() + 64, tile.top() + 48), tileColour);
-        QVERIFY(image.pixel(tile.left(), tile.top()) != Backdrop);
+        for (const QPoint at : {QPoint(tile.left() + 64, tile.top() + 48), tile.topLeft()}) {
+            const QRgb seen = image.pixel(at);
+            QVERIFY(seen != Backdrop && seen != tileColour);
+            // Between the backdrop and the tile in every channel, nearer the backdrop.
+            for (const int shift : {16, 8, 0}) {
+                const auto channel = [shift](QRgb colour) { return int(colour >> shift) & 0xFF; };
+                const int low = std::min(channel(Backdrop), channel(tileColour));
+                const int high = std::max(channel(Backdrop), channel(tileColour));
+                QVERIFY2(channel(seen) >= low - 1 && channel(seen) <= high + 1,
+                         qPrintable(QString::number(seen, 16)));
+            }
+            QVERIFY(std::abs(qRed(seen) - qRed(Backdrop)) < std::abs(qRed(seen) - qRed(tileColour)) ||
+                    qRed(Backdrop) == qRed(tileColour));
+        }
 
         // Selected and under the pointer.
         HoverOver(board, selected);
@@ -311,8 +324,9 @@ private slots:
         ClickOn(board, b);
         QVERIFY(board.Cards()[a].IsCleared());
         const QImage image = Render(board);
-        const QRgb tile = CardPicture("NoneNoneBmp").pixel(64, 48);
         const QRect cell = board.View.CellRect(a);
+        // The translucent tile over the backdrop: one colour everywhere, no text.
+        const QRgb tile = image.pixel(cell.center());
         for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
             for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
                 if (image.pixel(x, y) != tile) QFAIL(qPrintable(QString("ink at %1,%2").arg(x).arg(y)));

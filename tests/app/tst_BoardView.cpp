@@ -145,7 +145,9 @@ private slots:
         QTest::mouseMove(&view, QPoint(1, 1)); // the pointer moves away and back
         QTest::mouseMove(&view, centre);
         QTRY_COMPARE(game.Session.Board().Cards()[3].State, TCardState::Hovered);
-        QTest::mouseClick(&view, Qt::RightButton, {}, centre); // any button chooses
+        QTest::mouseClick(&view, Qt::RightButton, {}, centre); // the right button only asks to hear it
+        QVERIFY(game.Session.Board().SelectedIndex() < 0);
+        QTest::mouseClick(&view, Qt::MiddleButton, {}, centre); // any other button chooses
         QCOMPARE(game.Session.Board().SelectedIndex(), 3);
         QCOMPARE(idle.size(), 1);
     }
@@ -316,7 +318,7 @@ private slots:
                 QTest::mouseClick(&view, Qt::RightButton, {}, view.CellRect(card).center());
                 QCOMPARE(heard.size(), 1);
                 QCOMPARE(heard.at(0).at(0).toString(), spelling);
-                game.Session.Deselect();
+                QVERIFY(game.Session.Board().SelectedIndex() < 0); // heard, not chosen
             }
         }
         heard.clear();
