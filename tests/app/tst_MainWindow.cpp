@@ -677,6 +677,45 @@ private slots:
         QCOMPARE(ReadSysInteger("TollGateIndex"), 1);
     }
 
+    // A whole toll gate with the keyboard alone: F2 starts and gives the board the keys, any key ends the
+    // banner, the arrows walk the focus ring to each card and Space chooses it.
+    void aTollGateIsPlayedWithTheKeyboardAlone() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.activateWindow();
+        QTest::keyClick(&w, Qt::Key_F2);
+        QTRY_COMPARE(w.Session().State(), TGameState::Playing);
+        QTRY_VERIFY(w.BoardView()->hasFocus());
+        QWidget* keys = QApplication::focusWidget();
+        QCOMPARE(keys, static_cast<QWidget*>(w.BoardView()));
+        if (w.BoardView()->BannerShown()) QTest::keyClick(keys, Qt::Key_Space); // only ends the banner
+        QVERIFY(!w.BoardView()->BannerShown());
+        QCOMPARE(w.BoardView()->FocusIndex(), 0);
+        const auto walkTo = [&](int card) {
+            const int cols = w.Session().Board().ColCount();
+            while (w.BoardView()->FocusIndex() % cols < card % cols) QTest::keyClick(keys, Qt::Key_Right);
+            while (w.BoardView()->FocusIndex() % cols > card % cols) QTest::keyClick(keys, Qt::Key_Left);
+            while (w.BoardView()->FocusIndex() / cols < card / cols) QTest::keyClick(keys, Qt::Key_Down);
+            while (w.BoardView()->FocusIndex() / cols > card / cols) QTest::keyClick(keys, Qt::Key_Up);
+            QCOMPARE(w.BoardView()->FocusIndex(), card);
+        };
+        for (int pair = 0; pair < 10; ++pair) {
+            const int a = FirstLive(w);
+            const int b = PartnerOf(w, a);
+            walkTo(a);
+            QTest::keyClick(keys, Qt::Key_Space);
+            walkTo(b);
+            QTest::keyClick(keys, pair % 2 ? Qt::Key_Return : Qt::Key_Space);
+            if (pair < 9) QVERIFY(Cards(w)[a].IsCleared() && Cards(w)[b].IsCleared());
+        }
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        QCOMPARE(w.Session().Score(), 1000);
+        QCOMPARE(w.BoardView()->FocusIndex(), 0); // the ring starts again on the new toll gate
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
     void speechSwitchIsStored() {
         Game game;
         TScriptedMessages messages;
