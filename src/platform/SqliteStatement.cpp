@@ -1,6 +1,7 @@
 #include "platform/SqliteStatement.h"
 
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -31,18 +32,53 @@ TSqliteStatement::~TSqliteStatement() {
 
 bool TSqliteStatement::Run(std::initializer_list<QStringView> texts) {
     if (!FStatement) return false;
+    ForgetBindingsBeyond(texts.size());
+    // All texts in one buffer (at most three bytes of UTF-8 for a UTF-16 unit), bound in place.
+    qsizetype capacity = 0;
+    for (const QStringView text : texts)
+        capacity += 3 * text.size();
+    if (FUtf8.size() < capacity) FUtf8.resize(capacity);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char* const begin = FUtf8.data();
+    char* end = begin;
     int index = 1;
-    static const char16_t empty = 0;
     for (const QStringView text : texts) {
-        const void* data =
-            text.isNull() ? static_cast<const void*>(&empty) : static_cast<const void*>(text.utf16());
-        sqlite3_bind_text16(FStatement, index++, data, int(text.size() * 2), SQLITE_TRANSIENT);
+        char* const start = end;
+        end = encoder.appendToBuffer(end, text);
+        sqlite3_bind_text(FStatement, index++, start == end ? "" : start, int(end - start), SQLITE_STATIC);
     }
+    return Step();
+}
+
+bool TSqliteStatement::RunUtf8(std::initializer_list<QByteArrayView> texts) {
+    if (!FStatement) return false;
+    ForgetBindingsBeyond(texts.size());
+    int index = 1;
+    for (const QByteArrayView text : texts)
+        sqlite3_bind_text(FStatement, index++, text.isEmpty() ? "" : text.data(), int(text.size()),
+                          SQLITE_STATIC);
+    return Step();
+}
+
+bool TSqliteStatement::RunIntegers(std::initializer_list<std::int64_t> values) {
+    if (!FStatement) return false;
+    ForgetBindingsBeyond(values.size());
+    int index = 1;
+    for (const std::int64_t value : values)
+        sqlite3_bind_int64(FStatement, index++, value);
+    return Step();
+}
+
+void TSqliteStatement::ForgetBindingsBeyond(std::size_t count) {
+    // A parameter left out of a run is NULL, never a value bound for an earlier run.
+    if (count < std::size_t(sqlite3_bind_parameter_count(FStatement))) sqlite3_clear_bindings(FStatement);
+}
+
+bool TSqliteStatement::Step() {
     const int rc = sqlite3_step(FStatement);
     const bool done = rc == SQLITE_DONE || rc == SQLITE_ROW;
     if (!done) KeepError();
     sqlite3_reset(FStatement);
-    sqlite3_clear_bindings(FStatement);
     return done;
 }
 

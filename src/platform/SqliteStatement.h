@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <initializer_list>
 
 struct sqlite3;
@@ -27,17 +30,27 @@ public:
     // once and makes it ready for the next run. False when it could not run (a check failed, a table is
     // missing); LastError() says why.
     bool Run(std::initializer_list<QStringView> texts);
+    // The same with texts already in UTF-8, bound as they are (SQLite stores UTF-8, so nothing is
+    // converted); the bytes need only last until the call returns.
+    bool RunUtf8(std::initializer_list<QByteArrayView> texts);
+    // The same with whole numbers.
+    bool RunIntegers(std::initializer_list<std::int64_t> values);
     QString LastError() const { return FLastError; }
     // SQLite's primary result code of the last failure (0 when none).
     int LastCode() const { return FLastCode; }
 
 private:
+    // Runs the bound statement once and makes it ready for the next run. Every run binds every
+    // parameter again, so the bindings are not cleared.
+    bool Step();
+    void ForgetBindingsBeyond(std::size_t count);
     void KeepError();
 
     sqlite3* FConnection = nullptr;
     sqlite3_stmt* FStatement = nullptr;
     QString FLastError;
     int FLastCode = 0;
+    QByteArray FUtf8; // the texts of Run in UTF-8, kept between runs so it is not allocated each time
 };
 
 // What an SQLite result code (primary or extended) says about the storage behind the database: a full

@@ -11,18 +11,18 @@
 #include "store/WordCipher.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <numeric>
+#include <optional>
 
-// The text of a word file (see ReadWordFile); badLines (when given) gets the numbers of the lines
-// holding bytes that are not text in the file's encoding.
-static bool DecodeWordFile(const QString& fileName, QString& text, QString* error,
-                           std::vector<qint64>* badLines = nullptr);
 // The text of a word file's bytes, as ReadWordFile takes them; false when they are not text.
 static bool DecodeWordBytes(const QByteArray& bytes, QString& text, std::vector<qint64>* badLines = nullptr);
 
@@ -55,7 +55,7 @@ public:
         if (!FStatement.IsValid()) throw TAppError(FStatement.LastError());
     }
 
-    bool Insert(const QString& spelling, const QString& pronunciation, const QString& meaning) {
+    bool Insert(QStringView spelling, QStringView pronunciation, QStringView meaning) {
         return FStatement.Run({spelling, pronunciation, meaning});
     }
     bool Insert(const TWordInfo& word) { return Insert(word.Spelling, word.Pronunciation, word.Meaning); }
@@ -80,7 +80,7 @@ public:
         : FOnFailure(std::move(onFailure)), FSingle(db, table) {}
 
     // Stores a row; false when a failure stopped the work.
-    bool Add(qint64 number, const QString& spelling, const QString& pronunciation, const QString& meaning) {
+    bool Add(qint64 number, QStringView spelling, QStringView pronunciation, QStringView meaning) {
         if (FSingle.Insert(spelling, pronunciation, meaning)) {
             ++Stored;
             return true;
@@ -104,6 +104,34 @@ bool IsBlank(QStringView text) {
     return true;
 }
 
+// True when the text holds a digit or "=", which ConvertPhonetic changes.
+bool HasPhoneticCodes(QStringView text) {
+    for (QChar c : text)
+        if ((c >= u'0' && c <= u'9') || c == u'=') return true;
+    return false;
+}
+
+// The pieces of a line of an import file (see SplitWordLine), the pronunciation as written.
+struct TLineParts {
+    QStringView Spelling;
+    QStringView Pronunciation;
+    QStringView Meaning;
+};
+
+TLineParts SplitLineParts(QStringView line) {
+    const qsizetype open = line.indexOf(u'[');
+    const qsizetype close = line.indexOf(u']');
+    TLineParts parts;
+    if (open >= 0) parts.Spelling = line.first(open);
+    if (close < 0) {
+        parts.Meaning = line;
+    } else {
+        if (open >= 0 && open < close) parts.Pronunciation = line.sliced(open + 1, close - open - 1);
+        parts.Meaning = line.sliced(close + 1);
+    }
+    return parts;
+}
+
 // Takes a line and stores it, enciphered when asked.
 bool StoreWordLine(TWordInserter& inserter, const QString& line, bool encrypt) {
     TWordInfo word;
@@ -112,22 +140,6 @@ bool StoreWordLine(TWordInserter& inserter, const QString& line, bool encrypt) {
         return inserter.Insert(EncodeWordText(word.Spelling), EncodeWordText(word.Pronunciation),
                                EncodeWordText(word.Meaning));
     return inserter.Insert(word);
-}
-
-// Calls f with every line of the text (without its line end) until f answers false; lines end in
-// CR LF, LF or CR, and a line end at the very end opens no further line. False when f stopped.
-template <class F> bool ForEachLine(QStringView text, F f) {
-    const char16_t* chars = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = chars[i];
-        if (u != '\r' && u != '\n') continue;
-        if (!f(text.sliced(start, i - start))) return false;
-        if (u == '\r' && i + 1 < size && chars[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    return start >= size || f(text.sliced(start));
 }
 
 void Report(const TProgressProc& progress, qint64 position, qint64 maximum) {
@@ -157,18 +169,18 @@ bool TableNamedByBook(TDataInterface& db, const QString& table, const QString& e
 }
 
 // What a scan of a file's bytes as UTF-8 found: well-formed sequences beyond ASCII, bytes that are
-// not UTF-8, and the lines (numbered as ForEachLine counts them) holding such bytes.
+// not UTF-8, and the lines (numbered from 1; lines end in CR LF, LF or CR) holding such bytes.
 struct TUtf8Evidence {
     qint64 Valid = 0;
     qint64 Invalid = 0;
     std::vector<qint64> BadLines;
 };
 
-TUtf8Evidence ScanUtf8(QByteArrayView bytes) {
-    TUtf8Evidence evidence;
+// Scans bytes that go on from line `line` and adds what it finds to the evidence; `line` is then the
+// number of the line the bytes end in. Bytes cut after a line end scan as they do in one piece.
+void ScanUtf8(QByteArrayView bytes, TUtf8Evidence& evidence, qint64& line) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    qint64 line = 1;
     const auto in = [&](qsizetype i, unsigned lo, unsigned hi) { return i < n && b[i] >= lo && b[i] <= hi; };
     for (qsizetype i = 0; i < n;) {
         const unsigned c = b[i];
@@ -199,8 +211,329 @@ TUtf8Evidence ScanUtf8(QByteArrayView bytes) {
             ++i;
         }
     }
+}
+
+TUtf8Evidence ScanUtf8(QByteArrayView bytes) {
+    TUtf8Evidence evidence;
+    qint64 line = 1;
+    ScanUtf8(bytes, evidence, line);
     return evidence;
 }
+
+// ---- reading a word file ------------------------------------------------------------------------
+
+// A word file is read in pieces of about this size, so reading takes the same memory whatever the size
+// of the file (a line longer than a piece makes its piece longer).
+constexpr qsizetype WordFileChunk = 64 * 1024;
+
+enum class TWordEncoding {
+    Utf8Marked, // UTF-8 after a byte-order mark
+    Utf16LE,    // UTF-16 after its byte-order mark
+    Utf16BE,
+    Utf8,        // UTF-8 without a mark
+    Utf8Damaged, // UTF-8 without a mark, with a few lines of bytes that are not UTF-8
+    Gbk,
+};
+
+bool IsUtf16(TWordEncoding encoding) {
+    return encoding == TWordEncoding::Utf16LE || encoding == TWordEncoding::Utf16BE;
+}
+
+// Where a piece of the first `size` bytes may end so that it decodes as it does within the whole file;
+// 0 when it may not end in them. UTF-8 and GBK pieces end after a line end, never between the CR and
+// the LF of one (no character of theirs holds the bytes of CR or LF); UTF-16 pieces after a whole unit
+// that does not begin a surrogate pair.
+qsizetype PieceEnd(const char* bytes, qsizetype size, TWordEncoding encoding) {
+    if (IsUtf16(encoding)) {
+        qsizetype end = size & ~qsizetype(1);
+        if (end >= 2) {
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+            const unsigned high = encoding == TWordEncoding::Utf16LE ? b[end - 1] : b[end - 2];
+            if (high >= 0xD8 && high <= 0xDB) end -= 2;
+        }
+        return end;
+    }
+    for (qsizetype i = size; i > 0; --i) {
+        const char c = bytes[i - 1];
+        // A CR is a whole line end only when the byte after it is known (and is not LF, found first).
+        if (c == '\n' || (c == '\r' && i < size)) return i;
+    }
+    return 0;
+}
+
+// Cuts decoded text into lines, the text coming in pieces: lines end in CR LF, LF or CR, a line end at
+// the very end opens no further line, and a line may span pieces, as may the CR LF that ends it.
+class TLineSplitter {
+public:
+    // Calls f with every line that ends in the piece; false when f answered false.
+    template <class F> bool Feed(QStringView text, F&& f) {
+        const char16_t* chars = text.utf16();
+        const qsizetype size = text.size();
+        qsizetype start = 0;
+        if (FAfterCr && size > 0) {
+            if (chars[0] == '\n') start = 1;
+            FAfterCr = false;
+        }
+        for (qsizetype i = start; i < size; ++i) {
+            const char16_t u = chars[i];
+            if (u != '\r' && u != '\n') continue;
+            bool go;
+            if (FCarry.isEmpty()) {
+                go = f(text.sliced(start, i - start));
+            } else {
+                FCarry.append(text.sliced(start, i - start));
+                go = f(QStringView(FCarry));
+                FCarry.resize(0);
+            }
+            if (!go) return false;
+            if (u == '\r') {
+                if (i + 1 == size)
+                    FAfterCr = true;
+                else if (chars[i + 1] == '\n')
+                    ++i;
+            }
+            start = i + 1;
+        }
+        if (start < size) FCarry.append(text.sliced(start));
+        return true;
+    }
+    // Calls f with the last line when no line end closed it.
+    template <class F> bool Finish(F&& f) {
+        if (FCarry.isEmpty()) return true;
+        const bool go = f(QStringView(FCarry));
+        FCarry.resize(0);
+        return go;
+    }
+
+private:
+    QString FCarry;
+    bool FAfterCr = false;
+};
+
+// What a pass over the decoded text found.
+struct TTextCensus {
+    bool Utf8Error = false;  // bytes that are not UTF-8 (for a file read as UTF-8)
+    bool HasNul = false;     // a NUL character
+    qint64 Controls = 0;     // control characters that text does not hold
+    qint64 Replacements = 0; // U+FFFD, the character of bytes that decode to nothing
+    qint64 Size = 0;         // UTF-16 units
+    qint64 Lines = 0;
+    bool AnyText = false; // a line that is not blank
+
+    // Binary files (pictures, programs, documents) hold NULs, or many control characters and bytes
+    // that decode to nothing. In UTF-8 with damaged lines those bytes are the damaged lines' own.
+    bool IsText(bool damagedUtf8) const {
+        if (HasNul) return false;
+        const qint64 strange = Controls + (damagedUtf8 ? 0 : Replacements);
+        return strange == 0 || strange * 100 <= Size;
+    }
+};
+
+// Reads a word file (see ReadWordFile) in pieces: Open judges it (its encoding, whether it is text,
+// how many lines it has) in passes that keep no text, ForEachLine then gives its lines.
+class TWordFileReader {
+public:
+    // False with the message for the player when the file cannot be read or is not text.
+    bool Open(const QString& fileName, QString* error) {
+        auto fail = [&](const QString& text) {
+            if (error) *error = text;
+            return false;
+        };
+        FName = fileName;
+        const QFileInfo info(fileName);
+        if (info.isDir())
+            return fail(
+                QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
+        if (!info.exists()) return fail(QStringLiteral("文件“%1”不存在").arg(NativePath(fileName)));
+        if (!info.isFile())
+            return fail(QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件")
+                            .arg(NativePath(fileName)));
+        FFile.setFileName(fileName);
+        if (!FFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(ReadFailure());
+        if (FFile.size() > MaxWordFileSize)
+            return fail(QStringLiteral("文件“%1”太大，不是词库文件").arg(NativePath(fileName)));
+
+        char head[3] = {};
+        const qint64 got = FFile.read(head, 3);
+        if (got < 0) return fail(ReadFailure());
+        const QByteArrayView start(head, got);
+        if (start.startsWith("\xEF\xBB\xBF")) {
+            FEncoding = TWordEncoding::Utf8Marked;
+            FStart = 3;
+        } else if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF")) {
+            FEncoding = start.startsWith("\xFF\xFE") ? TWordEncoding::Utf16LE : TWordEncoding::Utf16BE;
+            FStart = 2;
+        } else {
+            FEncoding = TWordEncoding::Utf8;
+            FStart = 0;
+        }
+
+        TTextCensus census;
+        if (!Survey(census)) return fail(ReadFailure());
+        if (FEncoding == TWordEncoding::Utf8 && census.Utf8Error) {
+            // Decided on the evidence: GBK text forms few well-formed UTF-8 sequences (about one for
+            // every four bytes that are not UTF-8), so a file that is mostly well-formed UTF-8 is
+            // UTF-8 with a few damaged lines, which are reported by number.
+            TUtf8Evidence evidence;
+            qint64 line = 1;
+            if (!ForEachPiece([&](QByteArrayView bytes) {
+                    ScanUtf8(bytes, evidence, line);
+                    evidence.BadLines.clear(); // only the counts decide
+                    return true;
+                }))
+                return fail(ReadFailure());
+            if (evidence.Valid >= 4 * evidence.Invalid) {
+                FEncoding = TWordEncoding::Utf8Damaged;
+            } else {
+                FEncoding = TWordEncoding::Gbk;
+                census = TTextCensus();
+                if (!Survey(census)) return fail(ReadFailure());
+            }
+        }
+        if (!census.IsText(FEncoding == TWordEncoding::Utf8Damaged))
+            return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
+        LineCount = census.Lines;
+        AnyText = census.AnyText;
+        return true;
+    }
+
+    // Calls f(number, line, damaged) for every line in order (numbered from 1; damaged: the line holds
+    // bytes that are not text) until f answers false. False when f stopped or the file could no longer
+    // be read (ReadError() then says so).
+    template <class F> bool ForEachLine(F&& f) {
+        FReadFailed = false;
+        std::deque<qint64> badLines;
+        TUtf8Evidence evidence;
+        qint64 scanLine = 1;
+        qint64 number = 0;
+        const auto line = [&](QStringView text) {
+            ++number;
+            bool damaged = false;
+            while (!badLines.empty() && badLines.front() <= number) {
+                damaged = damaged || badLines.front() == number;
+                badLines.pop_front();
+            }
+            return f(number, text, damaged);
+        };
+        TLineSplitter splitter;
+        bool stopped = false;
+        const bool read = ForEachDecodedPiece([&](QByteArrayView bytes, QStringView text) {
+            if (FEncoding == TWordEncoding::Utf8Damaged) {
+                ScanUtf8(bytes, evidence, scanLine);
+                badLines.insert(badLines.end(), evidence.BadLines.begin(), evidence.BadLines.end());
+                evidence.BadLines.clear();
+            }
+            stopped = !splitter.Feed(text, line);
+            return !stopped;
+        });
+        if (!read) {
+            if (!stopped) FReadFailed = true;
+            return false;
+        }
+        return splitter.Finish(line);
+    }
+
+    qint64 LineCount = 0;
+    bool AnyText = false;
+    bool ReadFailed() const { return FReadFailed; }
+    QString ReadFailure() const {
+        return QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(FName), FFile.errorString());
+    }
+
+private:
+    // Calls f with the file's bytes after the byte-order mark, in pieces that end where PieceEnd allows;
+    // false when f answered false or the file could not be read.
+    template <class F> bool ForEachPiece(F&& f) {
+        if (!FFile.seek(FStart)) return false;
+        QByteArray buffer;
+        qsizetype used = 0;
+        bool atEnd = false;
+        while (!(atEnd && used == 0)) {
+            if (!atEnd) {
+                if (buffer.size() < used + WordFileChunk) buffer.resize(used + WordFileChunk);
+                const qint64 got = FFile.read(buffer.data() + used, WordFileChunk);
+                if (got < 0) return false;
+                atEnd = got == 0;
+                used += qsizetype(got);
+            }
+            const qsizetype end = atEnd ? used : PieceEnd(buffer.constData(), used, FEncoding);
+            if (end == 0) continue;
+            if (!f(QByteArrayView(buffer.constData(), end))) return false;
+            std::memmove(buffer.data(), buffer.constData() + end, std::size_t(used - end));
+            used -= end;
+        }
+        return true;
+    }
+
+    // Calls f(bytes, text) with every piece and its text. A byte-order mark that begins the text is no
+    // part of it (UTF-16 decoding takes one more mark after the file's, as it always did).
+    template <class F> bool ForEachDecodedPiece(F&& f) {
+        using Flag = QStringConverter::Flag;
+        QString text;
+        bool first = true;
+        return ForEachPiece([&](QByteArrayView bytes) {
+            std::optional<QStringDecoder> decoder;
+            switch (FEncoding) {
+            case TWordEncoding::Gbk:
+                decoder.emplace("GB18030", first ? Flag::Default : Flag::ConvertInitialBom);
+                break;
+            case TWordEncoding::Utf16LE:
+            case TWordEncoding::Utf16BE:
+                decoder.emplace(FEncoding == TWordEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                     : QStringConverter::Utf16BE,
+                                first ? Flag::Default : Flag::ConvertInitialBom);
+                break;
+            default:
+                decoder.emplace(QStringConverter::Utf8, Flag::Stateless | Flag::ConvertInitialBom);
+                break;
+            }
+            const qsizetype space = decoder->requiredSpace(bytes.size());
+            if (text.size() < space) text.resize(space);
+            QChar* const begin = text.data();
+            const QChar* const end = decoder->appendToBuffer(begin, bytes);
+            QStringView decoded(begin, end - begin);
+            if (first && decoded.startsWith(QChar(0xFEFF))) decoded = decoded.sliced(1);
+            first = false;
+            if (decoder->hasError()) FUtf8Error = true;
+            return f(bytes, decoded);
+        });
+    }
+
+    // Counts what the text holds, decoding it as FEncoding says.
+    bool Survey(TTextCensus& census) {
+        FUtf8Error = false;
+        TLineSplitter splitter;
+        const auto line = [&census](QStringView text) {
+            ++census.Lines;
+            if (!census.AnyText && !IsBlank(text)) census.AnyText = true;
+            return true;
+        };
+        const bool read = ForEachDecodedPiece([&](QByteArrayView, QStringView text) {
+            const char16_t* chars = text.utf16();
+            const qsizetype size = text.size();
+            for (qsizetype i = 0; i < size; ++i) {
+                const char16_t u = chars[i];
+                if (u >= 0x20 && u != 0xFFFD) continue;
+                if (u == 0) census.HasNul = true;
+                else if (u == 0xFFFD) ++census.Replacements;
+                else if (u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1A)
+                    ++census.Controls;
+            }
+            census.Size += size;
+            return splitter.Feed(text, line);
+        });
+        splitter.Finish(line);
+        census.Utf8Error = FUtf8Error;
+        return read;
+    }
+
+    QString FName;
+    QFile FFile;
+    TWordEncoding FEncoding = TWordEncoding::Utf8;
+    qint64 FStart = 0;
+    bool FUtf8Error = false;
+    bool FReadFailed = false;
+};
 
 // The next free key, or an error when the catalogue has used the last one.
 std::int32_t NextKeyOrRaise(TDataInterface& db) {
@@ -304,42 +637,76 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
         return -1;
     }
 
-    // The book's words, in stored order. A source that cannot be read raises; the transaction then
-    // takes the new table back with it.
-    TWordInfos words;
+    // The keys of the book's rows, in stored order. A source that cannot be read raises; the
+    // transaction then takes the new table back with it.
+    std::vector<qint64> rows;
     {
         QSqlQuery count = db.OpenQuery(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteTableName(source)));
         const qint64 total = count.next() ? count.value(0).toLongLong() : 0;
         count = QSqlQuery();
-        words.reserve(std::size_t(total));
-        QSqlQuery rows =
-            db.OpenQuery(QStringLiteral("SELECT spelling, pronunciation, meaning FROM %1 ORDER BY id")
-                             .arg(QuoteTableName(source)));
+        rows.reserve(std::size_t(total));
+        QSqlQuery ids = db.OpenQuery(
+            QStringLiteral("SELECT rowid FROM %1 ORDER BY id").arg(QuoteTableName(source)));
+        ids.setForwardOnly(true);
         qint64 position = 0;
-        while (rows.next()) {
-            TWordInfo word;
-            word.Spelling = rows.value(0).toString();
-            word.Pronunciation = rows.value(1).toString();
-            word.Meaning = rows.value(2).toString();
-            words.push_back(std::move(word));
+        while (ids.next()) {
+            rows.push_back(ids.value(0).toLongLong());
             Report(progress, ++position, 2 * total);
         }
     }
-    const auto n = static_cast<std::int32_t>(words.size());
+    const auto n = static_cast<std::int32_t>(rows.size());
     const qint64 maximum = 2 * qint64(n);
 
     TIntAry order(std::size_t(n), 0);
     std::iota(order.begin(), order.end(), 0);
     ShuffleIntAry(order);
 
-    // A row of the book always fits the copy; a failure is the storage's (raised by the inserter).
-    TBatchInserter inserter(db, copy, [](qint64) { return false; });
-    for (std::int32_t k = 0; k < n; ++k) {
-        const TWordInfo& word = words[std::size_t(order[std::size_t(k)])];
-        if (!inserter.Add(k + 1, word.Spelling, word.Pronunciation, word.Meaning)) return -1;
-        Report(progress, n + k + 1, maximum);
+    // The rows are copied inside SQLite: the keys in their new order go to a temporary table, and one
+    // statement copies the words in that order. A row of the book always fits the copy; a failure is
+    // the storage's.
+    const auto raiseStorageFailure = [](const TSqliteStatement& statement) {
+        const QString storage = StorageFailureText(statement.LastCode(), statement.LastError());
+        if (!storage.isEmpty()) throw TAppError(storage);
+    };
+    const QString orderTable = QStringLiteral("temp.shuffle_order");
+    if (!db.ExecuteCommand(QStringLiteral("DROP TABLE IF EXISTS ") + orderTable) ||
+        !db.ExecuteCommand(QStringLiteral("CREATE TABLE ") + orderTable +
+                           QStringLiteral(" (position INTEGER PRIMARY KEY, source INTEGER NOT NULL)"))) {
+        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
+        return -1;
     }
-    if (!inserter.Flush()) return -1;
+    {
+        TSqliteStatement place(db.Connection(),
+                               QStringLiteral("INSERT INTO %1 (position, source) VALUES (?, ?)").arg(orderTable));
+        if (!place.IsValid()) throw TAppError(place.LastError());
+        for (std::int32_t k = 0; k < n; ++k) {
+            if (!place.RunIntegers({k + 1, rows[std::size_t(order[std::size_t(k)])]})) {
+                raiseStorageFailure(place);
+                return -1;
+            }
+            if (k + 1 < n) Report(progress, n + k + 1, maximum);
+        }
+    }
+    rows = std::vector<qint64>();
+    {
+        TSqliteStatement copyRows(
+            db.Connection(),
+            QStringLiteral("INSERT INTO %1 (id, spelling, pronunciation, meaning) "
+                           "SELECT o.position, coalesce(s.spelling, ''), coalesce(s.pronunciation, ''), "
+                           "coalesce(s.meaning, '') FROM %2 AS o JOIN %3 AS s ON s.rowid = o.source "
+                           "ORDER BY o.position")
+                .arg(QuoteTableName(copy), orderTable, QuoteTableName(source)));
+        if (!copyRows.IsValid()) throw TAppError(copyRows.LastError());
+        if (!copyRows.RunUtf8({})) {
+            raiseStorageFailure(copyRows);
+            return -1;
+        }
+    }
+    if (!db.ExecuteCommand(QStringLiteral("DROP TABLE ") + orderTable)) {
+        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
+        return -1;
+    }
+    if (n > 0) Report(progress, maximum, maximum);
 
     const std::int32_t newKey = NextKeyOrRaise(db);
     if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key)) {
@@ -384,20 +751,14 @@ bool SplitWordLine(const QString& line, TWordInfo& word) {
 }
 
 bool SplitWordLine(QStringView line, TWordInfo& word) {
-    const qsizetype open = line.indexOf('[');
-    const qsizetype close = line.indexOf(']');
-    word.Spelling = open < 0 ? QString() : line.first(open).toString();
-    word.Pronunciation.clear();
-    if (close < 0) {
-        word.Meaning = line.toString();
-    } else {
-        if (open >= 0 && open < close)
-            word.Pronunciation = ConvertPhonetic(line.sliced(open + 1, close - open - 1).toString());
-        word.Meaning = line.sliced(close + 1).toString();
-    }
+    const TLineParts parts = SplitLineParts(line);
+    word.Spelling = parts.Spelling.toString();
+    word.Pronunciation =
+        parts.Pronunciation.isNull() ? QString() : ConvertPhonetic(parts.Pronunciation.toString());
+    word.Meaning = parts.Meaning.toString();
     for (QString* spare : {&word.Extra1, &word.Extra2, &word.Extra3, &word.Extra4, &word.Extra5})
         spare->clear();
-    return !IsBlank(word.Spelling);
+    return !IsBlank(parts.Spelling);
 }
 
 bool ImportWordLine(TDataInterface& db, const QString& line, const QString& table) {
@@ -408,34 +769,6 @@ bool ImportWordLine(TDataInterface& db, const QString& line, const QString& tabl
     } catch (const TAppError&) {
         return false;
     }
-}
-
-static bool DecodeWordFile(const QString& fileName, QString& text, QString* error,
-                           std::vector<qint64>* badLines) {
-    text.clear();
-    if (badLines) badLines->clear();
-    auto fail = [&](const QString& text) {
-        if (error) *error = text;
-        return false;
-    };
-    const QFileInfo info(fileName);
-    if (info.isDir())
-        return fail(QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
-    if (!info.exists()) return fail(QStringLiteral("文件“%1”不存在").arg(NativePath(fileName)));
-    if (!info.isFile())
-        return fail(
-            QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件").arg(NativePath(fileName)));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
-    if (file.size() > MaxWordFileSize)
-        return fail(QStringLiteral("文件“%1”太大，不是词库文件").arg(NativePath(fileName)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("无法读取文件“%1”：%2").arg(NativePath(fileName), file.errorString()));
-    if (!DecodeWordBytes(bytes, text, badLines))
-        return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
-    return true;
 }
 
 static bool DecodeWordBytes(const QByteArray& bytes, QString& text, std::vector<qint64>* badLines) {
@@ -483,12 +816,18 @@ static bool DecodeWordBytes(const QByteArray& bytes, QString& text, std::vector<
 
 bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error) {
     lines.clear();
-    QString text;
-    if (!DecodeWordFile(fileName, text, error)) return false;
-    ForEachLine(text, [&lines](QStringView line) {
+    TWordFileReader reader;
+    if (!reader.Open(fileName, error)) return false;
+    lines.reserve(reader.LineCount);
+    reader.ForEachLine([&lines](qint64, QStringView line, bool) {
         lines << line.toString();
         return true;
     });
+    if (reader.ReadFailed()) {
+        lines.clear();
+        if (error) *error = reader.ReadFailure();
+        return false;
+    }
     return true;
 }
 
@@ -570,18 +909,13 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
     // Stored without the blanks around it, as it is compared.
     const QString name = TrimBookName(bookName);
 
-    QString text;
+    // The file is judged in passes that keep none of its text, and read again line by line as the
+    // rows are stored.
+    TWordFileReader reader;
     QString error;
-    std::vector<qint64> badLines;
-    if (!DecodeWordFile(fileName, text, &error, &badLines)) return finish(false, error);
-    qint64 total = 0;
-    bool anyText = false;
-    ForEachLine(text, [&](QStringView line) {
-        ++total;
-        anyText = anyText || !IsBlank(line);
-        return true;
-    });
-    if (!anyText) return finish(false, QStringLiteral("文件“%1”中没有单词").arg(NativePath(fileName)));
+    if (!reader.Open(fileName, &error)) return finish(false, error);
+    const qint64 total = reader.LineCount;
+    if (!reader.AnyText) return finish(false, QStringLiteral("文件“%1”中没有单词").arg(NativePath(fileName)));
 
     try {
         TTransaction transaction(db, options.Waiting);
@@ -628,21 +962,25 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
         };
         TBatchInserter inserter(db, table, skipLine);
         const bool encrypt = IsEncrypt();
-        qint64 n = 0;
-        auto nextBad = badLines.cbegin();
-        TWordInfo word;
-        const bool read = ForEachLine(text, [&](QStringView line) {
-            ++n;
+        QString pronunciation;
+        const bool read = reader.ForEachLine([&](qint64 n, QStringView line, bool damaged) {
             // A line with bytes that are not text is a bad line, whatever it looks like decoded.
-            const bool damaged = nextBad != badLines.cend() && *nextBad == n;
-            if (damaged) ++nextBad;
-            if (!damaged && SplitWordLine(line, word)) {
+            const TLineParts parts = damaged ? TLineParts() : SplitLineParts(line);
+            if (!damaged && !IsBlank(parts.Spelling)) {
+                bool added;
                 if (encrypt) {
-                    word.Spelling = EncodeWordText(word.Spelling);
-                    word.Pronunciation = EncodeWordText(word.Pronunciation);
-                    word.Meaning = EncodeWordText(word.Meaning);
+                    added = inserter.Add(n, EncodeWordText(parts.Spelling.toString()),
+                                         EncodeWordText(ConvertPhonetic(parts.Pronunciation.toString())),
+                                         EncodeWordText(parts.Meaning.toString()));
+                } else {
+                    QStringView spoken = parts.Pronunciation;
+                    if (HasPhoneticCodes(spoken)) {
+                        pronunciation = ConvertPhonetic(spoken.toString());
+                        spoken = pronunciation;
+                    }
+                    added = inserter.Add(n, parts.Spelling, spoken, parts.Meaning);
                 }
-                if (!inserter.Add(n, word.Spelling, word.Pronunciation, word.Meaning)) return false;
+                if (!added) return false;
             } else {
                 // The lines before it are stored (or asked about) first, so questions come in file order.
                 if (!inserter.Flush() || !skipLine(n)) return false;
@@ -651,6 +989,7 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
             Report(options.Progress, n, total);
             return true;
         });
+        if (reader.ReadFailed()) return finish(false, reader.ReadFailure());
         if (!read) return stopped();
         if (!inserter.Flush()) return stopped();
         result.WordCount = inserter.Stored;

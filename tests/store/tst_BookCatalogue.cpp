@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 #include "common/AppError.h"
 #include "common/Settings.h"
+#include "common/Shuffle.h"
 #include "common/TextUtils.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
@@ -382,6 +383,34 @@ private slots:
         QVERIFY(!records[0].RecordedAt.isValid());
         QCOMPARE(records[0].RecordTime, QString("2020-01-01"));
         QVERIFY(LoadRecordBooks(store.Db).isEmpty());
+    }
+
+    // The copy of a book deals its words in the order the generator has always dealt them for a seed:
+    // a copy made from the same seed by another version of the program holds the same words in the
+    // same rows, whatever gaps the book's keys have.
+    void theShuffledCopyKeepsTheOrderOfTheSeed() {
+        TStoreFixture store;
+        QStringList lines = TStoreFixture::NumberedLines(12);
+        lines[4] = QStringLiteral("w5[ˈwɜːd]n. 单词，词；v. 措辞");
+        QCOMPARE(store.ImportBook("seeded", lines), 1);
+        // Keys with gaps, as a book edited by hand has them.
+        QVERIFY(store.Db.ExecuteCommand("DELETE FROM lib1 WHERE id IN (3, 8)"));
+        QVERIFY(store.Db.ExecuteCommand("UPDATE lib1 SET id = 40 WHERE id = 2"));
+        QVERIFY(store.Db.ExecuteCommand("UPDATE bookinfo SET wordnumber = 10 WHERE id = 1"));
+
+        const std::uint32_t seed = RandSeed;
+        RandSeed = 20261213;
+        const std::int32_t copy = CreateShuffledCopy(store.Db, 1, "seeded");
+        RandSeed = seed;
+        QCOMPARE(copy, 2);
+        QStringList rows;
+        QSqlQuery query = store.Db.OpenQuery(
+            "SELECT id || '|' || spelling || '|' || pronunciation || '|' || meaning FROM randomlib1 ORDER BY id");
+        while (query.next())
+            rows << query.value(0).toString();
+        QCOMPARE(rows, (QStringList{"1|w10|p|m10", "2|w4|p|m4", "3|w12|p|m12", "4|w2|p|m2", "5|w7|p|m7",
+                                    "6|w5|ˈwɜːd|n. 单词，词；v. 措辞", "7|w6|p|m6", "8|w11|p|m11",
+                                    "9|w9|p|m9", "10|w1|p|m1"}));
     }
 
     void aMissingTableIsAClearError() {
