@@ -1,50 +1,91 @@
 #!/usr/bin/env bash
-# Import of a 100,000-line word file: badgerlink-lib import against the sqlite3 tool's .import of the
-# same rows into a table of the same shape (same columns, widths checked, integer key), each in a fresh
-# database. Usage: bench/bench_store_import.sh [BUILD_DIR] (default build).
+# The word store against the sqlite3 tool, each as a whole process in a fresh database, best of 3 runs
+# (time) and the largest peak memory (maximum resident set, /usr/bin/time %M):
+#   import        badgerlink-lib import of a 1,000,000-line word file against sqlite3's .import of the
+#                 same rows into a table of the same shape (same columns, widths checked, integer key);
+#   shuffled copy badgerlink-lib shuffle of a 100,000-word book against sqlite3 running
+#                 INSERT ... SELECT ... ORDER BY random() into a table of the same shape.
+# Usage: bench/bench_store_import.sh [BUILD_DIR] (default build). IMPORT_LINES and SHUFFLE_WORDS change
+# the sizes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 tool=$build/app/badgerlink-lib
 [ -x "$tool" ] || { echo "build first: $tool is missing" >&2; exit 1; }
 command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (scripts/install-deps)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-lines=100000
+import_lines=${IMPORT_LINES:-1000000}
+shuffle_words=${SHUFFLE_WORDS:-100000}
+rounds=3
 
 # The same rows twice: an import file (spelling[pronunciation]meaning) and a CSV for sqlite3.
-awk -v n=$lines 'BEGIN { for (i = 1; i <= n; i++) printf "word%06d[ˈwɜːd]n. 单词，词；v. 措辞\n", i }' >"$work/words.txt"
-awk -v n=$lines 'BEGIN { for (i = 1; i <= n; i++) printf "%d,word%06d,ˈwɜːd,n. 单词，词；v. 措辞\n", i, i }' >"$work/words.csv"
+words() { awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "word%07d[ˈwɜːd]n. 单词，词；v. 措辞\n", i }'; }
+csv() { awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "%d,word%07d,ˈwɜːd,n. 单词，词；v. 措辞\n", i, i }'; }
+words "$import_lines" >"$work/import.txt"
+csv "$import_lines" >"$work/import.csv"
+words "$shuffle_words" >"$work/shuffle.txt"
+csv "$shuffle_words" >"$work/shuffle.csv"
 
 mkdir -p "$work/app/data"
 cp "$tool" "$work/app/"
+ours=$work/app/badgerlink-lib
 printf '[system]\r\ndata=bench\r\nencrypt=0\r\n' >"$work/app/data/linkconfig.ini"
 
-now() { date +%s.%N; }
-best_ours=999999
-best_sqlite=999999
-for round in 1 2 3; do
-  rm -f "$work/app/data/bench.db" "$work/sqlite.db"
-  "$work/app/badgerlink-lib" create-db bench >/dev/null
-  t0=$(now)
-  "$work/app/badgerlink-lib" import "$work/words.txt" "bench $round" 3 --stop-on-error >/dev/null
-  t1=$(now)
-  sqlite3 "$work/sqlite.db" "CREATE TABLE lib1 (id INTEGER PRIMARY KEY,
+columns="(id INTEGER PRIMARY KEY,
     spelling VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(spelling) <= 255),
     pronunciation VARCHAR(200) NOT NULL DEFAULT '' CHECK (length(pronunciation) <= 200),
-    meaning VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(meaning) <= 255));"
-  t2=$(now)
-  sqlite3 "$work/sqlite.db" ".import --csv $work/words.csv lib1"
-  t3=$(now)
-  best_ours=$(awk -v a="$t0" -v b="$t1" -v best="$best_ours" 'BEGIN { d = b - a; print (d < best ? d : best) }')
-  best_sqlite=$(awk -v a="$t2" -v b="$t3" -v best="$best_sqlite" 'BEGIN { d = b - a; print (d < best ? d : best) }')
-done
-rows=$(sqlite3 "$work/sqlite.db" "SELECT count(*) FROM lib1")
-[ "$rows" = "$lines" ] || { echo "sqlite3 imported $rows rows" >&2; exit 1; }
+    meaning VARCHAR(255) NOT NULL DEFAULT '' CHECK (length(meaning) <= 255))"
 
-awk -v n=$lines -v ours="$best_ours" -v theirs="$best_sqlite" 'BEGIN {
-  printf "badgerlink-lib import : %6.3f s  %8.0f lines/s (best of 3, whole process)\n", ours, n / ours
-  printf "sqlite3 .import       : %6.3f s  %8.0f rows/s  (best of 3, whole process)\n", theirs, n / theirs
-  printf "our rate / sqlite3 rate: %.2f (goal: at least 0.5)\n", theirs / ours
+# Runs the command under /usr/bin/time; prints "seconds kilobytes".
+measure() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  /usr/bin/time -o "$work/time" -f '%M' "$@" >/dev/null
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" -v m="$(cat "$work/time")" 'BEGIN { print b - a, m }'
+}
+# Keeps the best time and the largest memory of the rounds in the named variables.
+best_time() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+most_memory() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
+
+it=999999 im=0 st=999999 sm=0   # import: ours, sqlite3
+ct=999999 cm=0 qt=999999 qm=0   # shuffled copy: ours, sqlite3
+for round in $(seq $rounds); do
+  # Import.
+  rm -f "$work/app/data/bench.db" "$work/sqlite.db"
+  "$ours" create-db bench >/dev/null
+  read -r t m < <(measure "$ours" import "$work/import.txt" "bench $round" 3 --stop-on-error)
+  it=$(best_time "$it" "$t"); im=$(most_memory "$im" "$m")
+  sqlite3 "$work/sqlite.db" "CREATE TABLE lib1 $columns;"
+  read -r t m < <(measure sqlite3 "$work/sqlite.db" ".import --csv $work/import.csv lib1")
+  st=$(best_time "$st" "$t"); sm=$(most_memory "$sm" "$m")
+  rows=$(sqlite3 "$work/sqlite.db" "SELECT count(*) FROM lib1")
+  [ "$rows" = "$import_lines" ] || { echo "sqlite3 imported $rows rows" >&2; exit 1; }
+
+  # Shuffled copy of a book of the same shape in both.
+  rm -f "$work/app/data/bench.db" "$work/sqlite.db"
+  "$ours" create-db bench >/dev/null
+  key=$("$ours" import "$work/shuffle.txt" "shuffle" 3 --stop-on-error)
+  read -r t m < <(measure "$ours" shuffle "$key")
+  ct=$(best_time "$ct" "$t"); cm=$(most_memory "$cm" "$m")
+  sqlite3 "$work/sqlite.db" "CREATE TABLE lib1 $columns;" ".import --csv $work/shuffle.csv lib1"
+  read -r t m < <(measure sqlite3 "$work/sqlite.db" "BEGIN; CREATE TABLE randomlib1 $columns;
+    INSERT INTO randomlib1 (spelling, pronunciation, meaning)
+      SELECT spelling, pronunciation, meaning FROM lib1 ORDER BY random(); COMMIT;")
+  qt=$(best_time "$qt" "$t"); qm=$(most_memory "$qm" "$m")
+  rows=$(sqlite3 "$work/sqlite.db" "SELECT count(*) FROM randomlib1")
+  [ "$rows" = "$shuffle_words" ] || { echo "sqlite3 copied $rows rows" >&2; exit 1; }
+done
+
+awk -v il="$import_lines" -v sw="$shuffle_words" -v rounds=$rounds \
+    -v it="$it" -v im="$im" -v st="$st" -v sm="$sm" -v ct="$ct" -v cm="$cm" -v qt="$qt" -v qm="$qm" 'BEGIN {
+  mib = 1024
+  printf "%-34s %18s %18s %8s  %s\n", "(best of " rounds ", whole process)", "badgerlink-lib", "sqlite3", "ratio", "goal"
+  printf "%-34s %16.2f s %16.2f s %8.2f  %s\n", "import " il " lines, time", it, st, st / it, "rate ours/sqlite3 >= 0.95"
+  printf "%-34s %14.1f MiB %14.1f MiB %8.2f  %s\n", "import " il " lines, peak memory", im / mib, sm / mib, im / sm, "<= 3"
+  printf "%-34s %16.3f s %16.3f s %8.2f  %s\n", "shuffled copy " sw " words, time", ct, qt, ct / qt, "<= 1.3"
+  printf "%-34s %14.1f MiB %14.1f MiB %8.2f  %s\n", "shuffled copy " sw " words, memory", cm / mib, qm / mib, cm / qm, "<= 2"
 }'

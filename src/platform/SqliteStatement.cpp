@@ -87,6 +87,38 @@ void TSqliteStatement::KeepError() {
     FLastCode = sqlite3_errcode(FConnection);
 }
 
+namespace {
+
+sqlite3* ConnectionOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+TSqliteIntegerFunction::TSqliteIntegerFunction(const QSqlDatabase& db, const char* name, TFunction function,
+                                               void* context)
+    : FConnection(ConnectionOf(db)), FName(name), FFunction(function), FContext(context) {
+    if (!FConnection) return;
+    const auto call = [](sqlite3_context* context, int, sqlite3_value** values) {
+        if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const auto* self = static_cast<const TSqliteIntegerFunction*>(sqlite3_user_data(context));
+        sqlite3_result_int64(context, self->FFunction(self->FContext, sqlite3_value_int64(values[0])));
+    };
+    FValid = sqlite3_create_function_v2(FConnection, FName.constData(), 1, SQLITE_UTF8, this, call, nullptr,
+                                        nullptr, nullptr) == SQLITE_OK;
+}
+
+TSqliteIntegerFunction::~TSqliteIntegerFunction() {
+    if (FValid)
+        sqlite3_create_function_v2(FConnection, FName.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
+}
+
 TSqliteFailure SqliteFailureKind(int code) {
     switch (code & 0xFF) {
     case SQLITE_OK:

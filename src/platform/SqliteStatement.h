@@ -53,6 +53,27 @@ private:
     QByteArray FUtf8; // the texts of Run in UTF-8, kept between runs so it is not allocated each time
 };
 
+// A function of one whole number to another, callable by `name` in the statements run on the
+// connection for as long as the object lives. For work SQLite does better alone (reading a table in
+// order, sorting) that needs a value only the program knows. NULL goes to NULL.
+class TSqliteIntegerFunction {
+public:
+    using TFunction = std::int64_t (*)(void* context, std::int64_t value);
+    TSqliteIntegerFunction(const QSqlDatabase& db, const char* name, TFunction function, void* context);
+    ~TSqliteIntegerFunction();
+    TSqliteIntegerFunction(const TSqliteIntegerFunction&) = delete;
+    TSqliteIntegerFunction& operator=(const TSqliteIntegerFunction&) = delete;
+
+    bool IsValid() const { return FValid; }
+
+private:
+    sqlite3* FConnection = nullptr;
+    QByteArray FName;
+    TFunction FFunction;
+    void* FContext;
+    bool FValid = false;
+};
+
 // What an SQLite result code (primary or extended) says about the storage behind the database: a full
 // disk, a file that may not be written, a lock held by another connection, a failing disk or a damaged
 // file. Row means anything else (a check failed, a key in use: the row itself, not the storage).

@@ -641,18 +641,11 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
     // transaction then takes the new table back with it.
     std::vector<qint64> rows;
     {
-        QSqlQuery count = db.OpenQuery(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteTableName(source)));
-        const qint64 total = count.next() ? count.value(0).toLongLong() : 0;
-        count = QSqlQuery();
-        rows.reserve(std::size_t(total));
-        QSqlQuery ids = db.OpenQuery(
-            QStringLiteral("SELECT rowid FROM %1 ORDER BY id").arg(QuoteTableName(source)));
+        QSqlQuery ids =
+            db.OpenQuery(QStringLiteral("SELECT rowid FROM %1 ORDER BY id").arg(QuoteTableName(source)));
         ids.setForwardOnly(true);
-        qint64 position = 0;
-        while (ids.next()) {
+        while (ids.next())
             rows.push_back(ids.value(0).toLongLong());
-            Report(progress, ++position, 2 * total);
-        }
     }
     const auto n = static_cast<std::int32_t>(rows.size());
     const qint64 maximum = 2 * qint64(n);
@@ -660,53 +653,50 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
     TIntAry order(std::size_t(n), 0);
     std::iota(order.begin(), order.end(), 0);
     ShuffleIntAry(order);
-
-    // The rows are copied inside SQLite: the keys in their new order go to a temporary table, and one
-    // statement copies the words in that order. A row of the book always fits the copy; a failure is
-    // the storage's.
-    const auto raiseStorageFailure = [](const TSqliteStatement& statement) {
-        const QString storage = StorageFailureText(statement.LastCode(), statement.LastError());
-        if (!storage.isEmpty()) throw TAppError(storage);
+    // Row k of the copy is the book's row order[k]: each row of the book learns its place, found by
+    // its rowid (rowids follow the ids in every table this program writes; others are sorted).
+    struct TPlace {
+        qint64 Row;
+        qint64 Place;
+        bool operator<(const TPlace& other) const { return Row < other.Row; }
     };
-    const QString orderTable = QStringLiteral("temp.shuffle_order");
-    if (!db.ExecuteCommand(QStringLiteral("DROP TABLE IF EXISTS ") + orderTable) ||
-        !db.ExecuteCommand(QStringLiteral("CREATE TABLE ") + orderTable +
-                           QStringLiteral(" (position INTEGER PRIMARY KEY, source INTEGER NOT NULL)"))) {
-        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
-        return -1;
+    std::vector<TPlace> places(std::size_t(n), TPlace{0, 0});
+    for (std::int32_t k = 0; k < n; ++k) {
+        const auto i = std::size_t(order[std::size_t(k)]);
+        places[i] = TPlace{rows[i], k + 1};
     }
-    {
-        TSqliteStatement place(db.Connection(),
-                               QStringLiteral("INSERT INTO %1 (position, source) VALUES (?, ?)").arg(orderTable));
-        if (!place.IsValid()) throw TAppError(place.LastError());
-        for (std::int32_t k = 0; k < n; ++k) {
-            if (!place.RunIntegers({k + 1, rows[std::size_t(order[std::size_t(k)])]})) {
-                raiseStorageFailure(place);
-                return -1;
-            }
-            if (k + 1 < n) Report(progress, n + k + 1, maximum);
-        }
-    }
+    order = TIntAry();
     rows = std::vector<qint64>();
+    if (!std::is_sorted(places.begin(), places.end())) std::sort(places.begin(), places.end());
+
+    // The rows are copied inside SQLite, as it copies a table in random order: the book is read in
+    // stored order, sorted by the place of each row and written to the copy in that order. A row of
+    // the book always fits the copy; a failure is the storage's.
+    const auto placeOf = [](void* context, std::int64_t row) -> std::int64_t {
+        const auto& sorted = *static_cast<const std::vector<TPlace>*>(context);
+        const auto found = std::lower_bound(sorted.begin(), sorted.end(), TPlace{row, 0});
+        return found != sorted.end() && found->Row == row ? found->Place : 0;
+    };
+    const TSqliteIntegerFunction place(db.Connection(), "badgerlink_shuffled_place", placeOf, &places);
+    if (!place.IsValid()) throw TAppError(QStringLiteral("无法创建打乱词库"));
     {
         TSqliteStatement copyRows(
             db.Connection(),
             QStringLiteral("INSERT INTO %1 (id, spelling, pronunciation, meaning) "
-                           "SELECT o.position, coalesce(s.spelling, ''), coalesce(s.pronunciation, ''), "
-                           "coalesce(s.meaning, '') FROM %2 AS o JOIN %3 AS s ON s.rowid = o.source "
-                           "ORDER BY o.position")
-                .arg(QuoteTableName(copy), orderTable, QuoteTableName(source)));
+                           "SELECT badgerlink_shuffled_place(rowid) AS place, coalesce(spelling, ''), "
+                           "coalesce(pronunciation, ''), coalesce(meaning, '') FROM %2 ORDER BY place")
+                .arg(QuoteTableName(copy), QuoteTableName(source)));
         if (!copyRows.IsValid()) throw TAppError(copyRows.LastError());
         if (!copyRows.RunUtf8({})) {
-            raiseStorageFailure(copyRows);
+            const QString storage = StorageFailureText(copyRows.LastCode(), copyRows.LastError());
+            if (!storage.isEmpty()) throw TAppError(storage);
             return -1;
         }
     }
-    if (!db.ExecuteCommand(QStringLiteral("DROP TABLE ") + orderTable)) {
-        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
-        return -1;
+    if (n > 0) {
+        Report(progress, n, maximum);
+        Report(progress, maximum, maximum);
     }
-    if (n > 0) Report(progress, maximum, maximum);
 
     const std::int32_t newKey = NextKeyOrRaise(db);
     if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key)) {
