@@ -69,6 +69,17 @@ bool TSqliteStatement::RunIntegers(std::initializer_list<std::int64_t> values) {
     return Step();
 }
 
+bool TSqliteStatement::ReadIntegers(std::vector<std::int64_t>& values) {
+    if (!FStatement) return false;
+    int rc;
+    while ((rc = sqlite3_step(FStatement)) == SQLITE_ROW)
+        values.push_back(sqlite3_column_int64(FStatement, 0));
+    const bool done = rc == SQLITE_DONE;
+    if (!done) KeepError();
+    sqlite3_reset(FStatement);
+    return done;
+}
+
 void TSqliteStatement::ForgetBindingsBeyond(std::size_t count) {
     // A parameter left out of a run is NULL, never a value bound for an earlier run.
     if (count < std::size_t(sqlite3_bind_parameter_count(FStatement))) sqlite3_clear_bindings(FStatement);

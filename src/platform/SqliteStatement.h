@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,6 +36,9 @@ public:
     bool RunUtf8(std::initializer_list<QByteArrayView> texts);
     // The same with whole numbers.
     bool RunIntegers(std::initializer_list<std::int64_t> values);
+    // Runs a statement without parameters and adds the first column of every row it gives, as a whole
+    // number, to `values`. False when it failed (LastError() says why).
+    bool ReadIntegers(std::vector<std::int64_t>& values);
     QString LastError() const { return FLastError; }
     // SQLite's primary result code of the last failure (0 when none).
     int LastCode() const { return FLastCode; }

@@ -639,13 +639,15 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
 
     // The keys of the book's rows, in stored order. A source that cannot be read raises; the
     // transaction then takes the new table back with it.
-    std::vector<qint64> rows;
+    std::vector<std::int64_t> rows;
     {
-        QSqlQuery ids =
-            db.OpenQuery(QStringLiteral("SELECT rowid FROM %1 ORDER BY id").arg(QuoteTableName(source)));
-        ids.setForwardOnly(true);
-        while (ids.next())
-            rows.push_back(ids.value(0).toLongLong());
+        TSqliteStatement ids(db.Connection(),
+                             QStringLiteral("SELECT rowid FROM %1 ORDER BY id").arg(QuoteTableName(source)));
+        if (!ids.ReadIntegers(rows)) {
+            const QString storage = StorageFailureText(ids.LastCode(), ids.LastError());
+            throw TAppError(storage.isEmpty() ? QStringLiteral("数据库操作失败：%1").arg(ids.LastError())
+                                              : storage);
+        }
     }
     const auto n = static_cast<std::int32_t>(rows.size());
     const qint64 maximum = 2 * qint64(n);
@@ -666,7 +668,7 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
         places[i] = TPlace{rows[i], k + 1};
     }
     order = TIntAry();
-    rows = std::vector<qint64>();
+    rows = std::vector<std::int64_t>();
     if (!std::is_sorted(places.begin(), places.end())) std::sort(places.begin(), places.end());
 
     // The rows are copied inside SQLite, as it copies a table in random order: the book is read in
@@ -674,6 +676,10 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
     // the book always fits the copy; a failure is the storage's.
     const auto placeOf = [](void* context, std::int64_t row) -> std::int64_t {
         const auto& sorted = *static_cast<const std::vector<TPlace>*>(context);
+        // Rowids 1, 2, 3 ... (the usual book) are found at once.
+        const std::int64_t at = row - sorted.front().Row;
+        if (at >= 0 && at < std::int64_t(sorted.size()) && sorted[std::size_t(at)].Row == row)
+            return sorted[std::size_t(at)].Place;
         const auto found = std::lower_bound(sorted.begin(), sorted.end(), TPlace{row, 0});
         return found != sorted.end() && found->Row == row ? found->Place : 0;
     };
