@@ -93,11 +93,23 @@ BENCHMARK(BM_ShuffledCopy_100000_words)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_Import_100000_lines(benchmark::State& state) {
     TBenchStore& store = Store();
     const QString file = TBenchStore::WriteFile(QStringLiteral("import.txt"), 100000);
-    int n = 0;
     for (auto _ : state) {
+        // Every run imports a new book (a name in use is refused) and takes it away again untimed, so
+        // repetitions neither fail nor grow the database.
         TImportReport report;
-        if (!ImportWordLib(store.Db, file, QStringLiteral("import %1").arg(++n), 3, {}, &report))
-            state.SkipWithError("import failed");
+        if (!ImportWordLib(store.Db, file, QStringLiteral("import"), 3, {}, &report)) {
+            state.SkipWithError(qPrintable(report.Error));
+            break;
+        }
+        state.PauseTiming();
+        const bool removed =
+            store.Db.ExecuteCommand(QStringLiteral("DELETE FROM bookinfo WHERE id = ?"), {report.Key}) &&
+            DropTable(store.Db, QStringLiteral("lib%1").arg(report.Key));
+        state.ResumeTiming();
+        if (!removed) {
+            state.SkipWithError("the imported book could not be removed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }

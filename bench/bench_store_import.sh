@@ -53,6 +53,7 @@ most_memory() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
 
 it=999999 im=0 st=999999 sm=0   # import: ours, sqlite3
 ct=999999 cm=0 qt=999999 qm=0   # shuffled copy: ours, sqlite3
+ft=999999 fm=0 gt=999999 gm=0   # the floor of each process: starting, opening the database, one query
 for round in $(seq $rounds); do
   # Import.
   rm -f "$work/app/data/bench.db" "$work/sqlite.db"
@@ -76,16 +77,24 @@ for round in $(seq $rounds); do
     INSERT INTO randomlib1 (spelling, pronunciation, meaning)
       SELECT spelling, pronunciation, meaning FROM lib1 ORDER BY random(); COMMIT;")
   qt=$(best_time "$qt" "$t"); qm=$(most_memory "$qm" "$m")
+  read -r t m < <(measure "$ours" list)
+  ft=$(best_time "$ft" "$t"); fm=$(most_memory "$fm" "$m")
+  read -r t m < <(measure sqlite3 "$work/sqlite.db" "SELECT count(*) FROM sqlite_master")
+  gt=$(best_time "$gt" "$t"); gm=$(most_memory "$gm" "$m")
   rows=$(sqlite3 "$work/sqlite.db" "SELECT count(*) FROM randomlib1")
   [ "$rows" = "$shuffle_words" ] || { echo "sqlite3 copied $rows rows" >&2; exit 1; }
 done
 
 awk -v il="$import_lines" -v sw="$shuffle_words" -v rounds=$rounds \
-    -v it="$it" -v im="$im" -v st="$st" -v sm="$sm" -v ct="$ct" -v cm="$cm" -v qt="$qt" -v qm="$qm" 'BEGIN {
+    -v ft="$ft" -v fm="$fm" -v gt="$gt" -v gm="$gm" -v it="$it" -v im="$im" -v st="$st" -v sm="$sm" -v ct="$ct" -v cm="$cm" -v qt="$qt" -v qm="$qm" 'BEGIN {
   mib = 1024
   printf "%-34s %18s %18s %8s  %s\n", "(best of " rounds ", whole process)", "badgerlink-lib", "sqlite3", "ratio", "goal"
   printf "%-34s %16.2f s %16.2f s %8.2f  %s\n", "import " il " lines, time", it, st, st / it, "rate ours/sqlite3 >= 0.95"
   printf "%-34s %14.1f MiB %14.1f MiB %8.2f  %s\n", "import " il " lines, peak memory", im / mib, sm / mib, im / sm, "<= 3"
   printf "%-34s %16.3f s %16.3f s %8.2f  %s\n", "shuffled copy " sw " words, time", ct, qt, ct / qt, "<= 1.3"
   printf "%-34s %14.1f MiB %14.1f MiB %8.2f  %s\n", "shuffled copy " sw " words, memory", cm / mib, qm / mib, cm / qm, "<= 2"
+  printf "%-34s %16.3f s %16.3f s\n", "floor (list / one query), time", ft, gt
+  printf "%-34s %14.1f MiB %14.1f MiB\n", "floor (list / one query), memory", fm / mib, gm / mib
+  printf "memory above the floor: import %.1f MiB against %.1f MiB, shuffled copy %.1f MiB against %.1f MiB\n",
+         (im - fm) / mib, (sm - gm) / mib, (cm - fm) / mib, (qm - gm) / mib
 }'
