@@ -11,8 +11,8 @@
 #include "store/WordCipher.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -480,14 +480,15 @@ private:
             case TWordEncoding::Utf16LE:
             case TWordEncoding::Utf16BE:
                 decoder.emplace(FEncoding == TWordEncoding::Utf16LE ? QStringConverter::Utf16LE
-                                                                     : QStringConverter::Utf16BE,
+                                                                    : QStringConverter::Utf16BE,
                                 first ? Flag::Default : Flag::ConvertInitialBom);
                 break;
             default:
                 decoder.emplace(QStringConverter::Utf8, Flag::Stateless | Flag::ConvertInitialBom);
                 break;
             }
-            const qsizetype space = decoder->requiredSpace(bytes.size());
+            // Room for the most any of these encodings makes of the bytes, whatever the decoder claims.
+            const qsizetype space = std::max(decoder->requiredSpace(bytes.size()), 2 * bytes.size() + 4);
             if (text.size() < space) text.resize(space);
             QChar* const begin = text.data();
             const QChar* const end = decoder->appendToBuffer(begin, bytes);
@@ -514,8 +515,10 @@ private:
             for (qsizetype i = 0; i < size; ++i) {
                 const char16_t u = chars[i];
                 if (u >= 0x20 && u != 0xFFFD) continue;
-                if (u == 0) census.HasNul = true;
-                else if (u == 0xFFFD) ++census.Replacements;
+                if (u == 0)
+                    census.HasNul = true;
+                else if (u == 0xFFFD)
+                    ++census.Replacements;
                 else if (u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1A)
                     ++census.Controls;
             }
