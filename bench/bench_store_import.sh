@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The word store against the sqlite3 tool, each as a whole process in a fresh database, best of 3 runs
+# The word store against the sqlite3 tool, each as a whole process in a fresh database, the best of the runs
 # (time) and the largest peak memory (maximum resident set, /usr/bin/time %M):
 #   import        badgerlink-lib import of a 1,000,000-line word file against sqlite3's .import of the
 #                 same rows into a table of the same shape (same columns, widths checked, integer key);
 #   shuffled copy badgerlink-lib shuffle of a 100,000-word book against sqlite3 running
 #                 INSERT ... SELECT ... ORDER BY random() into a table of the same shape.
 # Usage: bench/bench_store_import.sh [BUILD_DIR] (default build). IMPORT_LINES and SHUFFLE_WORDS change
-# the sizes.
+# the sizes, ROUNDS the number of runs (3; more give steadier figures on a busy machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 import_lines=${IMPORT_LINES:-1000000}
 shuffle_words=${SHUFFLE_WORDS:-100000}
-rounds=3
+rounds=${ROUNDS:-3}
 
 # The same rows twice: an import file (spelling[pronunciation]meaning) and a CSV for sqlite3.
 words() { awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "word%07d[ˈwɜːd]n. 单词，词；v. 措辞\n", i }'; }
