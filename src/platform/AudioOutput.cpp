@@ -29,6 +29,7 @@ void TAudioOutput::RenderForDevice(float* out, int frames) {
         }
     }
     FMixer.Render(out, frames);
+    ++FDeviceRenders;
 }
 
 void TAudioOutput::WakeUp() {

@@ -37,6 +37,8 @@ public:
     int BufferFrames() const { return FBufferFrames; }
     // The device rests because nothing is sounding (false without a device).
     bool Resting() const { return FResting; }
+    // Buffers the device thread has rendered since the device opened (diagnostics and benchmarks).
+    std::uint64_t DeviceRenders() const { return FDeviceRenders; }
 
 private:
     TAudioOutput() = default;
@@ -56,4 +58,5 @@ private:
     std::condition_variable FRestEnded;
     bool FClosing = false;
     std::atomic<bool> FResting = false;
+    std::atomic<std::uint64_t> FDeviceRenders = 0;
 };
