@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,54 @@ void BM_PlayFileToFirstSound(benchmark::State& state) {
         benchmark::Counter(frames * 1000.0 / TAudioMixer::SampleRate, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlayFileToFirstSound)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Frames of silence at the start of a file as the mixer plays it.
+int LeadingSilence(const QString& file) {
+    const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
+    TSoundPlayer player(output);
+    player.PlayFile(file);
+    std::vector<float> block(32 * TAudioMixer::Channels);
+    for (int waited = 0; waited < TAudioMixer::SampleRate;) {
+        output->Mixer().Render(block.data(), 32);
+        for (int i = 0; i < 32; ++i, ++waited)
+            if (std::abs(block[size_t(2 * i)]) > 1e-4f) return waited;
+    }
+    return TAudioMixer::SampleRate;
+}
+
+// The same on a device that rests because nothing sounded before (SDL's dummy driver unless SDL_AUDIODRIVER
+// says otherwise): the wall time from PlayFile until the device thread, woken, has rendered the buffer that
+// holds the effect's start, plus the silence the effect itself begins with (goal: at most 20 ms in all,
+// beyond the device's own buffer).
+void BM_PlayFileOnRestingDeviceToFirstSound(benchmark::State& state) {
+    const QString file = Shipped(Effects[state.range(0)]);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TSoundPlayer player;
+    if (!player.Output()->HasDevice()) {
+        state.SkipWithError("no sound device");
+        return;
+    }
+    const double leading = LeadingSilence(file) * 1000.0 / TAudioMixer::SampleRate;
+    double wake = 0;
+    for (auto _ : state) {
+        state.PauseTiming(); // the previous effect has ended and the device rests (each one is
+                             // waited for, hence the fixed count of iterations)
+        while (player.EffectPlaying() || !player.Output()->Resting())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::uint64_t renders = player.Output()->DeviceRenders();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        player.PlayFile(file);
+        while (player.Output()->DeviceRenders() == renders)
+            std::this_thread::yield();
+        wake += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetLabel(Effects[state.range(0)]);
+    state.counters["ms_to_device"] = benchmark::Counter(wake, benchmark::Counter::kAvgIterations);
+    state.counters["ms_to_sound"] =
+        benchmark::Counter(wake + leading * double(state.iterations()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PlayFileOnRestingDeviceToFirstSound)->DenseRange(0, 3)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Speak of one word until its first samples reach the mixer (goal: at most 100 ms). Timed by hand: from the
 // call to the first synthesised frame; waiting for the rest is not counted.

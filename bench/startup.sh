@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-9}
 [ -x build/app/badgerlink ] || { echo "build the project first (./test or ./run)" >&2; exit 1; }
-command -v xwininfo >/dev/null || { echo "xwininfo is missing (x11-utils)" >&2; exit 1; }
+command -v xev >/dev/null && command -v xwininfo >/dev/null || { echo "xev or xwininfo is missing (x11-utils)" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+trap 'rm -rf "$work"; [ -n "${XEV_PID:-}" ] && kill "$XEV_PID" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 cp -r build/app "$work/app"
 rm -f "$work/app/UseRecord.txt"
 
@@ -21,17 +21,32 @@ xvfb=$!
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 
+# The window counts once the X server maps it. Rather than polling, which would start a process every few
+# milliseconds beside the game and slow its start, xev reports every window mapped on the screen as the
+# server maps it; only those are looked at (one xwininfo per window, after the time is taken).
+mapped_window() { # reads xev's report until a window of the game's name is mapped; sets end to the time
+  local line window t
+  while :; do
+    read -r -t 60 line <&"${XEV[0]}" || return 1
+    [[ $line == MapNotify* ]] || continue
+    read -r -t 5 line <&"${XEV[0]}" || return 1 # "event 0x..., window 0x..., override NO"
+    t=$(date +%s%N)
+    [[ $line == *"override NO"* ]] || continue
+    window=${line#*window }
+    window=${window%%,*}
+    if xwininfo -id "$window" 2>/dev/null | grep -q "嘟嘟獾单词连连看"; then end=$t; return 0; fi
+  done
+}
+
 times=() mems=()
 for i in $(seq "$runs"); do
+  coproc XEV { stdbuf -oL xev -root -event substructure; }
+  sleep 0.3 # xev is listening
   start=$(date +%s%N)
   "$work/app/badgerlink" >"$work/log" 2>&1 &
   pid=$!
-  # The window counts once the X server shows it mapped (viewable).
-  until xwininfo -name "嘟嘟獾单词连连看" 2>/dev/null | grep -q "IsViewable"; do
-    kill -0 "$pid" 2>/dev/null || { echo "the game ended before showing its window:" >&2; cat "$work/log" >&2; exit 1; }
-    sleep 0.005
-  done
-  end=$(date +%s%N)
+  mapped_window || { echo "the game showed no window:" >&2; cat "$work/log" >&2; exit 1; }
+  kill "$XEV_PID" 2>/dev/null; wait "$XEV_PID" 2>/dev/null || true
   sleep 2
   rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
   kill "$pid"; wait "$pid" 2>/dev/null || true

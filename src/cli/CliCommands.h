@@ -16,8 +16,14 @@ struct TCliCommand {
 
 // The word-library commands (database, books, toll gates).
 std::vector<TCliCommand> StoreCommands();
-// The sound and speech diagnostics.
+// The sound and speech diagnostics (badgerlink-media).
 std::vector<TCliCommand> MediaCommands();
+// The same commands in badgerlink-lib: each runs badgerlink-media, which lies beside the tool, in its place.
+std::vector<TCliCommand> MediaCommandsElsewhere();
+
+// Runs the command args[0] names with the rest of args, or prints the usage of every command (to standard
+// error; exit code 0 for --help, 1 for no or an unknown command). Returns the exit code.
+int RunCommand(const std::vector<TCliCommand>& commands, QStringList args);
 
 // Writes one line to standard output / standard error, UTF-8.
 void PrintLine(const QString& line);

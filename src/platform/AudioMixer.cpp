@@ -155,10 +155,13 @@ TAudioHandle TAudioMixer::CreateQueueStream() {
 }
 
 bool TAudioMixer::QueueSamples(TAudioHandle stream, const float* mono, int frames) {
-    std::lock_guard lock(FLock);
-    auto* queue = dynamic_cast<TQueueStream*>(Find(stream));
-    if (!queue) return false;
-    queue->Samples.insert(queue->Samples.end(), mono, mono + std::max(frames, 0));
+    {
+        std::lock_guard lock(FLock);
+        auto* queue = dynamic_cast<TQueueStream*>(Find(stream));
+        if (!queue) return false;
+        queue->Samples.insert(queue->Samples.end(), mono, mono + std::max(frames, 0));
+    }
+    if (FWakeUp && frames > 0) FWakeUp();
     return true;
 }
 
@@ -169,6 +172,12 @@ std::int64_t TAudioMixer::QueuedFrames(TAudioHandle stream) const {
 }
 
 bool TAudioMixer::Play(TAudioHandle stream) {
+    const bool found = Start(stream);
+    if (found && FWakeUp) FWakeUp();
+    return found;
+}
+
+bool TAudioMixer::Start(TAudioHandle stream) {
     Reap();
     std::lock_guard lock(FLock);
     TStream* s = Find(stream);
@@ -243,6 +252,13 @@ bool TAudioMixer::IsActive(TAudioHandle stream) const {
 bool TAudioMixer::Exists(TAudioHandle stream) const {
     std::lock_guard lock(FLock);
     return Find(stream) != nullptr;
+}
+
+bool TAudioMixer::Idle() const {
+    std::lock_guard lock(FLock);
+    const auto sounding = [](const auto& s) { return s->Playing && (s->FadeLeft > 0 || !s->Exhausted()); };
+    return std::none_of(FStreams.begin(), FStreams.end(), sounding) &&
+           std::none_of(FRetired.begin(), FRetired.end(), [](const auto& s) { return s->Playing; });
 }
 
 int TAudioMixer::StreamCount() const {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -58,6 +59,12 @@ public:
     // Mixes the next `frames` frames of every playing stream into out (interleaved stereo, -1..1).
     void Render(float* out, int frames);
 
+    // Nothing would be heard: no stream is playing with something left to play, and none is fading out.
+    bool Idle() const;
+    // Called, outside the mixer's lock, whenever a stream may have started to sound (Play, QueueSamples), so
+    // that an output resting while the mixer is idle can start again. Set before the mixer is used.
+    void SetWakeUp(std::function<void()> wakeUp) { FWakeUp = std::move(wakeUp); }
+
 private:
     struct TStream;
     struct TFileStream;
@@ -65,6 +72,7 @@ private:
     using TStreams = std::vector<std::unique_ptr<TStream>>;
 
     TStream* Find(TAudioHandle stream) const; // with the lock held
+    bool Start(TAudioHandle stream);           // Play without the wake-up
     TAudioHandle Insert(std::unique_ptr<TStream> stream);
     void MixStream(TStream& stream, float* out, int frames); // with the lock held
     // Destroys, outside the lock, the freed streams that have faded out.
@@ -75,4 +83,5 @@ private:
     TStreams FRetired; // freed while sounding: fading out
     TAudioHandle FLastHandle = 0;
     std::vector<float> FScratch;
+    std::function<void()> FWakeUp;
 };

@@ -10,12 +10,33 @@ namespace {
 
 constexpr int DeviceBufferFrames = 512;
 
-void RenderCallback(void* userdata, Uint8* stream, int len) {
-    auto* mixer = static_cast<TAudioMixer*>(userdata);
-    mixer->Render(reinterpret_cast<float*>(stream), len / int(TAudioMixer::Channels * sizeof(float)));
+} // namespace
+
+void TAudioOutput::RenderCallback(void* userdata, Uint8* stream, int len) {
+    static_cast<TAudioOutput*>(userdata)->RenderForDevice(
+        reinterpret_cast<float*>(stream), len / int(TAudioMixer::Channels * sizeof(float)));
 }
 
-} // namespace
+void TAudioOutput::RenderForDevice(float* out, int frames) {
+    // The buffer before this one, with the end of the last sound, has already gone to the sound card: the
+    // thread rests here until something is to be heard (or the device closes).
+    {
+        std::unique_lock lock(FRestLock);
+        if (!FClosing && FMixer.Idle()) {
+            FResting = true;
+            FRestEnded.wait(lock, [this] { return FClosing || !FMixer.Idle(); });
+            FResting = false;
+        }
+    }
+    FMixer.Render(out, frames);
+    ++FDeviceRenders;
+}
+
+void TAudioOutput::WakeUp() {
+    // Taking the lock orders the wake-up after a resting thread's check of the mixer, so none is lost.
+    { std::lock_guard lock(FRestLock); }
+    FRestEnded.notify_one();
+}
 
 std::shared_ptr<TAudioOutput> TAudioOutput::Shared() {
     static std::mutex lock;
@@ -54,7 +75,7 @@ void TAudioOutput::OpenDevice() {
     want.channels = TAudioMixer::Channels;
     want.samples = DeviceBufferFrames;
     want.callback = RenderCallback;
-    want.userdata = &FMixer;
+    want.userdata = this;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware wants, so the mixer always runs at its rate.
     FDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -71,11 +92,18 @@ void TAudioOutput::OpenDevice() {
                        .arg(have.channels)
                        .arg(have.samples);
     FReady = TMp3Decoder::Available();
+    FMixer.SetWakeUp([this] { WakeUp(); });
     SDL_PauseAudioDevice(FDevice, 0);
 }
 
 TAudioOutput::~TAudioOutput() {
-    // Closing waits for a render in progress; after it the mixer is ours alone.
+    // A resting device thread is woken to end; closing waits for a render in progress, after which the
+    // mixer is ours alone.
+    {
+        std::lock_guard lock(FRestLock);
+        FClosing = true;
+    }
+    FRestEnded.notify_all();
     if (FDevice != 0) SDL_CloseAudioDevice(FDevice);
     if (FSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
