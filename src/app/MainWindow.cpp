@@ -115,9 +115,6 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     resize(823, 641);
 
     FCountdownTimer.setInterval(1000);
-    FBannerGuard.setSingleShot(true);
-    FBannerGuard.setInterval(BannerMilliseconds + 2000);
-    connect(&FBannerGuard, &QTimer::timeout, this, &TMainWindow::EndBannerHold);
     connect(&FCountdownTimer, &QTimer::timeout, &FSession, &TGameSession::Tick);
     FSession.SetFeedback(this);
     FSession.SetWordSource(
@@ -166,7 +163,6 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
 
 TMainWindow::~TMainWindow() {
     FCountdownTimer.stop();
-    FBannerGuard.stop();
     FSession.SetFeedback(nullptr);
     delete FBoardView;
     FBoardView = nullptr;
@@ -650,7 +646,6 @@ void TMainWindow::AnnounceTollGate() {
         FSession.HoldCountdown();
         FBannerHold = true;
     }
-    FBannerGuard.start();
     // The hold is in place first: a banner that ends at once releases it.
     FBoardView->ShowBanner(QStringLiteral("第 %1 关").arg(FSession.TollGate()), BannerMilliseconds);
 }
@@ -658,7 +653,6 @@ void TMainWindow::AnnounceTollGate() {
 void TMainWindow::EndBannerHold() {
     if (!FBannerHold) return;
     FBannerHold = false;
-    FBannerGuard.stop();
     FSession.ReleaseCountdown();
     // The toll gate's first second starts now, whole.
     if (FSession.State() == TGameState::Playing) FCountdownTimer.start();

@@ -236,7 +236,6 @@ private:
     QStringList FStartUpProblems;       // found before the window was shown
     bool FBannerDue = false;            // a new toll gate is on the board and has not been announced
     bool FBannerHold = false;           // the banner holds the session's countdown
-    QTimer FBannerGuard;                // lets the countdown go should the banner never say it has gone
     QRect FGeometryBeforeFullScreen;
     bool FMaximizedBeforeFullScreen = false;
 };

@@ -87,11 +87,6 @@ void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
-bool Run(TDataInterface& db, QSqlQuery& query, const QString& statement, const QVariantList& values,
-         QString* error) {
-    return RunRecordQuery(db, query, statement, values, error);
-}
-
 TRecordedWord ReadWord(const QSqlQuery& query) {
     TRecordedWord word;
     word.Key = query.value(0).toString();
@@ -124,11 +119,11 @@ bool CheckTables(TDataInterface& db, const std::vector<std::pair<QString, QStrin
     for (const auto& table : tables)
         names << QStringLiteral("'%1'").arg(table.first);
     QSqlQuery query(db.Connection());
-    if (!Run(db, query,
-             QStringLiteral("SELECT lower(m.name), m.type, lower(p.name) FROM sqlite_master m "
-                            "LEFT JOIN pragma_table_info(m.name) p WHERE lower(m.name) IN (%1)")
-                 .arg(names.join(',')),
-             {}, error))
+    if (!RunRecordQuery(db, query,
+                        QStringLiteral("SELECT lower(m.name), m.type, lower(p.name) FROM sqlite_master m "
+                                       "LEFT JOIN pragma_table_info(m.name) p WHERE lower(m.name) IN (%1)")
+                            .arg(names.join(',')),
+                        {}, error))
         return false;
     std::map<QString, std::pair<QString, QStringList>> found; // name -> type, columns
     while (query.next()) {
@@ -148,12 +143,15 @@ bool CheckTables(TDataInterface& db, const std::vector<std::pair<QString, QStrin
         for (const QString& column : it->second.second)
             if (!columns.contains(column)) unknown << column;
         if (!missing.isEmpty())
-            return SetError(error, damaged.arg(table, QStringLiteral("缺少列 %1")
-                                                          .arg(missing.join(QStringLiteral("、"))))),
+            return SetError(error,
+                            damaged.arg(table,
+                                        QStringLiteral("缺少列 %1").arg(missing.join(QStringLiteral("、"))))),
                    false;
         if (!unknown.isEmpty())
-            return SetError(error, damaged.arg(table, QStringLiteral("有不认识的列 %1")
-                                                          .arg(unknown.join(QStringLiteral("、"))))),
+            return SetError(
+                       error,
+                       damaged.arg(
+                           table, QStringLiteral("有不认识的列 %1").arg(unknown.join(QStringLiteral("、"))))),
                    false;
     }
     return true;
@@ -168,7 +166,7 @@ std::vector<TRecordedWord> LoadWords(TDataInterface& db, const QString& statemen
     std::vector<TRecordedWord> words;
     if (!CheckWordTable(db, error)) return words;
     QSqlQuery query(db.Connection());
-    if (!Run(db, query, statement, values, error)) return words;
+    if (!RunRecordQuery(db, query, statement, values, error)) return words;
     while (query.next())
         words.push_back(ReadWord(query));
     return words;
@@ -182,7 +180,8 @@ QString RecordKey(const QString& spelling) {
 
 bool CheckLearnerRecord(TDataInterface& db, QString* error) {
     if (error) error->clear();
-    return CheckTables(db, {{WordTable, WordColumns}, {LogTable, LogColumns}, {GateTable, GateColumns}}, error);
+    return CheckTables(db, {{WordTable, WordColumns}, {LogTable, LogColumns}, {GateTable, GateColumns}},
+                       error);
 }
 
 bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
@@ -219,33 +218,36 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
             "reps = excluded.reps, lapses = excluded.lapses");
         const QString logStatement = QStringLiteral("INSERT INTO reviewlog (reviewedat, wordkey, bookname, "
                                                     "booktable, grade, seconds) VALUES (?, ?, ?, ?, ?, ?)");
-        if (!PrepareRecordQuery(db, upsert, upsertStatement, error) || !PrepareRecordQuery(db, log, logStatement, error))
+        if (!PrepareRecordQuery(db, upsert, upsertStatement, error) ||
+            !PrepareRecordQuery(db, log, logStatement, error))
             return false;
         for (const TGradedWord& word : words) {
             const QString key = RecordKey(word.Spelling);
             if (!RunPreparedRecordQuery(db, upsert,
-                     {key, word.Spelling.trimmed(), NotNull(word.Meaning), NotNull(word.Phonetic),
-                      NotNull(word.BookName), NotNull(word.BookTable), word.Cleared ? 1 : 0,
-                      std::max(word.WrongPairs, 0), word.Grade == 1 ? 1 : 0, now, now,
-                      std::max(word.Stability, 0.0), word.Difficulty, TimeText(word.Due), now,
-                      std::max(word.Reps, 0), std::max(word.Lapses, 0)},
-                     error))
+                                        {key, word.Spelling.trimmed(), NotNull(word.Meaning),
+                                         NotNull(word.Phonetic), NotNull(word.BookName),
+                                         NotNull(word.BookTable), word.Cleared ? 1 : 0,
+                                         std::max(word.WrongPairs, 0), word.Grade == 1 ? 1 : 0, now, now,
+                                         std::max(word.Stability, 0.0), word.Difficulty, TimeText(word.Due),
+                                         now, std::max(word.Reps, 0), std::max(word.Lapses, 0)},
+                                        error))
                 return false; // the transaction rolls back
             if (!RunPreparedRecordQuery(db, log,
-                     {now, key, NotNull(word.BookName), NotNull(word.BookTable), word.Grade,
-                      std::max(word.Seconds, 0.0)},
-                     error))
+                                        {now, key, NotNull(word.BookName), NotNull(word.BookTable),
+                                         word.Grade, std::max(word.Seconds, 0.0)},
+                                        error))
                 return false;
         }
         if (gate) {
             QSqlQuery played(db.Connection());
-            if (!Run(db, played,
-                     QStringLiteral("INSERT INTO gatelog (playedat, bookname, booktable, tollgate, words, "
-                                    "cleared, seconds) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {now, NotNull(gate->BookName), NotNull(gate->BookTable), std::max(gate->TollGate, 0),
-                      static_cast<qlonglong>(words.size()), gate->Cleared ? 1 : 0,
-                      std::max(gate->Seconds, 0.0)},
-                     error))
+            if (!RunRecordQuery(
+                    db, played,
+                    QStringLiteral("INSERT INTO gatelog (playedat, bookname, booktable, tollgate, words, "
+                                   "cleared, seconds) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {now, NotNull(gate->BookName), NotNull(gate->BookTable), std::max(gate->TollGate, 0),
+                     static_cast<qlonglong>(words.size()), gate->Cleared ? 1 : 0,
+                     std::max(gate->Seconds, 0.0)},
+                    error))
                 return false;
         }
         upsert = QSqlQuery();
@@ -282,7 +284,8 @@ std::vector<TRecordedWord> FindRecordedWords(TDataInterface& db, const QStringLi
         marks << QStringLiteral("?");
         keys << RecordKey(spelling);
     }
-    return LoadWords(db, SelectWord + QStringLiteral(" WHERE wordkey IN (%1)").arg(marks.join(',')), keys, error);
+    return LoadWords(db, SelectWord + QStringLiteral(" WHERE wordkey IN (%1)").arg(marks.join(',')), keys,
+                     error);
 }
 
 TWordInfos RecordedWordInfos(const std::vector<TRecordedWord>& words) {
@@ -296,17 +299,17 @@ TWordInfos RecordedWordInfos(const std::vector<TRecordedWord>& words) {
 std::vector<TRecordedWord> LoadDueWords(TDataInterface& db, const QDateTime& at, std::int32_t limit,
                                         QString* error) {
     if (error) error->clear();
-    return LoadWords(
-        db, SelectWord + QStringLiteral(" WHERE due > '' AND due <= ? ORDER BY due, id LIMIT ?"),
-        {TimeText(at), std::max(limit, 0)}, error);
+    return LoadWords(db, SelectWord + QStringLiteral(" WHERE due > '' AND due <= ? ORDER BY due, id LIMIT ?"),
+                     {TimeText(at), std::max(limit, 0)}, error);
 }
 
 std::int64_t CountDueWords(TDataInterface& db, const QDateTime& at, QString* error) {
     if (error) error->clear();
     if (!CheckWordTable(db, error)) return -1;
     QSqlQuery query(db.Connection());
-    if (!Run(db, query, QStringLiteral("SELECT count(*) FROM wordrecord WHERE due > '' AND due <= ?"),
-             {TimeText(at)}, error) ||
+    if (!RunRecordQuery(db, query,
+                        QStringLiteral("SELECT count(*) FROM wordrecord WHERE due > '' AND due <= ?"),
+                        {TimeText(at)}, error) ||
         !query.next())
         return -1;
     return query.value(0).toLongLong();
@@ -316,8 +319,8 @@ QDateTime NextDueTime(TDataInterface& db, const QDateTime& at, QString* error) {
     if (error) error->clear();
     if (!CheckWordTable(db, error)) return {};
     QSqlQuery query(db.Connection());
-    if (!Run(db, query, QStringLiteral("SELECT min(due) FROM wordrecord WHERE due > ?"), {TimeText(at)},
-             error) ||
+    if (!RunRecordQuery(db, query, QStringLiteral("SELECT min(due) FROM wordrecord WHERE due > ?"),
+                        {TimeText(at)}, error) ||
         !query.next())
         return {};
     return ParseTime(query.value(0));
@@ -335,6 +338,6 @@ bool RemoveRecordedWord(TDataInterface& db, const QString& spelling, QString* er
     if (error) error->clear();
     if (!CheckLearnerRecord(db, error)) return false;
     QSqlQuery query(db.Connection());
-    return Run(db, query, QStringLiteral("DELETE FROM wordrecord WHERE wordkey = ?"), {RecordKey(spelling)},
-               error);
+    return RunRecordQuery(db, query, QStringLiteral("DELETE FROM wordrecord WHERE wordkey = ?"),
+                          {RecordKey(spelling)}, error);
 }

@@ -22,11 +22,6 @@ void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
 
-bool Run(TDataInterface& db, QSqlQuery& query, const QString& statement, const QVariantList& values,
-         QString* error) {
-    return RunRecordQuery(db, query, statement, values, error);
-}
-
 // Times in the record are local "yyyy-MM-dd HH:mm:ss" text, so a day's rows are those from the day's
 // date (which sorts before every time of that day) up to the next day's date.
 QString DayText(const QDate& day) {
@@ -52,8 +47,8 @@ bool ReadDailyReviews(TDataInterface& db, const QDate& today, std::vector<TDayRe
         "(SELECT count(*) FROM reviewlog WHERE reviewedat >= starts AND reviewedat < ends AND grade >= 3) "
         "FROM day");
     QSqlQuery query(db.Connection());
-    if (!Run(db, query, statement, {DayText(first), DayText(first.addDays(1)), DayText(today.addDays(1))},
-             error))
+    if (!RunRecordQuery(db, query, statement,
+                        {DayText(first), DayText(first.addDays(1)), DayText(today.addDays(1))}, error))
         return false;
     while (query.next()) {
         const qint64 index = first.daysTo(QDate::fromString(query.value(0).toString(), DayFormat));
@@ -77,7 +72,8 @@ bool ReadStreak(TDataInterface& db, const QDate& today, std::int32_t& streak, QS
         "SELECT max(n) FROM streak");
     const QString day = DayText(today);
     QSqlQuery query(db.Connection());
-    if (!Run(db, query, statement, {day, DayText(today.addDays(1)), day, day}, error)) return false;
+    if (!RunRecordQuery(db, query, statement, {day, DayText(today.addDays(1)), day, day}, error))
+        return false;
     if (query.next()) streak = query.value(0).toInt();
     return true;
 }
@@ -89,10 +85,11 @@ bool ReadDueForecast(TDataInterface& db, const QDate& today, std::vector<TDayDue
     const QString todayText = DayText(today);
     QSqlQuery query(db.Connection());
     // A range of the due index; everything due before tomorrow is today's.
-    if (!Run(db, query,
-             QStringLiteral("SELECT CASE WHEN due < ? THEN ? ELSE substr(due, 1, 10) END, count(*) "
-                            "FROM wordrecord WHERE due <> '' AND due < ? GROUP BY 1"),
-             {DayText(today.addDays(1)), todayText, DayText(today.addDays(DueForecastDays))}, error))
+    if (!RunRecordQuery(
+            db, query,
+            QStringLiteral("SELECT CASE WHEN due < ? THEN ? ELSE substr(due, 1, 10) END, count(*) "
+                           "FROM wordrecord WHERE due <> '' AND due < ? GROUP BY 1"),
+            {DayText(today.addDays(1)), todayText, DayText(today.addDays(DueForecastDays))}, error))
         return false;
     while (query.next()) {
         const qint64 index = today.daysTo(QDate::fromString(query.value(0).toString(), DayFormat));
@@ -147,9 +144,10 @@ bool ReadBookProgress(TDataInterface& db, std::vector<TBookProgress>& books, TRe
     }
 
     QSqlQuery words(db.Connection());
-    if (!Run(db, words,
-             QStringLiteral("SELECT booktable, count(*), sum(stability >= ?) FROM wordrecord GROUP BY 1"),
-             {MasteredStability}, error))
+    if (!RunRecordQuery(
+            db, words,
+            QStringLiteral("SELECT booktable, count(*), sum(stability >= ?) FROM wordrecord GROUP BY 1"),
+            {MasteredStability}, error))
         return false;
     while (words.next()) {
         const std::int64_t met = words.value(1).toLongLong();
@@ -163,10 +161,11 @@ bool ReadBookProgress(TDataInterface& db, std::vector<TBookProgress>& books, TRe
     }
 
     QSqlQuery gates(db.Connection());
-    if (!Run(db, gates,
-             QStringLiteral("SELECT booktable, tollgate FROM gatelog WHERE cleared = 1 AND tollgate > 0 "
-                            "GROUP BY booktable, tollgate"),
-             {}, error))
+    if (!RunRecordQuery(
+            db, gates,
+            QStringLiteral("SELECT booktable, tollgate FROM gatelog WHERE cleared = 1 AND tollgate > 0 "
+                           "GROUP BY booktable, tollgate"),
+            {}, error))
         return false;
     std::vector<std::vector<bool>> cleared(books.size());
     for (std::size_t i = 0; i < books.size(); ++i)
@@ -209,7 +208,8 @@ bool LoadLearnerStatistics(TDataInterface& db, const QDateTime& now, TLearnerSta
     result.WordsMastered = totals.WordsMastered;
     result.ReviewsToday = result.Reviews.back().Reviewed;
     QSqlQuery any(db.Connection());
-    if (!Run(db, any, QStringLiteral("SELECT EXISTS (SELECT 1 FROM reviewlog)"), {}, error)) return false;
+    if (!RunRecordQuery(db, any, QStringLiteral("SELECT EXISTS (SELECT 1 FROM reviewlog)"), {}, error))
+        return false;
     result.HasReviews = any.next() && any.value(0).toBool();
     statistics = std::move(result);
     return true;
