@@ -482,11 +482,19 @@ void TMainWindow::showEvent(QShowEvent* event) {
     StartUp();
 }
 
-void TMainWindow::StartUp() {
-    PrepareStyleMenu();
+void TMainWindow::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (FMediaQueued || FMediaStarted) return;
+    // The window's first frame is being painted; the sound and the speech start once it is shown.
+    FMediaQueued = true;
+    QTimer::singleShot(0, this, &TMainWindow::StartMedia);
+}
+
+void TMainWindow::StartMedia() {
+    if (FMediaStarted) return;
+    FMediaStarted = true;
     FWordSpeaker = std::make_unique<TWordSpeaker>();
     FSoundPlayer = std::make_unique<TSoundPlayer>();
-
     if (FWordSpeaker->InitEngine()) {
         TSpeechSettings speechSettings;
         ReadSpeechSettings(speechSettings);
@@ -495,9 +503,22 @@ void TMainWindow::StartUp() {
     } else {
         MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     }
-
-    ShowBackgroundPicture();
     PlayBackgroundMusic();
+}
+
+TSoundPlayer& TMainWindow::Sound() {
+    StartMedia();
+    return *FSoundPlayer;
+}
+
+TWordSpeaker& TMainWindow::Speaker() {
+    StartMedia();
+    return *FWordSpeaker;
+}
+
+void TMainWindow::StartUp() {
+    PrepareStyleMenu();
+    ShowBackgroundPicture();
     musicCheck->setChecked(ReadPlayMusic());
     musicAction->setChecked(musicCheck->isChecked());
     speechCheck->setChecked(ReadSpeakWords());
@@ -707,7 +728,7 @@ void TMainWindow::ShowStatus() {
 // ---- the board's feedback -----------------------------------------------------------------------
 
 void TMainWindow::PlayEffect(const char* name) {
-    if (FSoundPlayer) FSoundPlayer->PlayFile(AppFile(QStringLiteral("sound/") + QLatin1String(name)));
+    Sound().PlayFile(AppFile(QStringLiteral("sound/") + QLatin1String(name)));
 }
 
 void TMainWindow::CardSelected() {
@@ -728,7 +749,7 @@ void TMainWindow::PairMatched(const QString& spelling) {
 }
 
 void TMainWindow::SayWord(const QString& spelling) {
-    if (FWordSpeaker && !spelling.isEmpty()) FWordSpeaker->Speak(spelling);
+    if (!spelling.isEmpty()) Speaker().Speak(spelling);
 }
 
 void TMainWindow::HearWord(const QString& spelling) {
@@ -943,7 +964,7 @@ void TMainWindow::ImportBook() {
 
 void TMainWindow::ShowSpeechSettings() {
     TCountdownHold hold(FSession);
-    ::ShowSpeechSettings(this, *FWordSpeaker);
+    ::ShowSpeechSettings(this, Speaker());
 }
 
 // ---- the learner's record -----------------------------------------------------------------------
@@ -1084,6 +1105,7 @@ void TMainWindow::ChooseStyle(QAction* item) {
 void TMainWindow::PlayBackgroundMusic() {
     try {
         const QString music = FindMediaFile(Mp3Folder(), ReadMusic(), QString::fromLatin1(Mp3Extension));
+        // Before the media have started there is nothing to do: they start the music themselves.
         if (music.isEmpty() || !FSoundPlayer) return;
         FSoundPlayer->FreeStream(QStringLiteral("mainplay"));
         FSoundPlayer->AddStream(music, QStringLiteral("mainplay"));
@@ -1103,7 +1125,7 @@ void TMainWindow::ToggleMusic(bool on) {
 
 void TMainWindow::ShowBackgroundSettings() {
     TCountdownHold hold(FSession);
-    TBackgroundMediaDialog dialog(*FSoundPlayer, this);
+    TBackgroundMediaDialog dialog(Sound(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     const QString photo = dialog.ChosenPhoto();
     if (!photo.isEmpty()) {

@@ -125,8 +125,9 @@ public:
     TGameSession& Session() { return FSession; }
     TBoardView* BoardView() const { return FBoardView; }
     const TGameSetup& GameSetup() const { return FSession.Setup(); }
-    TSoundPlayer* SoundPlayer() const { return FSoundPlayer.get(); }
-    TWordSpeaker* WordSpeaker() const { return FWordSpeaker.get(); }
+    // The sound and the speech, started on first use if the window has not started them yet.
+    TSoundPlayer* SoundPlayer() { return &Sound(); }
+    TWordSpeaker* WordSpeaker() { return &Speaker(); }
     bool SpeechOn() const;
 
     // ---- commands ----
@@ -181,6 +182,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -196,6 +198,11 @@ private:
     void CreateBands();
     void CreateMenu();
     void StartUp();
+    // Opens the audio device and the speech engines and starts the music: after the first frame, so that
+    // the window is on the screen without waiting for them, or earlier when something needs them.
+    void StartMedia();
+    TSoundPlayer& Sound();
+    TWordSpeaker& Speaker();
     void PrepareStyleMenu();
     void PlaceChildren();
     void LoadRecentMenu();
@@ -228,6 +235,8 @@ private:
     std::unique_ptr<TWordSpeaker> FWordSpeaker;
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
     bool FShown = false;
+    bool FMediaStarted = false;
+    bool FMediaQueued = false; // the first frame is painted and the media start is on its way
     bool FQuitApproved = false;
     bool FRecordFailureShown = false; // the learner's record failed once this run: said once, not again
     bool FInCloseEvent = false;

@@ -3,17 +3,16 @@
 #include <espeak-ng/speak_lib.h>
 #include <flite/flite.h>
 
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
-
-extern "C" {
-cst_voice* register_cmu_us_slt(const char* voxdir);
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_awb(const char* voxdir);
-cst_voice* register_cmu_us_kal16(const char* voxdir);
-}
 
 namespace {
 
@@ -24,16 +23,18 @@ std::mutex& SynthLock() {
 
 // ---- flite -------------------------------------------------------------------------------------------
 
-struct TFliteVoiceEntry {
-    const char* Name;
-    cst_voice* (*Register)(const char*);
-};
-constexpr TFliteVoiceEntry FliteVoices[] = {
-    {"cmu_us_slt", register_cmu_us_slt},
-    {"cmu_us_rms", register_cmu_us_rms},
-    {"cmu_us_awb", register_cmu_us_awb},
-    {"cmu_us_kal16", register_cmu_us_kal16},
-};
+constexpr const char* FliteVoiceNames[] = {"cmu_us_slt", "cmu_us_rms", "cmu_us_awb", "cmu_us_kal16"};
+
+// Each voice is a library of its own (libflite_cmu_us_slt.so.1 …), several megabytes of data that the
+// program would otherwise load and relocate at every start; it is opened the first time the voice is
+// asked for, and kept. A voice whose library is missing is simply not there.
+cst_voice* RegisterFliteVoice(const char* name) {
+    using TRegister = cst_voice* (*)(const char*);
+    QLibrary library(QStringLiteral("flite_") + QLatin1String(name), 1);
+    const auto registerVoice =
+        reinterpret_cast<TRegister>(library.resolve((QByteArrayLiteral("register_") + name).constData()));
+    return registerVoice ? registerVoice(nullptr) : nullptr;
+}
 
 struct TStreamTarget {
     const SpeechSynth::TSampleSink* Sink = nullptr;
@@ -52,6 +53,23 @@ int FliteChunk(const cst_wave* w, int start, int size, int /*last*/, cst_audio_s
     return CST_AUDIO_STREAM_CONT;
 }
 
+// Whether a voice's library is installed, without opening it: flite's voices are installed beside flite
+// itself (one package holds them all).
+bool FliteVoiceInstalled(const char* name) {
+    static const QString folder = [] {
+        QString found;
+        void* flite = dlopen("libflite.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        link_map* map = nullptr;
+        if (flite && dlinfo(flite, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+            found = QFileInfo(QString::fromLocal8Bit(map->l_name)).absolutePath();
+        if (flite) dlclose(flite);
+        return found;
+    }();
+    if (folder.isEmpty()) return false;
+    return QFileInfo::exists(folder + QStringLiteral("/libflite_") + QLatin1String(name) +
+                             QStringLiteral(".so.1"));
+}
+
 // With the lock held. Voices are registered once and live as long as the program.
 cst_voice* FliteVoice(const QString& name) {
     static std::map<QString, cst_voice*> voices;
@@ -63,8 +81,8 @@ cst_voice* FliteVoice(const QString& name) {
     auto it = voices.find(name);
     if (it != voices.end()) return it->second;
     cst_voice* voice = nullptr;
-    for (const TFliteVoiceEntry& e : FliteVoices)
-        if (name == QLatin1String(e.Name)) voice = e.Register(nullptr);
+    for (const char* known : FliteVoiceNames)
+        if (name == QLatin1String(known)) voice = RegisterFliteVoice(known);
     if (voice) {
         // Samples are handed over as they are made rather than when the whole text is done.
         cst_audio_streaming_info* asi = new_audio_streaming_info();
@@ -176,9 +194,9 @@ void RememberUsable(const TVoiceToken& voice, bool usable) {
 QList<TVoiceToken> FindInstalledVoices() {
     QList<TVoiceToken> voices;
     std::lock_guard lock(SynthLock());
-    for (const char* name : {"cmu_us_slt", "cmu_us_rms", "cmu_us_awb", "cmu_us_kal16"}) {
+    for (const char* name : FliteVoiceNames) {
         const TVoiceToken voice{QLatin1String(name), TSynthKind::Flite, QLatin1String(name)};
-        const bool usable = FliteVoice(voice.Name) != nullptr;
+        const bool usable = FliteVoiceInstalled(name);
         RememberUsable(voice, usable);
         if (usable) voices.append(voice);
     }
