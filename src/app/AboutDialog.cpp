@@ -81,7 +81,7 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
 }
 
 QUrl TAboutDialog::HomeAddress() {
-    return FileAddress(AppFile(QStringLiteral("badgerlink.html")), QStringLiteral("home"));
+    return FileAddress(ShippedFile(QStringLiteral("badgerlink.html")), QStringLiteral("home"));
 }
 
 void TAboutDialog::showEvent(QShowEvent* event) {
@@ -118,7 +118,7 @@ bool TAboutDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAboutDialog::labWebClick() {
-    OpenFile(AppFile(QStringLiteral("badgerlink.html")), HomeAddress().fragment());
+    OpenFile(ShippedFile(QStringLiteral("badgerlink.html")), HomeAddress().fragment());
 }
 
 // Under the pointer the link shows a hand and turns to the link colour, underlined; away from it, the

@@ -7,10 +7,29 @@
 #include "platform/MessageService.h"
 #include "store/DataInterface.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("badgerlink"));
     setApplicationDisplayName(QStringLiteral("嘟嘟獾单词连连看"));
     RegisterFontSubstitutes();
+    InstallQtTranslations(*this);
+}
+
+bool InstallQtTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    for (const QString& folder :
+         {ShippedFile(QStringLiteral("translations")), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return true;
+        }
+    }
+    delete translator;
+    return false;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -41,6 +60,12 @@ void ShowException(std::exception_ptr error) {
 }
 
 bool DataModuleCreate(TDataInterface& data) {
+    // An installed program's first start makes the player's folder from the shipped templates.
+    QString error;
+    if (!PreparePlayerFolder(&error)) {
+        MsgBox::Error(QStringLiteral("%1\n程序将退出。").arg(error));
+        return false;
+    }
     for (;;) {
         if (data.OpenDatabase()) return true;
         switch (data.OpenFault()) {

@@ -15,6 +15,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Loads Qt's own Chinese translations (qtbase_zh_CN.qm), so that the standard dialogs and buttons (file
+// choosers, colour dialogs, 确定/取消) speak Chinese like the rest of the program: from the shipped files'
+// translations/ folder when it has them, else from Qt's. The translator belongs to app. False when none
+// was found (the standard dialogs then stay in English).
+bool InstallQtTranslations(QCoreApplication& app);
+
 // Shows the message of the exception being handled in the general error box.
 void ShowException(std::exception_ptr error);
 

@@ -123,7 +123,8 @@ QToolButton* AddButton(QWidget* parent, const char* name) {
 
 // One of the two collections as the dialog shows it.
 struct TBackgroundMediaDialog::TCollection {
-    QString Folder;
+    QString Folder;       // the player's, where added files go
+    QStringList Folders;  // the player's and the shipped one, read together
     QString Extension;
     QString DefaultEntry;
     QString Caption; // what the player calls an entry
@@ -134,6 +135,7 @@ struct TBackgroundMediaDialog::TCollection {
 
 TBackgroundMediaDialog::TCollection TBackgroundMediaDialog::Photos() const {
     return {PhotoFolder(),
+            PhotoFolders(),
             QString::fromLatin1(PhotoExtension),
             QString::fromUtf8(DefaultPhotoEntry),
             QStringLiteral("背景图"),
@@ -144,6 +146,7 @@ TBackgroundMediaDialog::TCollection TBackgroundMediaDialog::Photos() const {
 
 TBackgroundMediaDialog::TCollection TBackgroundMediaDialog::Music() const {
     return {Mp3Folder(),
+            Mp3Folders(),
             QString::fromLatin1(Mp3Extension),
             QString::fromUtf8(DefaultMp3Entry),
             QStringLiteral("背景音乐"),
@@ -269,7 +272,7 @@ void TBackgroundMediaDialog::FormShow() {
     // stored one has no file.
     const QString photo = ReadPhoto();
     const bool photoFound =
-        !FindMediaFile(PhotoFolder(), photo, QString::fromLatin1(PhotoExtension)).isEmpty();
+        !FindMediaFile(PhotoFolders(), photo, QString::fromLatin1(PhotoExtension)).isEmpty();
     cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, photoFound ? photo : Photos().DefaultEntry));
     cboPhotoListChange();
     LoadMp3List();
@@ -285,20 +288,20 @@ void TBackgroundMediaDialog::FormShow() {
 void TBackgroundMediaDialog::LoadPhotoList() {
     const TCollection c = Photos();
     c.List->clear();
-    c.List->addItems(ListMediaEntries(c.Folder, c.Extension, c.DefaultEntry));
+    c.List->addItems(ListMediaEntries(c.Folders, c.Extension, c.DefaultEntry));
     c.List->setCurrentIndex(-1);
 }
 
 void TBackgroundMediaDialog::LoadMp3List() {
     const TCollection c = Music();
     c.List->clear();
-    c.List->addItems(ListMediaEntries(c.Folder, c.Extension, c.DefaultEntry));
+    c.List->addItems(ListMediaEntries(c.Folders, c.Extension, c.DefaultEntry));
     c.List->setCurrentIndex(-1);
 }
 
 void TBackgroundMediaDialog::cboPhotoListChange() {
     imgPreview->clear();
-    const QString file = FindMediaFile(PhotoFolder(), ChosenPhoto(), QString::fromLatin1(PhotoExtension));
+    const QString file = FindMediaFile(PhotoFolders(), ChosenPhoto(), QString::fromLatin1(PhotoExtension));
     if (file.isEmpty()) {
         imgPreview->setText(ChosenPhoto().isEmpty() ? QString() : QStringLiteral("（无法显示）"));
         return;
@@ -348,7 +351,7 @@ void TBackgroundMediaDialog::AddToCollection(const TCollection& c) {
 
     // The copy's name is in lower case, so its extension is found by the listing.
     const QString target = QDir(c.Folder).filePath(entry.toLower() + c.Extension);
-    const QString existing = FindMediaFile(c.Folder, entry, c.Extension);
+    const QString existing = FindMediaFile(c.Folders, entry, c.Extension);
     bool copy = true;
     if (!existing.isEmpty()) {
         if (QFileInfo(existing).canonicalFilePath() == source.canonicalFilePath() ||
@@ -367,9 +370,11 @@ void TBackgroundMediaDialog::AddToCollection(const TCollection& c) {
             MsgBox::Exclamation(QStringLiteral("无法把文件加入%1列表。\n%2").arg(c.Caption, error), this);
             return;
         }
-        // A file of the same name in other letters was replaced by this one.
+        // A file of the player's with the same name in other letters was replaced by this one; a shipped
+        // one stays where it is, hidden by the player's.
         if (!existing.isEmpty() &&
-            QFileInfo(existing).absoluteFilePath() != QFileInfo(target).absoluteFilePath())
+            QFileInfo(existing).absoluteFilePath() != QFileInfo(target).absoluteFilePath() &&
+            QFileInfo(existing).absolutePath() == QFileInfo(target).absolutePath())
             QFile::remove(existing);
     }
     if (IndexOfEntry(c.List, entry) < 0) c.List->addItem(entry);

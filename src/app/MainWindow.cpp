@@ -728,7 +728,7 @@ void TMainWindow::ShowStatus() {
 // ---- the board's feedback -----------------------------------------------------------------------
 
 void TMainWindow::PlayEffect(const char* name) {
-    Sound().PlayFile(AppFile(QStringLiteral("sound/") + QLatin1String(name)));
+    Sound().PlayFile(ShippedFile(QStringLiteral("sound/") + QLatin1String(name)));
 }
 
 void TMainWindow::CardSelected() {
@@ -1104,7 +1104,7 @@ void TMainWindow::ChooseStyle(QAction* item) {
 
 void TMainWindow::PlayBackgroundMusic() {
     try {
-        const QString music = FindMediaFile(Mp3Folder(), ReadMusic(), QString::fromLatin1(Mp3Extension));
+        const QString music = FindMediaFile(Mp3Folders(), ReadMusic(), QString::fromLatin1(Mp3Extension));
         // Before the media have started there is nothing to do: they start the music themselves.
         if (music.isEmpty() || !FSoundPlayer) return;
         FSoundPlayer->FreeStream(QStringLiteral("mainplay"));
@@ -1141,7 +1141,7 @@ void TMainWindow::ShowBackgroundSettings() {
 }
 
 void TMainWindow::ShowBackgroundPicture() {
-    const QString file = FindMediaFile(PhotoFolder(), ReadPhoto(), QString::fromLatin1(PhotoExtension));
+    const QString file = FindMediaFile(PhotoFolders(), ReadPhoto(), QString::fromLatin1(PhotoExtension));
     if (file.isEmpty()) return; // the built-in picture stays
     const QPixmap picture(file);
     if (!picture.isNull()) backgroundPicture->setPixmap(picture);
@@ -1176,7 +1176,7 @@ void TMainWindow::LookUpWord() {
 
 void TMainWindow::ShowHelp(const QString& section) {
     if (!FHelpWindow) FHelpWindow = new THelpWindow(this);
-    if (!FHelpWindow->ShowHelp(AppFile(QLatin1String(HelpFile)), section)) return;
+    if (!FHelpWindow->ShowHelp(ShippedFile(QLatin1String(HelpFile)), section)) return;
     FHelpWindow->show();
     FHelpWindow->raise();
     FHelpWindow->activateWindow();

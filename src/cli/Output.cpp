@@ -1,5 +1,6 @@
 // The tool's output, shared by badgerlink-lib and badgerlink-media.
 #include "cli/CliCommands.h"
+#include "common/Settings.h"
 
 #include <cstdio>
 
@@ -29,6 +30,13 @@ int RunCommand(const std::vector<TCliCommand>& commands, QStringList args) {
     const QString name = args.takeFirst();
     for (const TCliCommand& c : commands) {
         if (c.Name != name) continue;
+        // An installed tool's first run makes the player's folder, as the game's does; "where" only says
+        // where it is.
+        QString error;
+        if (name != QLatin1String("where") && !PreparePlayerFolder(&error)) {
+            PrintError(error);
+            return 1;
+        }
         try {
             return c.Run(args);
         } catch (const std::exception& e) {

@@ -246,8 +246,20 @@ int Stats(const QStringList& args, const QString& usage) {
 
 } // namespace
 
+// Where the tool (and the game beside it) keeps the player's files and finds the shipped ones.
+int Where(const QStringList& args, const QString& usage) {
+    if (!args.isEmpty()) return UsageError(usage);
+    const bool installed = InstallKind() == TInstallKind::Installed;
+    PrintLine(QStringLiteral("mode\t") + (installed ? QStringLiteral("installed") : QStringLiteral("portable")));
+    PrintLine(QStringLiteral("data\t") + QDir::cleanPath(GetAppPath()));
+    PrintLine(QStringLiteral("shipped\t") + QDir::cleanPath(ShippedPath()));
+    PrintLine(QStringLiteral("config\t") + QDir::cleanPath(AppFile(ConfigFileName)));
+    return 0;
+}
+
 std::vector<TCliCommand> StoreCommands() {
     return {
+        Command("where", "where", Where),
         Command("create-db", "create-db NAME", CreateDb),
         Command("list", "list", List),
         Command("import", "import FILE NAME CLASS [--stop-on-error] [--key KEY]", Import),

@@ -5,9 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 QString ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
 
@@ -24,25 +28,133 @@ QString ConfigPath() {
 
 } // namespace
 
-// ---- the application folder ---------------------------------------------------------------------
+// ---- the program's folders -----------------------------------------------------------------------
 
-QString GetAppPath() {
-    QString folder = AppPathOverride;
-    if (folder.isEmpty())
-        folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+namespace {
+
+struct TFolders {
+    TInstallKind Kind = TInstallKind::Portable;
+    QString Player;  // with a trailing separator
+    QString Shipped; // with a trailing separator
+};
+
+std::optional<TFolders> ChosenFolders;
+QString ExecutableFolderOverride;
+
+QString WithSeparator(QString folder) {
     folder = QDir::toNativeSeparators(folder);
     if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
     return folder;
 }
 
+TFolders DecideFolders() {
+    if (!AppPathOverride.isEmpty()) {
+        const QString folder = WithSeparator(AppPathOverride);
+        return {TInstallKind::Portable, folder, folder};
+    }
+    QString executable = ExecutableFolderOverride;
+    if (executable.isEmpty())
+        executable =
+            QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    if (QFileInfo(QDir(executable).filePath(QStringLiteral("data"))).isDir()) {
+        const QString folder = WithSeparator(executable);
+        return {TInstallKind::Portable, folder, folder};
+    }
+    // Installed: <prefix>/bin/badgerlink reads <prefix>/share/badgerlink/.
+    const QString shipped = QDir::cleanPath(executable + QStringLiteral("/../share/badgerlink"));
+    // QStandardPaths follows XDG_DATA_HOME, and ~/.local/share without it.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return {TInstallKind::Installed, WithSeparator(dataHome + QStringLiteral("/badgerlink")),
+            WithSeparator(shipped)};
+}
+
+const TFolders& Folders() {
+    if (!ChosenFolders) ChosenFolders = DecideFolders();
+    return *ChosenFolders;
+}
+
+QString BelowFolder(const QString& folder, const QString& relative) {
+    QString rel = relative;
+    rel.replace('\\', '/');
+    return folder + QDir::toNativeSeparators(rel);
+}
+
+// Copies a shipped file into the player's folder when it is not there yet: through a temporary file, so
+// that an interrupted copy never leaves half a file under the real name.
+bool CopyTemplate(const QString& from, const QString& to, QString* error) {
+    if (QFileInfo::exists(to)) return true;
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("无法把“%1”复制到“%2”：%3")
+                         .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), why);
+        return false;
+    };
+    if (!QFileInfo(from).isFile()) return fail(QStringLiteral("程序的安装不完整，找不到这个文件"));
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile source(from);
+    if (!source.copy(partial)) return fail(source.errorString());
+    // The copy of a read-only shipped file is the player's, to be changed.
+    QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::WriteOwner);
+    if (!QFile::rename(partial, to)) {
+        QFile::remove(partial);
+        return fail(QStringLiteral("无法写入这个文件夹"));
+    }
+    return true;
+}
+
+} // namespace
+
+TInstallKind InstallKind() {
+    return Folders().Kind;
+}
+
+QString GetAppPath() {
+    return Folders().Player;
+}
+
 void SetAppPath(const QString& folder) {
     AppPathOverride = folder;
+    ChosenFolders.reset();
+}
+
+void SetExecutableFolder(const QString& executableFolder) {
+    ExecutableFolderOverride = executableFolder;
+    ChosenFolders.reset();
 }
 
 QString AppFile(const QString& relative) {
-    QString rel = relative;
-    rel.replace('\\', '/');
-    return GetAppPath() + QDir::toNativeSeparators(rel);
+    return BelowFolder(GetAppPath(), relative);
+}
+
+QString ShippedPath() {
+    return Folders().Shipped;
+}
+
+QString ShippedFile(const QString& relative) {
+    return BelowFolder(ShippedPath(), relative);
+}
+
+bool PreparePlayerFolder(QString* error) {
+    if (InstallKind() == TInstallKind::Portable) return true;
+    for (const char* folder : {"data", "source/photo", "source/mp3"}) {
+        const QString path = AppFile(QLatin1String(folder));
+        if (!QDir().mkpath(path)) {
+            if (error)
+                *error = QStringLiteral("无法创建文件夹“%1”，请检查主文件夹的写入权限。")
+                             .arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    if (!CopyTemplate(ShippedFile(ConfigFileName), AppFile(ConfigFileName), error)) return false;
+    // The database the configuration names, when the template is that one; a configuration naming another
+    // database is the player's own choice and is left to report a missing file.
+    const QString name = GetDBFileName();
+    if (name.isEmpty() || name == QLatin1String(".db") || name.contains('/') || name.contains('\\'))
+        return true;
+    const QString database = QStringLiteral("data/") + name;
+    if (!QFileInfo(ShippedFile(database)).isFile()) return true;
+    return CopyTemplate(ShippedFile(database), AppFile(database), error);
 }
 
 // ---- configuration file -------------------------------------------------------------------------

@@ -59,12 +59,36 @@ struct TSpeechSettings {
 // else runs.
 extern QString ConfigFileName;
 
-// The folder of the program's executable, ending in the platform's separator.
+// The program runs in one of two ways, decided when a folder is first asked for:
+//   portable   a data/ folder lies beside the executable: everything, shipped or the player's, is in the
+//              executable's folder (the application folder), as the build lays it out;
+//   installed  no data/ beside it: the shipped files (sounds, pictures, music, help, the template
+//              configuration and word database) are read from <prefix>/share/badgerlink/, and the player's
+//              files (configuration, word databases, recent games, added pictures and music) live in
+//              $XDG_DATA_HOME/badgerlink/ (~/.local/share/badgerlink/), in the same layout. Nothing is
+//              ever written below the prefix.
+enum class TInstallKind { Portable, Installed };
+TInstallKind InstallKind();
+
+// The player's folder, ending in the platform's separator: the application folder of a portable program,
+// the data folder of an installed one.
 QString GetAppPath();
-// Points GetAppPath at another folder (tests, tools); an empty text returns to the executable's folder.
+// Points both folders at one folder, as a portable program (tests, tools); an empty text decides again from
+// the executable's folder.
 void SetAppPath(const QString& folder);
-// A file below the application folder; "sound\oksel.mp3" and "sound/oksel.mp3" both work.
+// Decides the way the program runs as if its executable lay in executableFolder (tests; the program uses
+// its own folder).
+void SetExecutableFolder(const QString& executableFolder);
+// A file below the player's folder; "sound\oksel.mp3" and "sound/oksel.mp3" both work.
 QString AppFile(const QString& relative);
+// The folder of the shipped files, ending in the platform's separator, and a file below it.
+QString ShippedPath();
+QString ShippedFile(const QString& relative);
+// Makes the player's folder of an installed program and, the first time, copies the template
+// configuration and the template word database into it; never replaces what is there. A portable program
+// has nothing to prepare. False, with a message for the player, when the folder cannot be made or a
+// template cannot be copied.
+bool PreparePlayerFolder(QString* error);
 
 // ---- configuration file, section "system" ---------------------------------------------------------
 // The file is parsed once per change (see IniFile). A write that fails raises

@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "store/DataInterface.h"
 
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -150,6 +151,14 @@ private slots:
         QVERIFY(DataModuleCreate(db));
         QVERIFY(db.IsOpen());
         QVERIFY(messages.Shown.isEmpty());
+    }
+
+    void theStandardDialogsSpeakChinese() {
+        // Qt's own texts (standard buttons, file choosers) come from Qt's Chinese translations.
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QLatin1String("Look in:"));
     }
 
     void chineseFontNamesResolveToInstalledFonts() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -54,6 +55,26 @@ private slots:
         QCOMPARE(ListMediaEntries(folder, QString::fromLatin1(PhotoExtension),
                                   QString::fromUtf8(DefaultPhotoEntry)),
                  entries);
+    }
+
+    void thePlayersEntriesAndTheShippedOnesFormOneCollection() {
+        // An installed program: the player's own folder first, the shipped one after it.
+        QTemporaryDir own, shipped;
+        for (const char* name : {"b.jpg", "Sea.jpg"})
+            QVERIFY(!WriteBytes(own.filePath(name), "own").isEmpty());
+        for (const char* name : {"默认背景.jpg", "a.jpg", "sea.jpg", "c.jpg"})
+            QVERIFY(!WriteBytes(shipped.filePath(name), "shipped").isEmpty());
+        const QStringList folders{own.path() + '/', shipped.path() + '/'};
+        QCOMPARE(ListMediaEntries(folders, QString::fromLatin1(PhotoExtension),
+                                  QString::fromUtf8(DefaultPhotoEntry)),
+                 (QStringList{"默认背景", "a", "b", "c", "Sea"}));
+        // The player's entry hides the shipped one of the same name; the others are found where they are.
+        QCOMPARE(FindMediaFile(folders, "sea", ".jpg"), QFileInfo(own.filePath("Sea.jpg")).absoluteFilePath());
+        QCOMPARE(FindMediaFile(folders, "c", ".jpg"), QFileInfo(shipped.filePath("c.jpg")).absoluteFilePath());
+        QCOMPARE(FindMediaFile(folders, "d", ".jpg"), QString());
+        // A portable folder reads its one folder once.
+        TTempAppFolder app;
+        QCOMPARE(PhotoFolders(), QStringList{PhotoFolder()});
     }
 
     void aMissingFolderListsNothing() {
