@@ -117,6 +117,9 @@ if [ -f "${metainfos[0]}" ]; then
   out="$(appstreamcli validate --no-net "${metainfos[0]}" 2>&1)" || fail "appstreamcli validate: $out"
 fi
 
+# The programs run from the temporary folder, so that nothing they might write lands in the build tree.
+cd "$tmp"
+
 # --- the installed game --------------------------------------------------------------------------
 # Everything below the root, with a checksum, to find anything the programs write there.
 listing() { (cd "$root" && find . -printf '%y %m %p\n' | sort && find . -type f -exec sha256sum {} + | sort -k 2); }
@@ -128,7 +131,7 @@ player() {
   export XDG_CACHE_HOME="$tmp/$1/cache"
   mkdir -p "$HOME"
 }
-# where PROGRAM: the lines of `badgerlink-lib where` as KEY=VALUE in the variable where_out.
+# The value of a line KEY<TAB>VALUE of `badgerlink-lib where` (kept in where_out).
 where_value() { printf '%s\n' "$where_out" | awk -F '\t' -v key="$1" '$1 == key { print $2 }'; }
 same_path() { [ "$(realpath -m -- "$1")" = "$(realpath -m -- "$2")" ]; }
 
