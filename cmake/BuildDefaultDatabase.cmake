@@ -4,7 +4,7 @@
 # The database is made in a staging folder beside the application folder and moved into place only when
 # every book is in, so an interrupted build never leaves a half database behind.
 #
-# Inputs: SOURCE_DIR, APP_DIR, LIB_TOOL (from LayOutAppFolder.cmake).
+# Inputs: SOURCE_DIR, APP_DIR, LIB_TOOL (from LayOutAppFolder.cmake or LayOutTemplateFolder.cmake).
 
 set(_config ${APP_DIR}/data/linkconfig.ini)
 if(NOT EXISTS ${_config})
@@ -24,7 +24,9 @@ if(EXISTS ${_target})
 endif()
 
 message(STATUS "Building the default word database ${_target}")
-get_filename_component(_staging ${APP_DIR}/../app-database-staging ABSOLUTE)
+# The staging folder is named after the folder it builds for (build/app-database-staging,
+# build/template-database-staging), so two such builds can run side by side.
+get_filename_component(_staging ${APP_DIR}-database-staging ABSOLUTE)
 file(REMOVE_RECURSE ${_staging})
 file(MAKE_DIRECTORY ${_staging}/data)
 # The tool works on the application folder it lies in: give it one of its own, with the same
