@@ -136,7 +136,6 @@ where_value() { printf '%s\n' "$where_out" | awk -F '\t' -v key="$1" '$1 == key 
 same_path() { [ "$(realpath -m -- "$1")" = "$(realpath -m -- "$2")" ]; }
 
 player installed
-where_unknown=""
 if where_out="$("$usr/bin/badgerlink-lib" where 2>"$tmp/where.err")"; then
   [ "$(where_value mode)" = installed ] || fail "where: mode is '$(where_value mode)', not installed"
   same_path "$(where_value data)" "$XDG_DATA_HOME/badgerlink" \
@@ -172,8 +171,6 @@ if where_out="$("$usr/bin/badgerlink-lib" where 2>"$tmp/where.err")"; then
   for f in data/linkconfig.ini data/wordlib.db; do
     expect_file "$XDG_DATA_HOME/badgerlink/$f"
   done
-elif grep -q 'unknown command "where"' "$tmp/where.err"; then
-  where_unknown=yes
 else
   fail "badgerlink-lib where failed: $(cat "$tmp/where.err")"
 fi
@@ -189,12 +186,10 @@ mkdir -p "$portable/data"
 cp "$usr"/bin/badgerlink* "$portable/"
 cp "$share/data/linkconfig.ini" "$share/data/wordlib.db" "$portable/data/"
 player portable
-if [ -z "$where_unknown" ]; then
-  where_out="$("$portable/badgerlink-lib" where 2>&1)" || fail "where (portable): $where_out"
-  [ "$(where_value mode)" = portable ] || fail "where (portable): mode is '$(where_value mode)', not portable"
-  same_path "$(where_value data)" "$portable" \
-    || fail "where (portable): data is '$(where_value data)', not $portable"
-fi
+where_out="$("$portable/badgerlink-lib" where 2>&1)" || fail "where (portable): $where_out"
+[ "$(where_value mode)" = portable ] || fail "where (portable): mode is '$(where_value mode)', not portable"
+same_path "$(where_value data)" "$portable" \
+  || fail "where (portable): data is '$(where_value data)', not $portable"
 words="$("$portable/badgerlink-lib" gate lib1 1 2>&1)" || fail "gate lib1 1 (portable): $words"
 [ "$(printf '%s\n' "$words" | grep -c .)" -eq 10 ] || fail "gate lib1 1 (portable) printed: $words"
 [ ! -e "$XDG_DATA_HOME/badgerlink" ] || fail "the portable tool made $XDG_DATA_HOME/badgerlink"
@@ -202,9 +197,5 @@ words="$("$portable/badgerlink-lib" gate lib1 1 2>&1)" || fail "gate lib1 1 (por
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1
-fi
-if [ -n "$where_unknown" ]; then
-  echo "SKIPPED the installed game's checks: this badgerlink-lib has no 'where' command yet" >&2
-  exit 77
 fi
 echo "the package installs, validates and runs"
