@@ -16,6 +16,8 @@ struct TCliCommand {
 
 // The word-library commands (database, books, toll gates).
 std::vector<TCliCommand> StoreCommands();
+// The class server's commands (one command "class" with its own subcommands).
+std::vector<TCliCommand> ClassCommands();
 // The sound and speech diagnostics (badgerlink-media).
 std::vector<TCliCommand> MediaCommands();
 // The same commands in badgerlink-lib: each runs badgerlink-media, which lies beside the tool, in its place.

@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
     ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
 
     std::vector<TCliCommand> commands = StoreCommands();
+    for (TCliCommand& c : ClassCommands())
+        commands.push_back(std::move(c));
     for (TCliCommand& c : MediaCommandsElsewhere())
         commands.push_back(std::move(c));
     return RunCommand(commands, app.arguments().mid(1));

@@ -516,3 +516,20 @@ std::int32_t StrToIntDef(const QString& text, std::int32_t def) {
     const auto result = static_cast<std::int32_t>(negative ? 0u - bits : bits);
     return result;
 }
+
+// ---- section "class" --------------------------------------------------------------------------------
+
+namespace {
+const QString ClassSection = QStringLiteral("class");
+const QString ClassServerKey = QStringLiteral("Server");
+} // namespace
+
+QString ReadClassServer() {
+    return IniFile::ReadString(ConfigPath(), ClassSection, ClassServerKey, QString()).trimmed();
+}
+
+void WriteClassServer(const QString& connInfo) {
+    const QString path = ConfigPath();
+    if (!IniFile::WriteString(path, ClassSection, ClassServerKey, connInfo.trimmed()))
+        throw TAppError(QStringLiteral("无法写入配置文件“%1”。").arg(QDir::toNativeSeparators(path)));
+}

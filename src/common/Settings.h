@@ -173,6 +173,14 @@ void WriteDifficulty(TDifficulty difficulty);
 std::int32_t ReadBookType();
 void WriteBookType(std::int32_t bookType);
 
+// ---- configuration file, section "class" ---------------------------------------------------------------
+
+// Server: the class server, as a libpq connection string ("host=... port=... dbname=... user=...");
+// empty when the game plays on its own. The password is never kept here: libpq reads it from its own
+// password file (~/.pgpass, PGPASSFILE) or its environment.
+QString ReadClassServer();
+void WriteClassServer(const QString& connInfo);
+
 // Copies every field but Difficulty.
 void CopyGameSetup(const TGameSetup& source, TGameSetup& dest);
 

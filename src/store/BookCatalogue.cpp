@@ -1,12 +1,15 @@
 #include "store/BookCatalogue.h"
 
+#include "common/AppError.h"
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "store/ClassOutbox.h"
 #include "store/DataInterface.h"
 #include "store/WordCipher.h"
 
 #include <QDate>
+#include <QJsonObject>
 
 #include <array>
 
@@ -290,11 +293,33 @@ const QString RecordedAtFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 bool AddGameRecord(TDataInterface& db, const TGameRecord& record) {
     const QDateTime at = record.RecordedAt.isValid() ? record.RecordedAt : QDateTime::currentDateTime();
     auto text = [](const QString& value) { return value.isNull() ? QString(QLatin1String("")) : value; };
-    db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime, bookname, booktable, "
-                                "difficulty, playseconds, recordedat) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {text(record.Name), record.Score, at.date().toString(QStringLiteral("yyyy-MM-dd")),
-                  text(record.BookName), text(record.BookTable), record.Difficulty,
-                  std::max(record.PlaySeconds, -1), at.toString(RecordedAtFormat)});
+    auto insert = [&] {
+        db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime, bookname, booktable, "
+                                    "difficulty, playseconds, recordedat) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {text(record.Name), record.Score, at.date().toString(QStringLiteral("yyyy-MM-dd")),
+                      text(record.BookName), text(record.BookTable), record.Difficulty,
+                      std::max(record.PlaySeconds, -1), at.toString(RecordedAtFormat)});
+    };
+    if (!ClassOutboxEnabled()) {
+        insert();
+        return true;
+    }
+    // With a class server the entry also goes into the outbox, in the same transaction: both or neither.
+    TTransaction transaction(db);
+    insert();
+    QJsonObject payload;
+    payload.insert(QStringLiteral("book"), text(record.BookName));
+    payload.insert(QStringLiteral("difficulty"), record.Difficulty);
+    payload.insert(QStringLiteral("score"), record.Score);
+    payload.insert(QStringLiteral("playseconds"), std::max(record.PlaySeconds, -1));
+    payload.insert(QStringLiteral("playedat"), at.toUTC().toString(Qt::ISODate));
+    QString error;
+    if (!AddOutboxEntry(db, ClassOutboxScore, payload, &error)) throw TAppError(error);
+    if (!transaction.Commit()) {
+        const QString storage = db.StorageFailure();
+        throw TAppError(storage.isEmpty() ? QStringLiteral("无法写入单词数据库：%1").arg(db.LastError())
+                                          : storage);
+    }
     return true;
 }
 

@@ -1,9 +1,12 @@
 #include "store/LearnerRecord.h"
 
 #include "common/AppError.h"
+#include "store/ClassOutbox.h"
 #include "store/DataInterface.h"
 #include "store/RecordQuery.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -184,6 +187,33 @@ bool CheckLearnerRecord(TDataInterface& db, QString* error) {
                        error);
 }
 
+namespace {
+
+// What the class server learns of a toll gate: the gate (its book, number, whether it was cleared) and
+// each word's grade and wrong pairs.
+QJsonObject GatePayload(const std::vector<TGradedWord>& words, const QDateTime& at, const TPlayedGate* gate) {
+    QJsonObject payload;
+    const QDateTime when = at.isValid() ? at : QDateTime::currentDateTime();
+    payload.insert(QStringLiteral("playedat"), when.toUTC().toString(Qt::ISODate));
+    payload.insert(QStringLiteral("book"), gate ? NotNull(gate->BookName) : NotNull(words.front().BookName));
+    payload.insert(QStringLiteral("tollgate"), gate ? std::max(gate->TollGate, 0) : 0);
+    payload.insert(QStringLiteral("cleared"), gate && gate->Cleared);
+    payload.insert(QStringLiteral("seconds"), gate ? std::max(gate->Seconds, 0.0) : 0.0);
+    QJsonArray list;
+    for (const TGradedWord& word : words) {
+        QJsonObject w;
+        w.insert(QStringLiteral("word"), RecordKey(word.Spelling));
+        w.insert(QStringLiteral("grade"), word.Grade);
+        w.insert(QStringLiteral("wrongpairs"), std::max(word.WrongPairs, 0));
+        w.insert(QStringLiteral("seconds"), std::max(word.Seconds, 0.0));
+        list.append(w);
+    }
+    payload.insert(QStringLiteral("words"), list);
+    return payload;
+}
+
+} // namespace
+
 bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
                     QString* error, const TPlayedGate* gate) {
     if (error) error->clear();
@@ -250,6 +280,8 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
                     error))
                 return false;
         }
+        if (ClassOutboxEnabled() && !AddOutboxEntry(db, ClassOutboxGate, GatePayload(words, at, gate), error))
+            return false;
         upsert = QSqlQuery();
         log = QSqlQuery();
         if (!transaction.Commit()) {

@@ -97,6 +97,26 @@ const std::vector<TMigration>& DatabaseMigrations() {
                          "seconds REAL NOT NULL DEFAULT 0 CHECK (seconds >= 0))"),
           QStringLiteral("CREATE INDEX gatelog_book ON gatelog (booktable, tollgate)"),
           QStringLiteral("CREATE INDEX gatelog_time ON gatelog (playedat)")}},
+        // 4: the class server. classoutbox holds what is to be sent to the class, written in the same
+        // transaction as the score or the toll gate it tells of, each entry with an id of its own (a
+        // UUID) so that the server can ignore an entry sent twice; sentat is '' until the server took
+        // it. classbook remembers which local book is the copy of which published book, and of which
+        // revision. Older programs never name these tables.
+        {4,
+         {QStringLiteral("CREATE TABLE classoutbox ("
+                         "id INTEGER PRIMARY KEY, "
+                         "uuid VARCHAR(36) NOT NULL UNIQUE CHECK (length(uuid) = 36), "
+                         "kind VARCHAR(16) NOT NULL CHECK (kind IN ('score', 'gate')), "
+                         "payload TEXT NOT NULL, "
+                         "madeat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(madeat) <= 19), "
+                         "sentat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(sentat) <= 19), "
+                         "attempts INTEGER NOT NULL DEFAULT 0 CHECK (attempts >= 0))"),
+          QStringLiteral("CREATE INDEX classoutbox_pending ON classoutbox (sentat, id)"),
+          QStringLiteral("CREATE TABLE classbook ("
+                         "serverkey INTEGER PRIMARY KEY, "
+                         "bookkey INTEGER NOT NULL, "
+                         "revision INTEGER NOT NULL DEFAULT 0, "
+                         "fetchedat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(fetchedat) <= 19))")}},
     };
     return migrations;
 }

@@ -1,0 +1,134 @@
+#include "store/ClassSync.h"
+
+#include "store/ClassOutbox.h"
+#include "store/DataInterface.h"
+
+#include <algorithm>
+#include <chrono>
+
+QString ClassStatusText(const TClassStatus& status) {
+    switch (status.State) {
+    case TClassState::NotConfigured:
+        return QStringLiteral("班级: 未设置");
+    case TClassState::Connected:
+        return status.Pending > 0 ? QStringLiteral("班级: 已连接 (%1 条待发送)").arg(status.Pending)
+                                  : QStringLiteral("班级: 已连接");
+    case TClassState::Offline:
+        return QStringLiteral("班级: 离线 (%1 条待发送)").arg(status.Pending);
+    case TClassState::Refused:
+        return QStringLiteral("班级: 登录被拒绝");
+    }
+    return {};
+}
+
+TClassSync::TClassSync(const QString& databaseFile, const QString& connInfo, QObject* parent)
+    : QObject(parent), FDatabaseFile(databaseFile), FConnInfo(connInfo.trimmed()) {
+    qRegisterMetaType<TClassStatus>();
+    FStatus.State = FConnInfo.isEmpty() ? TClassState::NotConfigured : TClassState::Offline;
+}
+
+TClassSync::~TClassSync() { Stop(); }
+
+void TClassSync::Start() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FThread.joinable()) return;
+    FStop = false;
+    FThread = std::thread([this] { Run(); });
+}
+
+void TClassSync::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FStop = true;
+    }
+    FWake.notify_all();
+    if (FThread.joinable()) FThread.join();
+}
+
+void TClassSync::SendSoon() {
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FWoken = true;
+    }
+    FWake.notify_all();
+}
+
+void TClassSync::SetConnInfo(const QString& connInfo) {
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FConnInfo = connInfo.trimmed();
+        FConnInfoChanged = true;
+        FWoken = true;
+    }
+    FWake.notify_all();
+}
+
+TClassStatus TClassSync::Status() const {
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FStatus;
+}
+
+void TClassSync::SetStatus(const TClassStatus& status) {
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (FStatus.State == status.State && FStatus.Pending == status.Pending &&
+            FStatus.Message == status.Message)
+            return;
+        FStatus = status;
+    }
+    emit StatusChanged(status);
+}
+
+bool TClassSync::Wait(int ms) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FStop || FWoken; });
+    FWoken = false;
+    return !FStop;
+}
+
+void TClassSync::Run() {
+    TDataInterface local; // made on this thread: a Qt SQL connection is used where it was made
+    QString connInfo;
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        connInfo = FConnInfo;
+        FConnInfoChanged = false;
+    }
+    TClassClient client(connInfo);
+    int backoff = 1000;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            if (FStop) return;
+            if (FConnInfoChanged) {
+                client.SetConnInfo(FConnInfo);
+                FConnInfoChanged = false;
+                backoff = 1000;
+            }
+        }
+        if (client.ConnInfo().isEmpty()) {
+            SetStatus({TClassState::NotConfigured, 0, {}});
+            if (!Wait(IdleMs)) return;
+            continue;
+        }
+        if (!local.IsOpen() && !local.OpenDatabaseFile(FDatabaseFile)) {
+            SetStatus({TClassState::Offline, 0, local.LastError()});
+            if (!Wait(backoff)) return;
+            backoff = std::min(backoff * 2, MaxBackoffMs);
+            continue;
+        }
+        const TOutboxSendResult result = client.SendOutbox(local);
+        if (result.Complete) {
+            backoff = 1000;
+            SetStatus({TClassState::Connected, result.Pending, {}});
+            if (!Wait(IdleMs)) return;
+            continue;
+        }
+        const TClassState state = client.State() == TClassState::Refused ? TClassState::Refused
+                                  : client.IsConnected()                 ? TClassState::Connected
+                                                                         : TClassState::Offline;
+        SetStatus({state, result.Pending, result.Error});
+        if (!Wait(state == TClassState::Refused ? RefusedBackoffMs : backoff)) return;
+        backoff = std::min(backoff * 2, MaxBackoffMs);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/ClassServer.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+// The class status as the status bar shows it.
+struct TClassStatus {
+    TClassState State = TClassState::NotConfigured;
+    std::int64_t Pending = 0; // outbox entries waiting
+    QString Message;          // why it is offline or refused; empty otherwise
+};
+Q_DECLARE_METATYPE(TClassStatus)
+
+// 班级: 已连接 / 离线 (n 条待发送) / 登录被拒绝 / 未设置.
+QString ClassStatusText(const TClassStatus& status);
+
+// The sender of the class outbox. It runs on a thread of its own, never the window's, with its own
+// connections to the local word database (the file given) and to the class server: it sends what waits
+// in the outbox in order, marks each entry sent only after the server took it, and when the server
+// cannot be reached tries again later, waiting twice as long each time (1 s up to a minute; five
+// minutes after a refused login, which more tries would not mend). SendSoon() makes it try at once,
+// e.g. after a game was recorded. StatusChanged tells every change of the status (queued to the
+// receiver's thread); a refused login is one change, so a window shows its message once.
+class TClassSync : public QObject {
+    Q_OBJECT
+public:
+    TClassSync(const QString& databaseFile, const QString& connInfo, QObject* parent = nullptr);
+    ~TClassSync() override;
+
+    void Start();
+    // Ends the thread (waits for a send under way, at most the server's time-out).
+    void Stop();
+    // Sends now rather than at the next turn.
+    void SendSoon();
+    // Another server, or none (from the configuration); sends again.
+    void SetConnInfo(const QString& connInfo);
+
+    TClassStatus Status() const;
+
+    // The longest wait between tries.
+    static constexpr int MaxBackoffMs = 60000;
+    static constexpr int RefusedBackoffMs = 300000;
+    // How often a connected sender looks at the outbox without being asked.
+    static constexpr int IdleMs = 30000;
+
+signals:
+    void StatusChanged(const TClassStatus& status);
+
+private:
+    void Run();
+    void SetStatus(const TClassStatus& status);
+    // Waits up to ms or until woken or stopped; false when stopped.
+    bool Wait(int ms);
+
+    const QString FDatabaseFile;
+    mutable std::mutex FMutex;
+    std::condition_variable FWake;
+    QString FConnInfo;
+    bool FConnInfoChanged = false;
+    bool FStop = false;
+    bool FWoken = false;
+    TClassStatus FStatus;
+    std::thread FThread;
+};

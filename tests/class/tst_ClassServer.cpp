@@ -1,0 +1,578 @@
+// The class server against a real PostgreSQL cluster of its own: the schema, the students' rights, the
+// books a class shares, and the outbox that carries scores and toll gates across a server that comes
+// and goes.
+#include "PostgresCluster.h"
+#include "StoreFixture.h"
+
+#include "common/Settings.h"
+#include "platform/PgConnection.h"
+#include "store/BookImport.h"
+#include "store/ClassOutbox.h"
+#include "store/ClassServer.h"
+#include "store/ClassSync.h"
+#include "store/LearnerRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Database = QStringLiteral("klasse");
+
+struct TRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+} // namespace
+
+class TestClassServer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TPostgresCluster> FCluster;
+    QStringList FStudents; // alice and bob have passwords in the password file
+
+    QString Conn(const QString& user) const { return FCluster->ConnInfo(user, Database); }
+
+    // One value the teacher reads from the server.
+    QString TeacherValue(const QString& statement, const std::vector<TPgValue>& params = {}) {
+        TPgConnection conn;
+        if (!conn.Open(Conn(QStringLiteral("teacher")))) return QStringLiteral("<%1>").arg(conn.ErrorText());
+        TPgResult r = conn.Exec(statement, params);
+        return r.Ok() ? r.Text(0, 0) : QStringLiteral("<%1>").arg(r.Error());
+    }
+
+    void AddStudent(const QString& name) {
+        TClassClient teacher(Conn(QStringLiteral("teacher")));
+        QString password, error;
+        QVERIFY2(teacher.AddStudent(name, &password, &error), qPrintable(error));
+        QCOMPARE(password.size(), 16);
+        FCluster->SetPassword(name, password);
+    }
+
+    static QJsonObject ScorePayload(int score, const QString& book = "《班级课本》") {
+        QJsonObject p;
+        p.insert("book", book);
+        p.insert("difficulty", 2);
+        p.insert("score", score);
+        p.insert("playseconds", 61);
+        p.insert("playedat", "2026-03-01T08:00:00Z");
+        return p;
+    }
+
+    static TGradedWord Graded(const QString& spelling, int grade, int wrongPairs) {
+        TGradedWord w;
+        w.Spelling = spelling;
+        w.Meaning = QStringLiteral("释义");
+        w.BookName = QStringLiteral("《班级课本》");
+        w.BookTable = QStringLiteral("lib1");
+        w.Grade = grade;
+        w.WrongPairs = wrongPairs;
+        w.Cleared = true;
+        w.Due = QDateTime::currentDateTime().addDays(1);
+        return w;
+    }
+
+private slots:
+    void initTestCase() {
+        FCluster = std::make_unique<TPostgresCluster>();
+        QString error;
+        QVERIFY2(FCluster->Start(&error), qPrintable(error));
+        // The school's administrator: a teacher who may make roles, and the class's database.
+        QVERIFY2(FCluster->RunAsSuperuser({"CREATE ROLE teacher LOGIN CREATEROLE PASSWORD 'teacher-pw'",
+                                           "CREATE DATABASE klasse OWNER teacher"},
+                                          "postgres", &error),
+                 qPrintable(error));
+        FCluster->SetPassword("teacher", "teacher-pw");
+        TClassClient teacher(Conn("teacher"));
+        int version = 0;
+        QVERIFY2(teacher.InitSchema(&version, &error), qPrintable(error));
+        QCOMPARE(version, ClassSchemaVersion);
+        AddStudent("alice");
+        AddStudent("bob");
+    }
+
+    void cleanupTestCase() {
+        QString error;
+        QVERIFY2(FCluster->Stop(&error), qPrintable(error));
+        FCluster.reset();
+    }
+
+    // A second init (an upgrade with nothing to do) changes nothing and keeps what the class has.
+    void initTwiceChangesNothing() {
+        const QString before = TeacherValue("SELECT count(*) FROM badgerlink.students");
+        TClassClient teacher(Conn("teacher"));
+        int version = 0;
+        QString error;
+        QVERIFY2(teacher.InitSchema(&version, &error), qPrintable(error));
+        QVERIFY2(teacher.InitSchema(&version, &error), qPrintable(error));
+        QCOMPARE(version, ClassSchemaVersion);
+        QCOMPARE(TeacherValue("SELECT count(*) || '/' || max(version) FROM badgerlink.schema_version"),
+                 QString("1/%1").arg(ClassSchemaVersion));
+        QCOMPARE(TeacherValue("SELECT count(*) FROM pg_policies WHERE schemaname = 'badgerlink'"), QString("6"));
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.students"), before);
+    }
+
+    void studentNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quote and apostrophe") << QString("O'Brien \"Bo\"");
+        QTest::newRow("a statement in the name") << QString("x'); DROP TABLE badgerlink.scores; --");
+        QTest::newRow("Chinese") << QString("王小明");
+    }
+    // Any name a role may have becomes that role, exactly, and logs in.
+    void studentNames() {
+        QFETCH(QString, name);
+        AddStudent(name);
+        TPgConnection conn;
+        QVERIFY2(conn.Open(Conn(name)), qPrintable(conn.ErrorText()));
+        QCOMPARE(conn.Exec("SELECT current_user").Text(0, 0), name);
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.students WHERE name = $1", {name}), QString("1"));
+        QCOMPARE(TeacherValue("SELECT to_regclass('badgerlink.scores') IS NOT NULL"), QString("t"));
+        // A second student of the same name is refused, saying so.
+        TClassClient teacher(Conn("teacher"));
+        QString password, error;
+        QVERIFY(!teacher.AddStudent(name, &password, &error));
+        QVERIFY2(error.contains("已经存在"), qPrintable(error));
+    }
+
+    // The teacher publishes; a student fetches the book into their own database and plays it with the
+    // server gone; a new publication refreshes the same local book.
+    void publishFetchAndPlayOffline() {
+        TStoreFixture teacherFiles;
+        const std::int32_t key = teacherFiles.ImportBook("班级课本", TStoreFixture::NumberedLines(25), 2);
+        QVERIFY(key > 0);
+        TClassClient teacher(Conn("teacher"));
+        std::int32_t revision = 0;
+        QString error;
+        QVERIFY2(teacher.Publish(teacherFiles.Db, key, &revision, &error), qPrintable(error));
+        QCOMPARE(revision, 1);
+
+        // The student's own word database.
+        const QString studentFile = teacherFiles.App.File("data/student.db");
+        QVERIFY(TDataInterface::CreateDatabase(studentFile));
+        TDataInterface student;
+        QVERIFY(student.OpenDatabaseFile(studentFile));
+        TClassClient alice(Conn("alice"));
+        const std::vector<TClassBook> books = alice.Books(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(books.size(), size_t(1));
+        QCOMPARE(books[0].Key, key);
+        QCOMPARE(books[0].Name, QString("班级课本"));
+        QCOMPARE(books[0].WordCount, 25);
+        std::int32_t localKey = 0;
+        QVERIFY2(alice.FetchBook(key, student, &localKey, &error), qPrintable(error));
+        QCOMPARE(LocalClassBook(student, key), localKey);
+        alice.Disconnect();
+
+        QVERIFY(FCluster->Stop(&error));
+        const QString table = GetBookStoreTable(student, localKey);
+        QCOMPARE(GetBookName(student, localKey), QString("班级课本"));
+        QCOMPARE(GetBookWordCount(student, localKey), 25);
+        QCOMPARE(GetBookClass(student, localKey), 2);
+        TWordInfos words;
+        QVERIFY(LoadGateWords(student, table, 3, WordsPerTollGate, words));
+        QCOMPARE(words.size(), size_t(5));
+        QCOMPARE(words[0].Spelling, QString("w21"));
+        QCOMPARE(words[0].Meaning, QString("m21"));
+        QVERIFY(!alice.Books(&error).size());
+        QVERIFY(error.contains("无法连接班级服务器"));
+        QVERIFY2(FCluster->Start(&error), qPrintable(error));
+
+        // The teacher mends a word and publishes again: the student's copy follows, same book.
+        QVERIFY(teacherFiles.Db.ExecuteCommand(
+            QString("UPDATE %1 SET meaning = '新的释义' WHERE spelling = 'w1'").arg(GetBookStoreTable(teacherFiles.Db, key))));
+        teacher.Disconnect();
+        QVERIFY2(teacher.Publish(teacherFiles.Db, key, &revision, &error), qPrintable(error));
+        QCOMPARE(revision, 2);
+        std::int32_t again = 0;
+        QVERIFY2(alice.FetchBook(key, student, &again, &error), qPrintable(error));
+        QCOMPARE(again, localKey);
+        std::int32_t copied = 0;
+        LocalClassBook(student, key, &copied);
+        QCOMPARE(copied, 2);
+        QVERIFY(LoadGateWords(student, table, 1, WordsPerTollGate, words));
+        QCOMPARE(words[0].Meaning, QString("新的释义"));
+        QCOMPARE(ReadBookInfos(student).size(), size_t(1));
+
+        // Taken off the server, the copy stays.
+        QVERIFY2(teacher.Unpublish(key, &error), qPrintable(error));
+        QVERIFY(alice.Books(&error).empty());
+        QCOMPARE(GetBookWordCount(student, localKey), 25);
+    }
+
+    // Each student reads and adds only their own rows, reads everybody's names and scores on the
+    // leaderboard, and publishes nothing.
+    void studentsKeepToTheirOwnRows() {
+        TClassClient alice(Conn("alice"));
+        TClassClient bob(Conn("bob"));
+        TOutboxEntry aliceScore{0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxScore,
+                                ScorePayload(900), 0};
+        TOutboxEntry bobScore{0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxScore,
+                              ScorePayload(700), 0};
+        QString error;
+        QVERIFY2(alice.SendEntry(aliceScore, &error), qPrintable(error));
+        QVERIFY2(bob.SendEntry(bobScore, &error), qPrintable(error));
+        // Bob sending an entry under Alice's id changes nothing of hers.
+        TOutboxEntry forged = aliceScore;
+        forged.Payload = ScorePayload(5);
+        QVERIFY(bob.SendEntry(forged, &error));
+        QCOMPARE(TeacherValue("SELECT student || ':' || score FROM badgerlink.scores WHERE id = $1", {aliceScore.Uuid}),
+                 QString("alice:900"));
+
+        TPgConnection& a = alice.Connection();
+        QCOMPARE(a.Exec("SELECT count(*) FROM badgerlink.scores WHERE student <> current_user").Text(0, 0), QString("0"));
+        QCOMPARE(a.Exec("SELECT count(*) FROM badgerlink.scores WHERE id = $1", {bobScore.Uuid}).Text(0, 0), QString("0"));
+        struct TForbidden {
+            const char* Statement;
+            std::vector<TPgValue> Params;
+        };
+        const std::vector<TForbidden> forbidden = {
+            {"INSERT INTO badgerlink.scores (id, student, difficulty, score, played_at) "
+             "VALUES (gen_random_uuid(), 'bob', 1, 99999, now())", {}},
+            {"INSERT INTO badgerlink.gates (id, student, played_at) VALUES (gen_random_uuid(), 'bob', now())", {}},
+            {"UPDATE badgerlink.scores SET score = 99999", {}},
+            {"DELETE FROM badgerlink.scores", {}},
+            {"INSERT INTO badgerlink.books (key, name) VALUES (999, 'x')", {}},
+            {"UPDATE badgerlink.books SET name = 'x'", {}},
+            {"DELETE FROM badgerlink.book_words", {}},
+            {"SELECT * FROM badgerlink.students", {}},
+            {"SELECT badgerlink.add_student('mallory', 'x')", {}},
+            {"CREATE TABLE badgerlink.mine (x int)", {}},
+        };
+        for (const TForbidden& f : forbidden) {
+            TPgResult r = a.Exec(f.Statement, f.Params);
+            QVERIFY2(!r.Ok(), f.Statement);
+            QVERIFY2(r.SqlState() == "42501", qPrintable(QString("%1: %2 %3").arg(f.Statement, r.SqlState(), r.Error())));
+        }
+        TStoreFixture files;
+        const std::int32_t key = files.ImportBook("学生的书", TStoreFixture::NumberedLines(3));
+        std::int32_t revision = 0;
+        QVERIFY(!alice.Publish(files.Db, key, &revision, &error));
+        QVERIFY2(error.contains("不允许"), qPrintable(error));
+
+        // The leaderboard: both, names and scores.
+        const std::vector<TClassScore> board = alice.Leaderboard(QString("《班级课本》"), 2, 10, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList seen;
+        for (const TClassScore& s : board)
+            seen << QString("%1:%2").arg(s.Student).arg(s.Score);
+        QVERIFY2(seen.contains("alice:900") && seen.contains("bob:700"), qPrintable(seen.join(',')));
+        QVERIFY(seen.indexOf("alice:900") < seen.indexOf("bob:700"));
+        QCOMPARE(a.Exec("SELECT * FROM badgerlink.leaderboard(NULL, 0, 1)").Columns(), 6);
+    }
+
+    // Without a class server nothing goes into the outbox; with one, every score and toll gate does, in
+    // the same transaction.
+    void outboxOnlyWithAServer() {
+        TStoreFixture files;
+        TGameRecord record;
+        record.Name = "小明";
+        record.Score = 300;
+        record.Difficulty = 1;
+        QVERIFY(AddGameRecord(files.Db, record));
+        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 3, 0)}, QDateTime::currentDateTime()));
+        QCOMPARE(CountPendingOutbox(files.Db), 0);
+        WriteClassServer(Conn("alice"));
+        QVERIFY(AddGameRecord(files.Db, record));
+        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 3, 0)}, QDateTime::currentDateTime()));
+        QCOMPARE(CountPendingOutbox(files.Db), 2);
+        // A toll gate that cannot be recorded leaves no entry behind.
+        QVERIFY(!RecordTollGate(files.Db, {Graded("apple", 3, 0), Graded("", 3, 0)}, QDateTime::currentDateTime()));
+        QVERIFY(files.Db.ExecuteCommand("DROP TABLE gatelog"));
+        TPlayedGate gate;
+        QVERIFY(!RecordTollGate(files.Db, {Graded("pear", 3, 0)}, QDateTime::currentDateTime(), nullptr, &gate));
+        QCOMPARE(CountPendingOutbox(files.Db), 2);
+    }
+
+    // The server is down while the student plays: the games are kept and wait; when it is back they
+    // arrive, each once, even when the sender is made to send them all again.
+    void serverStoppedMidGame() {
+        TStoreFixture files;
+        WriteClassServer(Conn("bob"));
+        const QString before = TeacherValue("SELECT count(*) FROM badgerlink.scores WHERE student = 'bob'");
+        QString error;
+        QVERIFY(FCluster->Stop(&error));
+
+        TClassSync sync(files.Db.FileName(), Conn("bob"));
+        sync.Start();
+        TGameRecord record;
+        record.Name = "bob";
+        record.Score = 1234;
+        record.Difficulty = 3;
+        record.BookName = "《班级课本》";
+        QVERIFY(AddGameRecord(files.Db, record));
+        TPlayedGate gate{"《班级课本》", "lib1", 4, true, 80};
+        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 1, 2), Graded("pear", 3, 0)}, QDateTime::currentDateTime(),
+                               nullptr, &gate));
+        sync.SendSoon();
+        QTRY_COMPARE_WITH_TIMEOUT(sync.Status().State, TClassState::Offline, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(sync.Status().Pending, 2, 20000);
+        record.Score = 1500;
+        QVERIFY(AddGameRecord(files.Db, record));
+        QCOMPARE(files.Scalar("SELECT count(*) FROM gamerecord").toInt(), 2);
+
+        QVERIFY2(FCluster->Start(&error), qPrintable(error));
+        sync.SendSoon();
+        QTRY_COMPARE_WITH_TIMEOUT(sync.Status().State, TClassState::Connected, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sync.Status().Pending, 0, 30000);
+        sync.Stop();
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.scores WHERE student = 'bob'").toInt(),
+                 before.toInt() + 2);
+        QCOMPARE(TeacherValue("SELECT count(*) || ':' || sum(g.tollgate) || ':' || bool_and(g.cleared) FROM badgerlink.gates g "
+                              "WHERE student = 'bob'"),
+                 QString("1:4:true"));
+        QCOMPARE(TeacherValue("SELECT string_agg(word || grade || wrong_pairs, ',' ORDER BY word) FROM badgerlink.grades "
+                              "WHERE student = 'bob'"),
+                 QString("apple12,pear30"));
+
+        // A crash between sending and marking: everything goes again, and counts once.
+        QVERIFY(files.Db.ExecuteCommand("UPDATE classoutbox SET sentat = ''"));
+        TClassClient client(Conn("bob"));
+        const TOutboxSendResult again = client.SendOutbox(files.Db);
+        QVERIFY2(again.Complete, qPrintable(again.Error));
+        QCOMPARE(again.Sent, 3);
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.scores WHERE student = 'bob'").toInt(),
+                 before.toInt() + 2);
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.grades WHERE student = 'bob'"), QString("2"));
+        WriteClassServer(QString());
+    }
+
+    // `class sync` killed while it sends: the next sync sends the rest; every entry is there once.
+    void killedSenderLosesNothing() {
+        const QString built = QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib");
+        QVERIFY(QFile::exists(built));
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("data"));
+        const QString tool = folder.filePath("badgerlink-lib");
+        QVERIFY(QFile::copy(built, tool));
+        {
+            QFile config(folder.filePath("data/linkconfig.ini"));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(QString("[system]\r\ndata=lib\r\nencrypt=0\r\n[class]\r\nServer=%1\r\n")
+                             .arg(Conn("alice"))
+                             .toUtf8());
+        }
+        const QString file = folder.filePath("data/lib.db");
+        QVERIFY(TDataInterface::CreateDatabase(file));
+        const int entries = 3000;
+        QStringList uuids;
+        {
+            TDataInterface db;
+            QVERIFY(db.OpenDatabaseFile(file));
+            QVERIFY(db.ExecuteCommand("BEGIN"));
+            for (int i = 0; i < entries; ++i)
+                QVERIFY(AddOutboxEntry(db, ClassOutboxScore, ScorePayload(i, "《同步》")));
+            QVERIFY(db.ExecuteCommand("COMMIT"));
+            QSqlQuery q(db.Connection());
+            QVERIFY(q.exec("SELECT uuid FROM classoutbox"));
+            while (q.next())
+                uuids << q.value(0).toString();
+        }
+        QCOMPARE(uuids.size(), entries);
+        auto arrived = [&] {
+            return TeacherValue("SELECT count(*) FROM badgerlink.scores WHERE id = ANY($1::uuid[])",
+                                {"{" + uuids.join(',') + "}"})
+                .toInt();
+        };
+
+        auto startSync = [&](QProcess& process) {
+            process.setWorkingDirectory(folder.path());
+            process.start(tool, {"class", "sync"});
+            return process.waitForStarted();
+        };
+
+        // Killed in the middle of a batch: the teacher holds the table, so the sender waits inside its
+        // transaction until it dies. Nothing arrives, nothing is marked.
+        TPgConnection holder;
+        QVERIFY(holder.Open(Conn("teacher")));
+        QVERIFY(holder.Run("BEGIN"));
+        QVERIFY(holder.Run("LOCK TABLE badgerlink.scores IN EXCLUSIVE MODE"));
+        QProcess blocked;
+        QVERIFY(startSync(blocked));
+        TPgConnection watcher;
+        QVERIFY(watcher.Open(FCluster->ConnInfo(TPostgresCluster::Superuser(), Database)));
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.Exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'alice' "
+                                              "AND wait_event_type = 'Lock'")
+                                         .Integer(0, 0) == 1,
+                                 30000);
+        blocked.kill(); // SIGKILL
+        QVERIFY(blocked.waitForFinished());
+        QVERIFY(holder.Run("ROLLBACK"));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.Exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'alice'")
+                                      .Integer(0, 0),
+                                  0, 30000);
+        QCOMPARE(arrived(), 0);
+        {
+            TDataInterface db;
+            QVERIFY(db.OpenDatabaseFile(file));
+            QCOMPARE(CountPendingOutbox(db), entries);
+        }
+
+        // Killed once some batches are in: whatever it had sent may go again.
+        QProcess sync;
+        QVERIFY(startSync(sync));
+        QTRY_VERIFY_WITH_TIMEOUT(arrived() > 0 || sync.state() == QProcess::NotRunning, 30000);
+        sync.kill();
+        sync.waitForFinished();
+        QVERIFY(arrived() > 0);
+
+        QProcess again;
+        again.setWorkingDirectory(folder.path());
+        again.start(tool, {"class", "sync"});
+        QVERIFY(again.waitForFinished(60000));
+        const QString out = QString::fromUtf8(again.readAllStandardOutput());
+        QVERIFY2(again.exitCode() == 0, qPrintable(QString::fromUtf8(again.readAllStandardError())));
+        QVERIFY2(out.endsWith("pending\t0\n"), qPrintable(out));
+        QCOMPARE(arrived(), entries);
+        TDataInterface db;
+        QVERIFY(db.OpenDatabaseFile(file));
+        QCOMPARE(CountPendingOutbox(db), 0);
+    }
+
+    void refusedLogins_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password"); // empty: none in the password file
+        QTest::newRow("wrong password") << "alice" << "not-her-password";
+        QTest::newRow("unknown user") << "nobody" << "whatever";
+        QTest::newRow("no password at hand") << "carol" << "";
+    }
+    // A refused login is one clear message, shown once; the game records its games all the same.
+    void refusedLogins() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        const QString passFile = FCluster->PasswordFile() + ".wrong";
+        {
+            QFile::remove(passFile);
+            QFile f(passFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (!password.isEmpty()) f.write(QString("*:*:*:%1:%2\n").arg(user, password).toUtf8());
+        }
+        const QByteArray real = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", passFile.toUtf8());
+        struct TRestore {
+            QByteArray Value;
+            ~TRestore() { qputenv("PGPASSFILE", Value); }
+        } restore{real};
+
+        TClassClient client(Conn(user));
+        QString error;
+        QVERIFY(!client.Connect(&error));
+        QCOMPARE(error, ClassRefusedMessage());
+        QCOMPARE(client.State(), TClassState::Refused);
+
+        TStoreFixture files;
+        WriteClassServer(Conn(user));
+        TClassSync sync(files.Db.FileName(), Conn(user));
+        QSignalSpy changes(&sync, &TClassSync::StatusChanged);
+        sync.Start();
+        TGameRecord record;
+        record.Name = user;
+        record.Score = 100;
+        record.Difficulty = 1;
+        QVERIFY(AddGameRecord(files.Db, record));
+        sync.SendSoon();
+        QTRY_COMPARE_WITH_TIMEOUT(sync.Status().State, TClassState::Refused, 20000);
+        QCOMPARE(sync.Status().Message, ClassRefusedMessage());
+        QVERIFY(AddGameRecord(files.Db, record));
+        sync.SendSoon();
+        QTRY_COMPARE_WITH_TIMEOUT(sync.Status().Pending, 2, 20000);
+        sync.Stop();
+        QCoreApplication::processEvents();
+        int refusals = 0;
+        for (const QList<QVariant>& change : changes)
+            if (change.at(0).value<TClassStatus>().State == TClassState::Refused &&
+                change.at(0).value<TClassStatus>().Pending == 1)
+                ++refusals;
+        QCOMPARE(refusals, 1);
+        QCOMPARE(files.Scalar("SELECT count(*) FROM gamerecord").toInt(), 2);
+        QCOMPARE(CountPendingOutbox(files.Db), 2);
+        WriteClassServer(QString());
+    }
+
+    // The teacher's session with the tool, and the class report of two students' wrong words.
+    void teachersTool() {
+        const QString built = QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib");
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath("data"));
+        const QString tool = folder.filePath("badgerlink-lib");
+        QVERIFY(QFile::copy(built, tool));
+        {
+            QFile config(folder.filePath("data/linkconfig.ini"));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(QString("[system]\r\ndata=lib\r\nencrypt=0\r\n[class]\r\nServer=%1\r\n")
+                             .arg(Conn("teacher"))
+                             .toUtf8());
+            QFile words(folder.filePath("words.txt"));
+            QVERIFY(words.open(QIODevice::WriteOnly));
+            words.write("apple[ap]苹果\r\npear[pe]梨\r\n");
+        }
+        auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.setWorkingDirectory(folder.path());
+            p.start(tool, args);
+            p.waitForFinished(60000);
+            return TRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        };
+        QCOMPARE(run({"create-db", "lib"}).Code, 0);
+        TRun r = run({"import", "words.txt", "水果", "1"});
+        QCOMPARE(r.Code, 0);
+        const QString key = r.Out.trimmed();
+        QCOMPARE(run({"class", "init"}).Out, QString("version\t1\n"));
+        QCOMPARE(run({"class", "init"}).Out, QString("version\t1\n"));
+        r = run({"class", "add-student", "carol"});
+        QCOMPARE(r.Code, 0);
+        QVERIFY(r.Out.startsWith("carol\t"));
+        r = run({"class", "publish", key});
+        QVERIFY2(r.Code == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out, key + "\t1\n");
+        r = run({"class", "books"});
+        QVERIFY(r.Out.startsWith(key + "\t水果\t1\t2\t1\t"));
+
+        // Alice and Bob played the book; both got apple wrong, Bob pear too.
+        auto gate = [&](const QString& student, const std::vector<std::pair<QString, int>>& grades) {
+            QJsonArray list;
+            for (const auto& [word, grade] : grades)
+                list.append(QJsonObject{{"word", word}, {"grade", grade}, {"wrongpairs", 0}, {"seconds", 2.5}});
+            QJsonObject p{{"book", "水果"}, {"tollgate", 1}, {"cleared", true}, {"seconds", 30.0},
+                          {"playedat", "2026-03-02T09:00:00Z"}, {"words", list}};
+            TClassClient client(Conn(student));
+            QString error;
+            QVERIFY2(client.SendEntry({0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxGate, p, 0},
+                                      &error),
+                     qPrintable(error));
+        };
+        gate("alice", {{"apple", 1}, {"pear", 3}});
+        gate("bob", {{"apple", 1}, {"pear", 1}});
+        r = run({"class", "report"});
+        QVERIFY2(r.Code == 0, qPrintable(r.Err));
+        const QStringList lines = r.Out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.contains("student\tcarol\t0\t0\t0"));
+        QVERIFY2(lines.filter(QRegularExpression("^student\talice\t\\d+\t1\t2$")).size() == 1, qPrintable(r.Out));
+        const QStringList wordLines = lines.filter(QRegularExpression("^word\t"));
+        QVERIFY(wordLines.size() >= 2);
+        QCOMPARE(wordLines[0], QString("word\tapple\t2\t2"));
+        QVERIFY(wordLines.indexOf("word\tpear\t1\t2") > 0);
+
+        r = run({"class", "scores", "《班级课本》"});
+        QVERIFY2(r.Code == 0, qPrintable(r.Err));
+        QVERIFY(r.Out.contains("alice\t《班级课本》\t2\t900\t61\t"));
+        // Another server on the command line: a wrong password is one line, in Chinese.
+        r = run({"class", "books", "--server", Conn("nobody")});
+        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.Err, "badgerlink-lib: " + ClassRefusedMessage() + "\n");
+        r = run({"class", "publish", "x"});
+        QCOMPARE(r.Code, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassServer)
+#include "tst_ClassServer.moc"
