@@ -99,7 +99,10 @@ bool TPgConnection::Open(const QString& connInfo) {
     FError = QString::fromUtf8(PQerrorMessage(FConn)).trimmed();
     // A server that asked for a password (and got a wrong one, or none from the password file) refused
     // the login; so did one that knows no such role.
-    if (PQconnectionNeedsPassword(FConn) || PQconnectionUsedPassword(FConn) ||
+    // A server too busy to finish the login in time is not a refusal.
+    if (FError.contains(QLatin1String("timeout expired")))
+        FFault = TFault::Unreachable;
+    else if (PQconnectionNeedsPassword(FConn) || PQconnectionUsedPassword(FConn) ||
         FError.contains(QLatin1String("authentication failed")) ||
         (FError.contains(QLatin1String("role \"")) && FError.contains(QLatin1String("does not exist"))))
         FFault = TFault::Refused;

@@ -46,7 +46,8 @@ const char* const Version1Statements[] = {
     "book text NOT NULL DEFAULT '', difficulty integer NOT NULL CHECK (difficulty BETWEEN 0 AND 3), "
     "score integer NOT NULL, play_seconds integer NOT NULL DEFAULT -1, played_at timestamptz NOT NULL, "
     "received_at timestamptz NOT NULL DEFAULT now())",
-    "CREATE INDEX scores_board ON badgerlink.scores (book, difficulty, score DESC)",
+    "CREATE INDEX scores_board ON badgerlink.scores (book, difficulty, score DESC, played_at, id)",
+    "CREATE INDEX scores_book ON badgerlink.scores (book, score DESC, played_at, id)",
     "CREATE INDEX scores_student ON badgerlink.scores (student)",
     "CREATE TABLE badgerlink.gates (id uuid PRIMARY KEY, student text NOT NULL DEFAULT current_user, "
     "book text NOT NULL DEFAULT '', tollgate integer NOT NULL DEFAULT 0, "
@@ -72,12 +73,26 @@ const char* const Version1Statements[] = {
     "CREATE POLICY teacher_rows ON badgerlink.scores FOR ALL TO badgerlink_teacher USING (true)",
     "CREATE POLICY teacher_rows ON badgerlink.gates FOR ALL TO badgerlink_teacher USING (true)",
     "CREATE POLICY teacher_rows ON badgerlink.grades FOR ALL TO badgerlink_teacher USING (true)",
+    // plpgsql, one query per filter, so that each keeps to the leaderboard's index (a function with
+    // the owner's rights is never inlined into the caller's query).
     "CREATE FUNCTION badgerlink.leaderboard(p_book text, p_difficulty integer, p_count integer) "
     "RETURNS TABLE (student text, book text, difficulty integer, score integer, play_seconds integer, "
-    "played_at timestamptz) LANGUAGE sql STABLE SECURITY DEFINER SET search_path = badgerlink, pg_temp AS $$ "
+    "played_at timestamptz) LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = badgerlink, pg_temp "
+    // A plan made for the limit given: a generic one cannot know it is small, and sorts the whole book.
+    "SET plan_cache_mode = force_custom_plan "
+    "AS $$ DECLARE n integer := least(greatest(coalesce(p_count, 0), 0), 1000); BEGIN "
+    "IF p_book IS NOT NULL AND coalesce(p_difficulty, 0) <> 0 THEN RETURN QUERY "
     "SELECT s.student, s.book, s.difficulty, s.score, s.play_seconds, s.played_at FROM badgerlink.scores s "
-    "WHERE (p_book IS NULL OR s.book = p_book) AND (coalesce(p_difficulty, 0) = 0 OR s.difficulty = p_difficulty) "
-    "ORDER BY s.score DESC, s.played_at, s.id LIMIT least(greatest(coalesce(p_count, 0), 0), 1000) $$",
+    "WHERE s.book = p_book AND s.difficulty = p_difficulty "
+    "ORDER BY s.score DESC, s.played_at, s.id LIMIT n; "
+    "ELSIF p_book IS NOT NULL THEN RETURN QUERY "
+    "SELECT s.student, s.book, s.difficulty, s.score, s.play_seconds, s.played_at FROM badgerlink.scores s "
+    "WHERE s.book = p_book ORDER BY s.score DESC, s.played_at, s.id LIMIT n; "
+    "ELSE RETURN QUERY "
+    "SELECT s.student, s.book, s.difficulty, s.score, s.play_seconds, s.played_at FROM badgerlink.scores s "
+    "WHERE coalesce(p_difficulty, 0) = 0 OR s.difficulty = p_difficulty "
+    "ORDER BY s.score DESC, s.played_at, s.id LIMIT n; "
+    "END IF; END $$",
     // Run with the caller's rights: only a role that may create roles (the teacher) gets anywhere.
     "CREATE FUNCTION badgerlink.add_student(p_name text, p_password text) RETURNS void LANGUAGE plpgsql "
     "SET search_path = badgerlink, pg_temp AS $$ BEGIN "
