@@ -25,7 +25,7 @@ bool ParseKey(const QString& text, std::int32_t& key) {
 }
 
 QString Time(const QDateTime& time) {
-    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
 int RunClass(const QStringList& arguments) {

@@ -130,10 +130,9 @@ QString NewPassword() {
     return password;
 }
 
-QDateTime ServerTime(const QString& text) {
-    QDateTime time = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    time.setTimeSpec(Qt::UTC);
-    return time.toLocalTime();
+// A time the server gives as seconds since 1970, in UTC (cheap to make; shown with toLocalTime()).
+QDateTime ServerTime(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -355,7 +354,7 @@ std::vector<TClassBook> TClassClient::Books(QString* error) {
     if (error) error->clear();
     if (!Connect(error)) return books;
     TPgResult r = FConn.Exec(QStringLiteral("SELECT key, name, class, word_count, revision, "
-                                            "to_char(published_at, 'YYYY-MM-DD HH24:MI:SS') "
+                                            "extract(epoch FROM published_at)::bigint "
                                             "FROM badgerlink.books ORDER BY key"));
     if (!r.Ok()) {
         Fail(error, QStringLiteral("无法读取班级课本"), r);
@@ -368,7 +367,7 @@ std::vector<TClassBook> TClassClient::Books(QString* error) {
         b.BookClass = static_cast<std::int32_t>(r.Integer(i, 2));
         b.WordCount = static_cast<std::int32_t>(r.Integer(i, 3));
         b.Revision = static_cast<std::int32_t>(r.Integer(i, 4));
-        b.PublishedAt = ServerTime(r.Text(i, 5));
+        b.PublishedAt = ServerTime(r.Integer(i, 5));
         books.push_back(b);
     }
     return books;
@@ -462,7 +461,7 @@ std::vector<TClassScore> TClassClient::Leaderboard(const std::optional<QString>&
     if (error) error->clear();
     if (!Connect(error)) return scores;
     TPgResult r = FConn.Exec(QStringLiteral("SELECT student, book, difficulty, score, play_seconds, "
-                                            "to_char(played_at, 'YYYY-MM-DD HH24:MI:SS') "
+                                            "extract(epoch FROM played_at)::bigint "
                                             "FROM badgerlink.leaderboard($1, $2, $3)"),
                              {book ? TPgValue(*book) : TPgValue(), QString::number(difficulty),
                               QString::number(count)});
@@ -477,7 +476,7 @@ std::vector<TClassScore> TClassClient::Leaderboard(const std::optional<QString>&
         s.Difficulty = static_cast<std::int32_t>(r.Integer(i, 2));
         s.Score = static_cast<std::int32_t>(r.Integer(i, 3));
         s.PlaySeconds = static_cast<std::int32_t>(r.Integer(i, 4));
-        s.PlayedAt = ServerTime(r.Text(i, 5));
+        s.PlayedAt = ServerTime(r.Integer(i, 5));
         scores.push_back(s);
     }
     return scores;

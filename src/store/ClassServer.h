@@ -48,7 +48,7 @@ struct TClassBook {
     std::int32_t BookClass = 7;
     std::int32_t WordCount = 0;
     std::int32_t Revision = 0; // one more on every publish
-    QDateTime PublishedAt;
+    QDateTime PublishedAt;     // UTC
 };
 
 // One entry of the class leaderboard.
@@ -58,7 +58,7 @@ struct TClassScore {
     std::int32_t Difficulty = 0;
     std::int32_t Score = 0;
     std::int32_t PlaySeconds = -1;
-    QDateTime PlayedAt;
+    QDateTime PlayedAt; // UTC
 };
 
 // The class report.
