@@ -162,9 +162,9 @@ bool TClassClient::Connect(QString* error) {
             *error = QStringLiteral("没有设置班级服务器（配置文件 [class] 一节的 Server，或 --server）");
         return false;
     }
+    // No session state is set: times travel as UTC instants both ways, so the connection may as well
+    // be one a pooler (PgBouncer, transaction pooling) lends for each transaction.
     if (FConn.Open(FConnInfo)) {
-        // Times travel in UTC both ways.
-        FConn.Run(QStringLiteral("SET TIME ZONE 'UTC'"));
         FState = TClassState::Connected;
         return true;
     }

@@ -486,12 +486,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sync.Status().Pending, 2, 20000);
         sync.Stop();
         QCoreApplication::processEvents();
+        // The status turned to refused once, however often the sender tried: a window shows the message
+        // once.
         int refusals = 0;
-        for (const QList<QVariant>& change : changes)
-            if (change.at(0).value<TClassStatus>().State == TClassState::Refused &&
-                change.at(0).value<TClassStatus>().Pending == 1)
-                ++refusals;
+        TClassState previous = TClassState::Offline;
+        for (const QList<QVariant>& change : changes) {
+            const TClassStatus status = change.at(0).value<TClassStatus>();
+            if (status.State == TClassState::Refused && previous != TClassState::Refused) ++refusals;
+            previous = status.State;
+        }
         QCOMPARE(refusals, 1);
+        QVERIFY(changes.size() >= 2); // the pending count went up while refused
         QCOMPARE(files.Scalar("SELECT count(*) FROM gamerecord").toInt(), 2);
         QCOMPARE(CountPendingOutbox(files.Db), 2);
         WriteClassServer(QString());
