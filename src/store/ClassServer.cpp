@@ -44,7 +44,8 @@ const char* const Version1Statements[] = {
     "PRIMARY KEY (book_key, position))",
     "CREATE TABLE badgerlink.scores (id uuid PRIMARY KEY, student text NOT NULL DEFAULT current_user, "
     "book text NOT NULL DEFAULT '', difficulty integer NOT NULL CHECK (difficulty BETWEEN 0 AND 3), "
-    "score integer NOT NULL, play_seconds integer NOT NULL DEFAULT -1, played_at timestamptz NOT NULL, "
+    "score integer NOT NULL CHECK (score >= 0), play_seconds integer NOT NULL DEFAULT -1, "
+    "played_at timestamptz NOT NULL, "
     "received_at timestamptz NOT NULL DEFAULT now())",
     "CREATE INDEX scores_board ON badgerlink.scores (book, difficulty, score DESC, played_at, id)",
     "CREATE INDEX scores_book ON badgerlink.scores (book, score DESC, played_at, id)",
@@ -105,7 +106,13 @@ const char* const Version1Statements[] = {
     "REVOKE ALL ON FUNCTION badgerlink.add_student(text, text) FROM PUBLIC",
     "GRANT USAGE ON SCHEMA badgerlink TO badgerlink_student, badgerlink_teacher",
     "GRANT SELECT ON badgerlink.schema_version, badgerlink.books, badgerlink.book_words TO badgerlink_student",
-    "GRANT SELECT, INSERT ON badgerlink.scores, badgerlink.gates, badgerlink.grades TO badgerlink_student",
+    // A student names neither the student (always current_user) nor the time the server received it.
+    "GRANT SELECT ON badgerlink.scores, badgerlink.gates, badgerlink.grades TO badgerlink_student",
+    "GRANT INSERT (id, book, difficulty, score, play_seconds, played_at) ON badgerlink.scores "
+    "TO badgerlink_student",
+    "GRANT INSERT (id, book, tollgate, cleared, seconds, played_at) ON badgerlink.gates TO badgerlink_student",
+    "GRANT INSERT (gate_id, word, grade, wrong_pairs, seconds, played_at) ON badgerlink.grades "
+    "TO badgerlink_student",
     "GRANT ALL ON ALL TABLES IN SCHEMA badgerlink TO badgerlink_teacher",
     "GRANT EXECUTE ON FUNCTION badgerlink.leaderboard(text, integer, integer) "
     "TO badgerlink_student, badgerlink_teacher",

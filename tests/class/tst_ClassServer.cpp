@@ -344,6 +344,21 @@ private slots:
         WriteClassServer(QString());
     }
 
+    // An entry the server will never take (a negative score) is dropped and does not hold up the rest.
+    void brokenEntryDoesNotBlock() {
+        TStoreFixture files;
+        QVERIFY(AddOutboxEntry(files.Db, ClassOutboxScore, ScorePayload(-5, "《坏》")));
+        QVERIFY(AddOutboxEntry(files.Db, ClassOutboxScore, ScorePayload(10, "《坏》")));
+        TClassClient client(Conn("bob"));
+        const TOutboxSendResult result = client.SendOutbox(files.Db);
+        QVERIFY2(result.Complete, qPrintable(result.Error));
+        QCOMPARE(result.Sent, 1);
+        QCOMPARE(result.Rejected, 1);
+        QCOMPARE(result.Pending, 0);
+        QCOMPARE(TeacherValue("SELECT string_agg(score::text, ',') FROM badgerlink.scores WHERE book = '《坏》'"),
+                 QString("10"));
+    }
+
     // `class sync` killed while it sends: the next sync sends the rest; every entry is there once.
     void killedSenderLosesNothing() {
         const QString built = QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib");
@@ -557,6 +572,14 @@ private slots:
         };
         gate("alice", {{"apple", 1}, {"pear", 3}});
         gate("bob", {{"apple", 1}, {"pear", 1}});
+        {
+            TPgConnection alice;
+            QVERIFY(alice.Open(Conn("alice")));
+            QCOMPARE(alice.Exec("SELECT count(*) FROM badgerlink.gates").Text(0, 0), QString("1"));
+            QCOMPARE(alice.Exec("SELECT string_agg(word, ',' ORDER BY word) FROM badgerlink.grades").Text(0, 0),
+                     QString("apple,pear"));
+            QVERIFY(TeacherValue("SELECT count(*) FROM badgerlink.gates").toInt() >= 2);
+        }
         r = run({"class", "report"});
         QVERIFY2(r.Code == 0, qPrintable(r.Err));
         const QStringList lines = r.Out.split('\n', Qt::SkipEmptyParts);
