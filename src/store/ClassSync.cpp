@@ -24,6 +24,11 @@ QString ClassStatusText(const TClassStatus& status) {
 TClassSync::TClassSync(const QString& databaseFile, const QString& connInfo, QObject* parent)
     : QObject(parent), FDatabaseFile(databaseFile), FConnInfo(connInfo.trimmed()) {
     qRegisterMetaType<TClassStatus>();
+    qRegisterMetaType<TClassBook>();
+    qRegisterMetaType<TClassScore>();
+    qRegisterMetaType<QList<TClassBook>>();
+    qRegisterMetaType<QList<TClassScore>>();
+    qRegisterMetaType<std::int32_t>("std::int32_t");
     FStatus.State = FConnInfo.isEmpty() ? TClassState::NotConfigured : TClassState::Offline;
 }
 
@@ -79,9 +84,44 @@ void TClassSync::SetStatus(const TClassStatus& status) {
     emit StatusChanged(status);
 }
 
+void TClassSync::Post(TJob job) {
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FJobs.push_back(std::move(job));
+        FWoken = true;
+    }
+    FWake.notify_all();
+}
+
+void TClassSync::ListBooks() {
+    Post([this](TDataInterface&, TClassClient& client) {
+        QString error;
+        const std::vector<TClassBook> books = client.Books(&error);
+        emit BooksListed(QList<TClassBook>(books.begin(), books.end()), error);
+    });
+}
+
+void TClassSync::FetchBook(std::int32_t serverKey) {
+    Post([this, serverKey](TDataInterface& local, TClassClient& client) {
+        QString error;
+        std::int32_t localKey = -1;
+        if (!local.IsOpen()) error = local.LastError();
+        else if (!client.FetchBook(serverKey, local, &localKey, &error)) localKey = -1;
+        emit BookFetched(serverKey, localKey, error);
+    });
+}
+
+void TClassSync::LoadLeaderboard(const std::optional<QString>& book, std::int32_t difficulty, std::int32_t count) {
+    Post([this, book, difficulty, count](TDataInterface&, TClassClient& client) {
+        QString error;
+        const std::vector<TClassScore> scores = client.Leaderboard(book, difficulty, count, &error);
+        emit LeaderboardLoaded(QList<TClassScore>(scores.begin(), scores.end()), error);
+    });
+}
+
 bool TClassSync::Wait(int ms) {
     std::unique_lock<std::mutex> lock(FMutex);
-    FWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FStop || FWoken; });
+    FWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FStop || FWoken || !FJobs.empty(); });
     FWoken = false;
     return !FStop;
 }
@@ -105,6 +145,19 @@ void TClassSync::Run() {
                 FConnInfoChanged = false;
                 backoff = 1000;
             }
+        }
+        if (!local.IsOpen()) local.OpenDatabaseFile(FDatabaseFile);
+        // What a window asked for comes first; each answers even when the server is away.
+        for (;;) {
+            TJob job;
+            {
+                std::lock_guard<std::mutex> lock(FMutex);
+                if (FStop) return;
+                if (FJobs.empty()) break;
+                job = std::move(FJobs.front());
+                FJobs.pop_front();
+            }
+            job(local, client);
         }
         if (client.ConnInfo().isEmpty()) {
             SetStatus({TClassState::NotConfigured, 0, {}});

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "store/ClassServer.h"
+#include "store/DataInterface.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // The class status as the status bar shows it.
@@ -18,6 +23,8 @@ struct TClassStatus {
     QString Message;          // why it is offline or refused; empty otherwise
 };
 Q_DECLARE_METATYPE(TClassStatus)
+Q_DECLARE_METATYPE(TClassBook)
+Q_DECLARE_METATYPE(TClassScore)
 
 // 班级: 已连接 / 离线 (n 条待发送) / 登录被拒绝 / 未设置.
 QString ClassStatusText(const TClassStatus& status);
@@ -29,6 +36,9 @@ QString ClassStatusText(const TClassStatus& status);
 // minutes after a refused login, which more tries would not mend). SendSoon() makes it try at once,
 // e.g. after a game was recorded. StatusChanged tells every change of the status (queued to the
 // receiver's thread); a refused login is one change, so a window shows its message once.
+//
+// A window asks the class server through it too, never waiting itself: ListBooks, FetchBook and
+// LoadLeaderboard run on the sender's thread (before its next send) and answer with a signal.
 class TClassSync : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +55,15 @@ public:
 
     TClassStatus Status() const;
 
+    // The published books; answered by BooksListed.
+    void ListBooks();
+    // Fetches published book `serverKey` into the local word database (or refreshes the copy); answered
+    // by BookFetched with the local book's key.
+    void FetchBook(std::int32_t serverKey);
+    // The class leaderboard of a book (all when not given) and a difficulty (all when 0); answered by
+    // LeaderboardLoaded.
+    void LoadLeaderboard(const std::optional<QString>& book, std::int32_t difficulty, std::int32_t count);
+
     // The longest wait between tries.
     static constexpr int MaxBackoffMs = 60000;
     static constexpr int RefusedBackoffMs = 300000;
@@ -53,12 +72,18 @@ public:
 
 signals:
     void StatusChanged(const TClassStatus& status);
+    // error is empty when it worked.
+    void BooksListed(const QList<TClassBook>& books, const QString& error);
+    void BookFetched(std::int32_t serverKey, std::int32_t localKey, const QString& error);
+    void LeaderboardLoaded(const QList<TClassScore>& scores, const QString& error);
 
 private:
     void Run();
     void SetStatus(const TClassStatus& status);
     // Waits up to ms or until woken or stopped; false when stopped.
     bool Wait(int ms);
+    using TJob = std::function<void(TDataInterface& local, TClassClient& client)>;
+    void Post(TJob job);
 
     const QString FDatabaseFile;
     mutable std::mutex FMutex;
@@ -68,5 +93,6 @@ private:
     bool FStop = false;
     bool FWoken = false;
     TClassStatus FStatus;
+    std::deque<TJob> FJobs;
     std::thread FThread;
 };

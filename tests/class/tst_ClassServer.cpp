@@ -268,6 +268,48 @@ private slots:
         QCOMPARE(a.Exec("SELECT * FROM badgerlink.leaderboard(NULL, 0, 1)").Columns(), 6);
     }
 
+    // A window asks through the sender and is answered by signals, on its own thread.
+    void windowsAskThroughTheSender() {
+        TStoreFixture files;
+        const std::int32_t key = files.ImportBook("第七课", TStoreFixture::NumberedLines(12), 3);
+        TClassClient teacher(Conn("teacher"));
+        QString error;
+        QVERIFY2(teacher.Publish(files.Db, key, nullptr, &error), qPrintable(error));
+
+        const QString studentFile = files.App.File("data/student.db");
+        QVERIFY(TDataInterface::CreateDatabase(studentFile));
+        TClassSync sync(studentFile, Conn("alice"));
+        QSignalSpy listed(&sync, &TClassSync::BooksListed);
+        QSignalSpy fetched(&sync, &TClassSync::BookFetched);
+        QSignalSpy loaded(&sync, &TClassSync::LeaderboardLoaded);
+        sync.Start();
+        sync.ListBooks();
+        QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 1, 20000);
+        const QList<TClassBook> books = listed.at(0).at(0).value<QList<TClassBook>>();
+        QVERIFY(listed.at(0).at(1).toString().isEmpty());
+        QCOMPARE(books.size(), 1);
+        QCOMPARE(books[0].Name, QString("第七课"));
+
+        sync.FetchBook(key);
+        QTRY_COMPARE_WITH_TIMEOUT(fetched.count(), 1, 20000);
+        QCOMPARE(fetched.at(0).at(0).toInt(), key);
+        QVERIFY2(fetched.at(0).at(2).toString().isEmpty(), qPrintable(fetched.at(0).at(2).toString()));
+        const int localKey = fetched.at(0).at(1).toInt();
+        sync.LoadLeaderboard(QString("《班级课本》"), 2, 10);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 20000);
+        sync.Stop();
+        const QList<TClassScore> board = loaded.at(0).at(0).value<QList<TClassScore>>();
+        QVERIFY(!board.isEmpty());
+        QCOMPARE(board[0].Student, QString("alice"));
+        QCOMPARE(board[0].Score, 900);
+
+        TDataInterface student;
+        QVERIFY(student.OpenDatabaseFile(studentFile));
+        QCOMPARE(GetBookName(student, localKey), QString("第七课"));
+        QCOMPARE(GetBookWordCount(student, localKey), 12);
+        QVERIFY(teacher.Unpublish(key, &error));
+    }
+
     // Without a class server nothing goes into the outbox; with one, every score and toll gate does, in
     // the same transaction.
     void outboxOnlyWithAServer() {
