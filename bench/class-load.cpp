@@ -32,7 +32,8 @@ using TClock = std::chrono::steady_clock;
 double Percentile(std::vector<double>& values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    const size_t at =
+        std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
     return values[at];
 }
 
@@ -49,7 +50,8 @@ int main(int argc, char* argv[]) {
     const int students = args.size() > 1 ? args[1].toInt() : 200;
     const int scores = args.size() > 2 ? args[2].toInt() : 50;
     const int reads = args.size() > 3 ? args[3].toInt() : 50;
-    if (students <= 0 || scores < 0 || reads < 0) return Fail(QStringLiteral("usage: class-load [STUDENTS [SCORES [READS]]]"));
+    if (students <= 0 || scores < 0 || reads < 0)
+        return Fail(QStringLiteral("usage: class-load [STUDENTS [SCORES [READS]]]"));
 
     TPostgresCluster::TOptions options;
     options.Durable = true;
@@ -136,27 +138,32 @@ int main(int argc, char* argv[]) {
                         entry.Payload.insert(QStringLiteral("difficulty"), difficulty);
                         entry.Payload.insert(QStringLiteral("score"), 100 * ((s * 7 + i * 13) % 97));
                         entry.Payload.insert(QStringLiteral("playseconds"), 60 + i);
-                        entry.Payload.insert(QStringLiteral("playedat"), QStringLiteral("2026-12-13T08:00:00Z"));
+                        entry.Payload.insert(QStringLiteral("playedat"),
+                                             QStringLiteral("2026-12-13T08:00:00Z"));
                         const int times = i % 5 == 4 ? 2 : 1; // a repeat, as after a crash
                         for (int t = 0; t < times; ++t) {
                             const auto begin = TClock::now();
                             if (!client.SendEntry(entry, &threadError)) {
                                 ++failures;
-                                std::fprintf(stderr, "%s: %s\n", qPrintable(names[s]), qPrintable(threadError));
+                                std::fprintf(stderr, "%s: %s\n", qPrintable(names[s]),
+                                             qPrintable(threadError));
                             }
-                            sendTimes[s].push_back(std::chrono::duration<double, std::milli>(TClock::now() - begin).count());
+                            sendTimes[s].push_back(
+                                std::chrono::duration<double, std::milli>(TClock::now() - begin).count());
                         }
                         sent[s] << entry.Uuid;
                     }
                     if (i < reads) {
                         think();
                         const auto begin = TClock::now();
-                        const std::vector<TClassScore> board = client.Leaderboard(book, difficulty, 10, &threadError);
+                        const std::vector<TClassScore> board =
+                            client.Leaderboard(book, difficulty, 10, &threadError);
                         if (!threadError.isEmpty()) {
                             ++failures;
                             std::fprintf(stderr, "%s: %s\n", qPrintable(names[s]), qPrintable(threadError));
                         }
-                        readTimes[s].push_back(std::chrono::duration<double, std::milli>(TClock::now() - begin).count());
+                        readTimes[s].push_back(
+                            std::chrono::duration<double, std::milli>(TClock::now() - begin).count());
                     }
                 }
             });
@@ -186,9 +193,10 @@ int main(int argc, char* argv[]) {
         qint64 lost = 0;
         qint64 duplicated = 0;
         for (int s = 0; s < students; ++s) {
-            TPgResult r = check.Exec(QStringLiteral("SELECT count(*) FILTER (WHERE id = ANY($2::uuid[])), count(*), "
-                                                    "count(DISTINCT id) FROM badgerlink.scores WHERE student = $1"),
-                                     {names[s], QStringLiteral("{") + sent[s].join(QLatin1Char(',')) + QStringLiteral("}")});
+            TPgResult r = check.Exec(
+                QStringLiteral("SELECT count(*) FILTER (WHERE id = ANY($2::uuid[])), count(*), "
+                               "count(DISTINCT id) FROM badgerlink.scores WHERE student = $1"),
+                {names[s], QStringLiteral("{") + sent[s].join(QLatin1Char(',')) + QStringLiteral("}")});
             if (!r.Ok()) return Fail(r.Error()) == 0;
             lost += sent[s].size() - r.Integer(0, 0);
             // A row the student did not send once: a repeat stored again, or anything else.
@@ -200,14 +208,16 @@ int main(int argc, char* argv[]) {
                     title, students, scores, reads,
                     thinkMs > 0 ? qPrintable(QStringLiteral("0..%1 ms").arg(2 * thinkMs)) : "none");
         std::printf("operations %zu in %.2f s: %.0f operations/s (%.0f scores/s)\n", operations, seconds,
-                    static_cast<double>(operations) / seconds, static_cast<double>(students * scores) / seconds);
+                    static_cast<double>(operations) / seconds,
+                    static_cast<double>(students * scores) / seconds);
         const double sendMax = sends.empty() ? 0 : *std::max_element(sends.begin(), sends.end());
         const double readMax = readings.empty() ? 0 : *std::max_element(readings.begin(), readings.end());
         std::printf("send score   p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms\n", Percentile(sends, 0.50),
                     Percentile(sends, 0.99), sendMax);
         std::printf("leaderboard  p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms\n", Percentile(readings, 0.50),
                     Percentile(readings, 0.99), readMax);
-        std::printf("all          p50 %6.2f ms  p99 %6.2f ms\n", Percentile(all, 0.50), Percentile(all, 0.99));
+        std::printf("all          p50 %6.2f ms  p99 %6.2f ms\n", Percentile(all, 0.50),
+                    Percentile(all, 0.99));
         std::printf("rows lost %lld, duplicated %lld, failed calls %d\n", static_cast<long long>(lost),
                     static_cast<long long>(duplicated), failures.load());
         return lost == 0 && duplicated == 0 && failures == 0;

@@ -8,15 +8,17 @@
 
 namespace {
 
-const QString Usage = QStringLiteral(
-    "class init|add-student NAME|publish KEY|unpublish KEY|books|sync|scores [BOOK]|report [--server CONNINFO]");
+const QString Usage = QStringLiteral("class init|add-student NAME|publish KEY|unpublish "
+                                     "KEY|books|sync|scores [BOOK]|report [--server CONNINFO]");
 
 int Fail(const QString& message) {
     PrintError(QStringLiteral("badgerlink-lib: ") + message);
     return 1;
 }
 
-int UsageError() { return Fail(QStringLiteral("usage: badgerlink-lib ") + Usage); }
+int UsageError() {
+    return Fail(QStringLiteral("usage: badgerlink-lib ") + Usage);
+}
 
 bool ParseKey(const QString& text, std::int32_t& key) {
     bool ok = false;
@@ -66,7 +68,8 @@ int RunClass(const QStringList& arguments) {
         }
         TDataInterface db;
         if (!db.OpenDatabase())
-            return Fail(QStringLiteral("cannot open the word database %1: %2").arg(db.FileName(), db.LastError()));
+            return Fail(
+                QStringLiteral("cannot open the word database %1: %2").arg(db.FileName(), db.LastError()));
         std::int32_t revision = 0;
         if (!client.Publish(db, key, &revision, &error)) return Fail(error);
         PrintLine(QStringLiteral("%1\t%2").arg(key).arg(revision));
@@ -78,7 +81,8 @@ int RunClass(const QStringList& arguments) {
         if (!error.isEmpty()) return Fail(error);
         for (const TClassBook& b : books)
             PrintLine(QStringList{QString::number(b.Key), b.Name, QString::number(b.BookClass),
-                                  QString::number(b.WordCount), QString::number(b.Revision), Time(b.PublishedAt)}
+                                  QString::number(b.WordCount), QString::number(b.Revision),
+                                  Time(b.PublishedAt)}
                           .join('\t'));
         return 0;
     }
@@ -86,7 +90,8 @@ int RunClass(const QStringList& arguments) {
         if (!args.isEmpty()) return UsageError();
         TDataInterface db;
         if (!db.OpenDatabase())
-            return Fail(QStringLiteral("cannot open the word database %1: %2").arg(db.FileName(), db.LastError()));
+            return Fail(
+                QStringLiteral("cannot open the word database %1: %2").arg(db.FileName(), db.LastError()));
         const TOutboxSendResult result = client.SendOutbox(db);
         PrintLine(QStringLiteral("sent\t%1").arg(result.Sent));
         PrintLine(QStringLiteral("pending\t%1").arg(result.Pending));

@@ -25,8 +25,12 @@ bool TPgResult::Ok() const {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-int TPgResult::Rows() const { return FResult ? PQntuples(FResult) : 0; }
-int TPgResult::Columns() const { return FResult ? PQnfields(FResult) : 0; }
+int TPgResult::Rows() const {
+    return FResult ? PQntuples(FResult) : 0;
+}
+int TPgResult::Columns() const {
+    return FResult ? PQnfields(FResult) : 0;
+}
 
 QString TPgResult::Text(int row, int column) const {
     if (!FResult || row < 0 || row >= Rows() || column < 0 || column >= Columns()) return {};
@@ -66,7 +70,9 @@ QString TPgResult::Error() const {
 
 // ---- TPgConnection -------------------------------------------------------------------------------
 
-TPgConnection::~TPgConnection() { Close(); }
+TPgConnection::~TPgConnection() {
+    Close();
+}
 
 void TPgConnection::Close() {
     if (FConn) PQfinish(FConn);
@@ -88,7 +94,8 @@ bool TPgConnection::Open(const QString& connInfo) {
     FConn = PQconnectdbParams(keywords, values, 1);
     if (FConn && PQstatus(FConn) == CONNECTION_OK) {
         // The server's notices ("already exists, skipping") are for a console, not for the player.
-        PQsetNoticeProcessor(FConn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            FConn, [](void*, const char*) {}, nullptr);
         return true;
     }
     if (!FConn) {
@@ -103,12 +110,13 @@ bool TPgConnection::Open(const QString& connInfo) {
     if (FError.contains(QLatin1String("timeout expired")))
         FFault = TFault::Unreachable;
     else if (PQconnectionNeedsPassword(FConn) || PQconnectionUsedPassword(FConn) ||
-        FError.contains(QLatin1String("authentication failed")) ||
-        (FError.contains(QLatin1String("role \"")) && FError.contains(QLatin1String("does not exist"))))
+             FError.contains(QLatin1String("authentication failed")) ||
+             (FError.contains(QLatin1String("role \"")) && FError.contains(QLatin1String("does not exist"))))
         FFault = TFault::Refused;
     else if (FError.contains(QLatin1String("Connection refused")) ||
              FError.contains(QLatin1String("No such file or directory")) ||
-             FError.contains(QLatin1String("timeout")) || FError.contains(QLatin1String("could not connect")) ||
+             FError.contains(QLatin1String("timeout")) ||
+             FError.contains(QLatin1String("could not connect")) ||
              FError.contains(QLatin1String("could not translate host name")) ||
              FError.contains(QLatin1String("the database system is")))
         FFault = TFault::Unreachable;
@@ -118,9 +126,13 @@ bool TPgConnection::Open(const QString& connInfo) {
     return false;
 }
 
-bool TPgConnection::IsOpen() const { return FConn && PQstatus(FConn) == CONNECTION_OK; }
+bool TPgConnection::IsOpen() const {
+    return FConn && PQstatus(FConn) == CONNECTION_OK;
+}
 
-bool TPgConnection::IsBroken() const { return FConn && PQstatus(FConn) != CONNECTION_OK; }
+bool TPgConnection::IsBroken() const {
+    return FConn && PQstatus(FConn) != CONNECTION_OK;
+}
 
 TPgResult TPgConnection::Exec(const QString& statement, const std::vector<TPgValue>& params) {
     if (!FConn) {
@@ -154,7 +166,9 @@ bool TPgConnection::Run(const QString& statement, const std::vector<TPgValue>& p
     return Exec(statement, params).Ok();
 }
 
-QString TPgConnection::User() const { return FConn ? QString::fromUtf8(PQuser(FConn)) : QString(); }
+QString TPgConnection::User() const {
+    return FConn ? QString::fromUtf8(PQuser(FConn)) : QString();
+}
 
 QString TPgConnection::EncryptPassword(const QString& password, const QString& role) {
     if (!FConn) return {};

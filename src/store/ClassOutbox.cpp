@@ -24,7 +24,9 @@ bool Fail(TDataInterface& db, QString* error, const QString& what) {
 
 } // namespace
 
-bool ClassOutboxEnabled() { return !ReadClassServer().isEmpty(); }
+bool ClassOutboxEnabled() {
+    return !ReadClassServer().isEmpty();
+}
 
 bool AddOutboxEntry(TDataInterface& db, const QString& kind, const QJsonObject& payload, QString* error) {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);

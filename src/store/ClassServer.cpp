@@ -105,12 +105,14 @@ const char* const Version1Statements[] = {
     "REVOKE ALL ON FUNCTION badgerlink.leaderboard(text, integer, integer) FROM PUBLIC",
     "REVOKE ALL ON FUNCTION badgerlink.add_student(text, text) FROM PUBLIC",
     "GRANT USAGE ON SCHEMA badgerlink TO badgerlink_student, badgerlink_teacher",
-    "GRANT SELECT ON badgerlink.schema_version, badgerlink.books, badgerlink.book_words TO badgerlink_student",
+    "GRANT SELECT ON badgerlink.schema_version, badgerlink.books, badgerlink.book_words TO "
+    "badgerlink_student",
     // A student names neither the student (always current_user) nor the time the server received it.
     "GRANT SELECT ON badgerlink.scores, badgerlink.gates, badgerlink.grades TO badgerlink_student",
     "GRANT INSERT (id, book, difficulty, score, play_seconds, played_at) ON badgerlink.scores "
     "TO badgerlink_student",
-    "GRANT INSERT (id, book, tollgate, cleared, seconds, played_at) ON badgerlink.gates TO badgerlink_student",
+    "GRANT INSERT (id, book, tollgate, cleared, seconds, played_at) ON badgerlink.gates TO "
+    "badgerlink_student",
     "GRANT INSERT (gate_id, word, grade, wrong_pairs, seconds, played_at) ON badgerlink.grades "
     "TO badgerlink_student",
     "GRANT ALL ON ALL TABLES IN SCHEMA badgerlink TO badgerlink_teacher",
@@ -130,7 +132,8 @@ QString Message(const QString& what, const QString& detail) {
 
 // A password of 16 letters and digits, without the ones easily mistaken for each other.
 QString NewPassword() {
-    static const QString alphabet = QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    static const QString alphabet =
+        QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     QString password;
     for (int i = 0; i < 16; ++i)
         password += alphabet.at(static_cast<int>(QRandomGenerator::system()->bounded(alphabet.size())));
@@ -202,7 +205,8 @@ bool TClassClient::Fail(QString* error, const QString& what, const TPgResult& re
         text = QStringLiteral("%1：班级服务器不允许（%2）").arg(what, result.Error());
     } else if (state == QLatin1String("3F000") || state == QLatin1String("42P01") ||
                state == QLatin1String("42883")) {
-        text = QStringLiteral("%1：班级服务器上还没有建好班级（请老师先运行 badgerlink-lib class init）").arg(what);
+        text = QStringLiteral("%1：班级服务器上还没有建好班级（请老师先运行 badgerlink-lib class init）")
+                   .arg(what);
     } else {
         text = Message(what, result.Error().isEmpty() ? FConn.ErrorText() : result.Error());
     }
@@ -235,9 +239,10 @@ bool TClassClient::InitSchema(int* version, QString* error) {
     if (current > ClassSchemaVersion) {
         FConn.Run(QStringLiteral("ROLLBACK"));
         if (error)
-            *error = QStringLiteral("班级服务器上的班级由较新版本的程序建立（版本 %1），本程序只认识到版本 %2")
-                         .arg(current)
-                         .arg(ClassSchemaVersion);
+            *error =
+                QStringLiteral("班级服务器上的班级由较新版本的程序建立（版本 %1），本程序只认识到版本 %2")
+                    .arg(current)
+                    .arg(ClassSchemaVersion);
         return false;
     }
     if (current < 1) {
@@ -254,9 +259,10 @@ bool TClassClient::InitSchema(int* version, QString* error) {
         if (!r.Ok()) return rollback(r);
     }
     // The role that sets up the class teaches it.
-    r = FConn.Exec(QStringLiteral("DO $$ BEGIN IF NOT pg_has_role(current_user, 'badgerlink_teacher', 'MEMBER') "
-                                  "THEN EXECUTE format('GRANT badgerlink_teacher TO %I', current_user); "
-                                  "END IF; END $$"));
+    r = FConn.Exec(
+        QStringLiteral("DO $$ BEGIN IF NOT pg_has_role(current_user, 'badgerlink_teacher', 'MEMBER') "
+                       "THEN EXECUTE format('GRANT badgerlink_teacher TO %I', current_user); "
+                       "END IF; END $$"));
     if (!r.Ok()) return rollback(r);
     r = FConn.Exec(QStringLiteral("COMMIT"));
     if (!r.Ok()) return Fail(error, what, r);
@@ -322,16 +328,18 @@ bool TClassClient::Publish(TDataInterface& local, std::int32_t key, std::int32_t
         if (FConn.IsOpen()) FConn.Run(QStringLiteral("ROLLBACK"));
         return false;
     };
-    r = FConn.Exec(QStringLiteral("INSERT INTO badgerlink.books (key, name, class, word_count) "
-                                  "VALUES ($1, $2, $3, $4) ON CONFLICT (key) DO UPDATE SET "
-                                  "name = excluded.name, class = excluded.class, word_count = excluded.word_count, "
-                                  "revision = badgerlink.books.revision + 1, published_at = now() "
-                                  "RETURNING revision"),
-                   {QString::number(key), name, QString::number(bookClass),
-                    QString::number(static_cast<qlonglong>(words.size()))});
+    r = FConn.Exec(
+        QStringLiteral("INSERT INTO badgerlink.books (key, name, class, word_count) "
+                       "VALUES ($1, $2, $3, $4) ON CONFLICT (key) DO UPDATE SET "
+                       "name = excluded.name, class = excluded.class, word_count = excluded.word_count, "
+                       "revision = badgerlink.books.revision + 1, published_at = now() "
+                       "RETURNING revision"),
+        {QString::number(key), name, QString::number(bookClass),
+         QString::number(static_cast<qlonglong>(words.size()))});
     if (!r.Ok()) return rollback(r);
     const std::int32_t published = static_cast<std::int32_t>(r.Integer(0, 0));
-    r = FConn.Exec(QStringLiteral("DELETE FROM badgerlink.book_words WHERE book_key = $1"), {QString::number(key)});
+    r = FConn.Exec(QStringLiteral("DELETE FROM badgerlink.book_words WHERE book_key = $1"),
+                   {QString::number(key)});
     if (!r.Ok()) return rollback(r);
     r = FConn.Exec(QStringLiteral("INSERT INTO badgerlink.book_words (book_key, position, spelling, "
                                   "pronunciation, meaning) SELECT $1, t.n, t.w->>0, coalesce(t.w->>1, ''), "
@@ -347,7 +355,8 @@ bool TClassClient::Publish(TDataInterface& local, std::int32_t key, std::int32_t
 
 bool TClassClient::Unpublish(std::int32_t key, QString* error) {
     if (!Connect(error)) return false;
-    TPgResult r = FConn.Exec(QStringLiteral("DELETE FROM badgerlink.books WHERE key = $1"), {QString::number(key)});
+    TPgResult r =
+        FConn.Exec(QStringLiteral("DELETE FROM badgerlink.books WHERE key = $1"), {QString::number(key)});
     if (!r.Ok()) return Fail(error, QStringLiteral("无法撤下课本 %1").arg(key), r);
     if (r.Affected() == 0) {
         if (error) *error = QStringLiteral("班级服务器上没有编号为 %1 的课本").arg(key);
@@ -382,21 +391,24 @@ std::vector<TClassBook> TClassClient::Books(QString* error) {
 
 std::int32_t LocalClassBook(TDataInterface& local, std::int32_t serverKey, std::int32_t* revision) {
     QSqlQuery query(local.Connection());
-    query.prepare(QStringLiteral("SELECT c.bookkey, c.revision FROM classbook c JOIN bookinfo b ON b.id = c.bookkey "
-                                 "WHERE c.serverkey = ?"));
+    query.prepare(
+        QStringLiteral("SELECT c.bookkey, c.revision FROM classbook c JOIN bookinfo b ON b.id = c.bookkey "
+                       "WHERE c.serverkey = ?"));
     query.addBindValue(serverKey);
     if (!query.exec() || !query.next()) return -1;
     if (revision) *revision = query.value(1).toInt();
     return query.value(0).toInt();
 }
 
-bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32_t* localKey, QString* error) {
+bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32_t* localKey,
+                             QString* error) {
     if (!Connect(error)) return false;
     // One statement: the book and its words as of one moment, even while the teacher publishes.
-    TPgResult r = FConn.Exec(QStringLiteral("SELECT b.name, b.class, b.revision, w.spelling, w.pronunciation, "
-                                            "w.meaning FROM badgerlink.books b JOIN badgerlink.book_words w "
-                                            "ON w.book_key = b.key WHERE b.key = $1 ORDER BY w.position"),
-                             {QString::number(key)});
+    TPgResult r =
+        FConn.Exec(QStringLiteral("SELECT b.name, b.class, b.revision, w.spelling, w.pronunciation, "
+                                  "w.meaning FROM badgerlink.books b JOIN badgerlink.book_words w "
+                                  "ON w.book_key = b.key WHERE b.key = $1 ORDER BY w.position"),
+                   {QString::number(key)});
     if (!r.Ok()) return Fail(error, QStringLiteral("无法取得班级课本"), r);
     if (r.Rows() == 0) {
         if (error) *error = QStringLiteral("班级服务器上没有编号为 %1 的课本").arg(key);
@@ -431,7 +443,8 @@ bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32
                 throw TAppError(QStringLiteral("无法建立课本的单词表“%1”").arg(table));
             QString localName = name;
             for (int n = 1; BookNameExists(local, localName); ++n)
-                localName = n == 1 ? name + QStringLiteral("（班级）") : name + QStringLiteral("（班级%1）").arg(n);
+                localName =
+                    n == 1 ? name + QStringLiteral("（班级）") : name + QStringLiteral("（班级%1）").arg(n);
             if (!AddBookInfo(local, localName, 0, table, copy, BookTypeBook, bookClass, 1))
                 throw TAppError(QStringLiteral("无法登记课本“%1”（%2）").arg(localName, local.LastError()));
         }
@@ -441,18 +454,21 @@ bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32
             word.Pronunciation = stored(r.Text(i, 4));
             word.Meaning = stored(r.Text(i, 5));
             if (!InsertWordInfo(local, word, table))
-                throw TAppError(QStringLiteral("无法保存课本的单词“%1”（%2）").arg(r.Text(i, 3), local.LastError()));
+                throw TAppError(
+                    QStringLiteral("无法保存课本的单词“%1”（%2）").arg(r.Text(i, 3), local.LastError()));
         }
         if (!local.ExecuteCommand(QStringLiteral("UPDATE bookinfo SET wordnumber = ? WHERE id = ?"),
                                   {r.Rows(), copy}) ||
-            !local.ExecuteCommand(QStringLiteral("INSERT OR REPLACE INTO classbook (serverkey, bookkey, revision, "
-                                                 "fetchedat) VALUES (?, ?, ?, ?)"),
-                                  {key, copy, revision, QDateTime::currentDateTime().toString(TimeFormat)}))
+            !local.ExecuteCommand(
+                QStringLiteral("INSERT OR REPLACE INTO classbook (serverkey, bookkey, revision, "
+                               "fetchedat) VALUES (?, ?, ?, ?)"),
+                {key, copy, revision, QDateTime::currentDateTime().toString(TimeFormat)}))
             throw TAppError(QStringLiteral("无法登记班级课本（%1）").arg(local.LastError()));
         if (!transaction.Commit()) {
             const QString storage = local.StorageFailure();
-            throw TAppError(storage.isEmpty() ? QStringLiteral("无法保存班级课本（%1）").arg(local.LastError())
-                                              : storage);
+            throw TAppError(storage.isEmpty()
+                                ? QStringLiteral("无法保存班级课本（%1）").arg(local.LastError())
+                                : storage);
         }
         if (localKey) *localKey = copy;
         return true;
@@ -462,16 +478,17 @@ bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32
     }
 }
 
-std::vector<TClassScore> TClassClient::Leaderboard(const std::optional<QString>& book, std::int32_t difficulty,
-                                                   std::int32_t count, QString* error) {
+std::vector<TClassScore> TClassClient::Leaderboard(const std::optional<QString>& book,
+                                                   std::int32_t difficulty, std::int32_t count,
+                                                   QString* error) {
     std::vector<TClassScore> scores;
     if (error) error->clear();
     if (!Connect(error)) return scores;
-    TPgResult r = FConn.Exec(QStringLiteral("SELECT student, book, difficulty, score, play_seconds, "
-                                            "extract(epoch FROM played_at)::bigint "
-                                            "FROM badgerlink.leaderboard($1, $2, $3)"),
-                             {book ? TPgValue(*book) : TPgValue(), QString::number(difficulty),
-                              QString::number(count)});
+    TPgResult r = FConn.Exec(
+        QStringLiteral("SELECT student, book, difficulty, score, play_seconds, "
+                       "extract(epoch FROM played_at)::bigint "
+                       "FROM badgerlink.leaderboard($1, $2, $3)"),
+        {book ? TPgValue(*book) : TPgValue(), QString::number(difficulty), QString::number(count)});
     if (!r.Ok()) {
         Fail(error, QStringLiteral("无法读取班级排行榜"), r);
         return scores;
@@ -506,12 +523,13 @@ bool TClassClient::Report(std::vector<TStudentReport>& students, std::vector<TWo
     if (!r.Ok()) return Fail(error, what, r);
     for (int i = 0; i < r.Rows(); ++i)
         students.push_back({r.Text(i, 0), static_cast<std::int32_t>(r.Integer(i, 1)),
-                            static_cast<std::int32_t>(r.Integer(i, 2)), static_cast<std::int32_t>(r.Integer(i, 3))});
-    r = FConn.Exec(QStringLiteral(
-        "SELECT word, count(DISTINCT student) FILTER (WHERE grade = 1 OR wrong_pairs > 0), "
-        "count(DISTINCT student) FROM badgerlink.grades GROUP BY word "
-        "HAVING count(DISTINCT student) FILTER (WHERE grade = 1 OR wrong_pairs > 0) > 0 "
-        "ORDER BY 2 DESC, word"));
+                            static_cast<std::int32_t>(r.Integer(i, 2)),
+                            static_cast<std::int32_t>(r.Integer(i, 3))});
+    r = FConn.Exec(
+        QStringLiteral("SELECT word, count(DISTINCT student) FILTER (WHERE grade = 1 OR wrong_pairs > 0), "
+                       "count(DISTINCT student) FROM badgerlink.grades GROUP BY word "
+                       "HAVING count(DISTINCT student) FILTER (WHERE grade = 1 OR wrong_pairs > 0) > 0 "
+                       "ORDER BY 2 DESC, word"));
     if (!r.Ok()) return Fail(error, what, r);
     for (int i = 0; i < r.Rows(); ++i)
         words.push_back({r.Text(i, 0), static_cast<std::int32_t>(r.Integer(i, 1)),
@@ -524,24 +542,26 @@ bool TClassClient::SendEntry(const TOutboxEntry& entry, QString* error) {
     const QJsonObject& p = entry.Payload;
     TPgResult r;
     if (entry.Kind == ClassOutboxScore) {
-        r = FConn.Exec(QStringLiteral("INSERT INTO badgerlink.scores (id, book, difficulty, score, play_seconds, "
-                                      "played_at) VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO NOTHING"),
-                       {entry.Uuid, p.value(QStringLiteral("book")).toString(),
-                        QString::number(p.value(QStringLiteral("difficulty")).toInt()),
-                        QString::number(p.value(QStringLiteral("score")).toInt()),
-                        QString::number(p.value(QStringLiteral("playseconds")).toInt(-1)),
-                        p.value(QStringLiteral("playedat")).toString()});
+        r = FConn.Exec(
+            QStringLiteral("INSERT INTO badgerlink.scores (id, book, difficulty, score, play_seconds, "
+                           "played_at) VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO NOTHING"),
+            {entry.Uuid, p.value(QStringLiteral("book")).toString(),
+             QString::number(p.value(QStringLiteral("difficulty")).toInt()),
+             QString::number(p.value(QStringLiteral("score")).toInt()),
+             QString::number(p.value(QStringLiteral("playseconds")).toInt(-1)),
+             p.value(QStringLiteral("playedat")).toString()});
     } else if (entry.Kind == ClassOutboxGate) {
         // The gate and its words in one statement, so they arrive together or not at all.
         const QString words = QString::fromUtf8(
             QJsonDocument(p.value(QStringLiteral("words")).toArray()).toJson(QJsonDocument::Compact));
         r = FConn.Exec(
-            QStringLiteral("WITH gate AS (INSERT INTO badgerlink.gates (id, book, tollgate, cleared, seconds, "
-                           "played_at) VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO NOTHING) "
-                           "INSERT INTO badgerlink.grades (gate_id, word, grade, wrong_pairs, seconds, played_at) "
-                           "SELECT $1, w->>'word', (w->>'grade')::integer, (w->>'wrongpairs')::integer, "
-                           "(w->>'seconds')::real, $6 FROM jsonb_array_elements($7::jsonb) w "
-                           "ON CONFLICT (gate_id, word) DO NOTHING"),
+            QStringLiteral(
+                "WITH gate AS (INSERT INTO badgerlink.gates (id, book, tollgate, cleared, seconds, "
+                "played_at) VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (id) DO NOTHING) "
+                "INSERT INTO badgerlink.grades (gate_id, word, grade, wrong_pairs, seconds, played_at) "
+                "SELECT $1, w->>'word', (w->>'grade')::integer, (w->>'wrongpairs')::integer, "
+                "(w->>'seconds')::real, $6 FROM jsonb_array_elements($7::jsonb) w "
+                "ON CONFLICT (gate_id, word) DO NOTHING"),
             {entry.Uuid, p.value(QStringLiteral("book")).toString(),
              QString::number(p.value(QStringLiteral("tollgate")).toInt()),
              p.value(QStringLiteral("cleared")).toBool() ? QStringLiteral("true") : QStringLiteral("false"),
@@ -582,7 +602,8 @@ TOutboxSendResult TClassClient::SendOutbox(TDataInterface& local) {
                 if (!SendEntry(entry, &error)) break;
                 uuids << entry.Uuid;
             }
-            if (uuids.size() == static_cast<qsizetype>(entries.size()) && FConn.Run(QStringLiteral("COMMIT"))) {
+            if (uuids.size() == static_cast<qsizetype>(entries.size()) &&
+                FConn.Run(QStringLiteral("COMMIT"))) {
                 batchSent = true;
             } else {
                 uuids.clear();

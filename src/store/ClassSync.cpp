@@ -32,7 +32,9 @@ TClassSync::TClassSync(const QString& databaseFile, const QString& connInfo, QOb
     FStatus.State = FConnInfo.isEmpty() ? TClassState::NotConfigured : TClassState::Offline;
 }
 
-TClassSync::~TClassSync() { Stop(); }
+TClassSync::~TClassSync() {
+    Stop();
+}
 
 void TClassSync::Start() {
     std::lock_guard<std::mutex> lock(FMutex);
@@ -105,13 +107,16 @@ void TClassSync::FetchBook(std::int32_t serverKey) {
     Post([this, serverKey](TDataInterface& local, TClassClient& client) {
         QString error;
         std::int32_t localKey = -1;
-        if (!local.IsOpen()) error = local.LastError();
-        else if (!client.FetchBook(serverKey, local, &localKey, &error)) localKey = -1;
+        if (!local.IsOpen())
+            error = local.LastError();
+        else if (!client.FetchBook(serverKey, local, &localKey, &error))
+            localKey = -1;
         emit BookFetched(serverKey, localKey, error);
     });
 }
 
-void TClassSync::LoadLeaderboard(const std::optional<QString>& book, std::int32_t difficulty, std::int32_t count) {
+void TClassSync::LoadLeaderboard(const std::optional<QString>& book, std::int32_t difficulty,
+                                 std::int32_t count) {
     Post([this, book, difficulty, count](TDataInterface&, TClassClient& client) {
         QString error;
         const std::vector<TClassScore> scores = client.Leaderboard(book, difficulty, count, &error);

@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(version, ClassSchemaVersion);
         QCOMPARE(TeacherValue("SELECT count(*) || '/' || max(version) FROM badgerlink.schema_version"),
                  QString("1/%1").arg(ClassSchemaVersion));
-        QCOMPARE(TeacherValue("SELECT count(*) FROM pg_policies WHERE schemaname = 'badgerlink'"), QString("6"));
+        QCOMPARE(TeacherValue("SELECT count(*) FROM pg_policies WHERE schemaname = 'badgerlink'"),
+                 QString("6"));
         QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.students"), before);
     }
 
@@ -133,7 +134,8 @@ private slots:
         TPgConnection conn;
         QVERIFY2(conn.Open(Conn(name)), qPrintable(conn.ErrorText()));
         QCOMPARE(conn.Exec("SELECT current_user").Text(0, 0), name);
-        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.students WHERE name = $1", {name}), QString("1"));
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.students WHERE name = $1", {name}),
+                 QString("1"));
         QCOMPARE(TeacherValue("SELECT to_regclass('badgerlink.scores') IS NOT NULL"), QString("t"));
         // A second student of the same name is refused, saying so.
         TClassClient teacher(Conn("teacher"));
@@ -186,8 +188,9 @@ private slots:
         QVERIFY2(FCluster->Start(&error), qPrintable(error));
 
         // The teacher mends a word and publishes again: the student's copy follows, same book.
-        QVERIFY(teacherFiles.Db.ExecuteCommand(
-            QString("UPDATE %1 SET meaning = '新的释义' WHERE spelling = 'w1'").arg(GetBookStoreTable(teacherFiles.Db, key))));
+        QVERIFY(
+            teacherFiles.Db.ExecuteCommand(QString("UPDATE %1 SET meaning = '新的释义' WHERE spelling = 'w1'")
+                                               .arg(GetBookStoreTable(teacherFiles.Db, key))));
         teacher.Disconnect();
         QVERIFY2(teacher.Publish(teacherFiles.Db, key, &revision, &error), qPrintable(error));
         QCOMPARE(revision, 2);
@@ -223,20 +226,25 @@ private slots:
         TOutboxEntry forged = aliceScore;
         forged.Payload = ScorePayload(5);
         QVERIFY(bob.SendEntry(forged, &error));
-        QCOMPARE(TeacherValue("SELECT student || ':' || score FROM badgerlink.scores WHERE id = $1", {aliceScore.Uuid}),
+        QCOMPARE(TeacherValue("SELECT student || ':' || score FROM badgerlink.scores WHERE id = $1",
+                              {aliceScore.Uuid}),
                  QString("alice:900"));
 
         TPgConnection& a = alice.Connection();
-        QCOMPARE(a.Exec("SELECT count(*) FROM badgerlink.scores WHERE student <> current_user").Text(0, 0), QString("0"));
-        QCOMPARE(a.Exec("SELECT count(*) FROM badgerlink.scores WHERE id = $1", {bobScore.Uuid}).Text(0, 0), QString("0"));
+        QCOMPARE(a.Exec("SELECT count(*) FROM badgerlink.scores WHERE student <> current_user").Text(0, 0),
+                 QString("0"));
+        QCOMPARE(a.Exec("SELECT count(*) FROM badgerlink.scores WHERE id = $1", {bobScore.Uuid}).Text(0, 0),
+                 QString("0"));
         struct TForbidden {
             const char* Statement;
             std::vector<TPgValue> Params;
         };
         const std::vector<TForbidden> forbidden = {
             {"INSERT INTO badgerlink.scores (id, student, difficulty, score, played_at) "
-             "VALUES (gen_random_uuid(), 'bob', 1, 99999, now())", {}},
-            {"INSERT INTO badgerlink.gates (id, student, played_at) VALUES (gen_random_uuid(), 'bob', now())", {}},
+             "VALUES (gen_random_uuid(), 'bob', 1, 99999, now())",
+             {}},
+            {"INSERT INTO badgerlink.gates (id, student, played_at) VALUES (gen_random_uuid(), 'bob', now())",
+             {}},
             {"UPDATE badgerlink.scores SET score = 99999", {}},
             {"DELETE FROM badgerlink.scores", {}},
             {"INSERT INTO badgerlink.books (key, name) VALUES (999, 'x')", {}},
@@ -249,7 +257,8 @@ private slots:
         for (const TForbidden& f : forbidden) {
             TPgResult r = a.Exec(f.Statement, f.Params);
             QVERIFY2(!r.Ok(), f.Statement);
-            QVERIFY2(r.SqlState() == "42501", qPrintable(QString("%1: %2 %3").arg(f.Statement, r.SqlState(), r.Error())));
+            QVERIFY2(r.SqlState() == "42501",
+                     qPrintable(QString("%1: %2 %3").arg(f.Statement, r.SqlState(), r.Error())));
         }
         TStoreFixture files;
         const std::int32_t key = files.ImportBook("学生的书", TStoreFixture::NumberedLines(3));
@@ -326,10 +335,12 @@ private slots:
         QVERIFY(RecordTollGate(files.Db, {Graded("apple", 3, 0)}, QDateTime::currentDateTime()));
         QCOMPARE(CountPendingOutbox(files.Db), 2);
         // A toll gate that cannot be recorded leaves no entry behind.
-        QVERIFY(!RecordTollGate(files.Db, {Graded("apple", 3, 0), Graded("", 3, 0)}, QDateTime::currentDateTime()));
+        QVERIFY(!RecordTollGate(files.Db, {Graded("apple", 3, 0), Graded("", 3, 0)},
+                                QDateTime::currentDateTime()));
         QVERIFY(files.Db.ExecuteCommand("DROP TABLE gatelog"));
         TPlayedGate gate;
-        QVERIFY(!RecordTollGate(files.Db, {Graded("pear", 3, 0)}, QDateTime::currentDateTime(), nullptr, &gate));
+        QVERIFY(
+            !RecordTollGate(files.Db, {Graded("pear", 3, 0)}, QDateTime::currentDateTime(), nullptr, &gate));
         QCOMPARE(CountPendingOutbox(files.Db), 2);
     }
 
@@ -351,8 +362,8 @@ private slots:
         record.BookName = "《班级课本》";
         QVERIFY(AddGameRecord(files.Db, record));
         TPlayedGate gate{"《班级课本》", "lib1", 4, true, 80};
-        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 1, 2), Graded("pear", 3, 0)}, QDateTime::currentDateTime(),
-                               nullptr, &gate));
+        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 1, 2), Graded("pear", 3, 0)},
+                               QDateTime::currentDateTime(), nullptr, &gate));
         sync.SendSoon();
         QTRY_COMPARE_WITH_TIMEOUT(sync.Status().State, TClassState::Offline, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(sync.Status().Pending, 2, 20000);
@@ -367,12 +378,15 @@ private slots:
         sync.Stop();
         QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.scores WHERE student = 'bob'").toInt(),
                  before.toInt() + 2);
-        QCOMPARE(TeacherValue("SELECT count(*) || ':' || sum(g.tollgate) || ':' || bool_and(g.cleared) FROM badgerlink.gates g "
+        QCOMPARE(TeacherValue("SELECT count(*) || ':' || sum(g.tollgate) || ':' || bool_and(g.cleared) FROM "
+                              "badgerlink.gates g "
                               "WHERE student = 'bob'"),
                  QString("1:4:true"));
-        QCOMPARE(TeacherValue("SELECT string_agg(word || grade || wrong_pairs, ',' ORDER BY word) FROM badgerlink.grades "
-                              "WHERE student = 'bob'"),
-                 QString("apple12,pear30"));
+        QCOMPARE(
+            TeacherValue(
+                "SELECT string_agg(word || grade || wrong_pairs, ',' ORDER BY word) FROM badgerlink.grades "
+                "WHERE student = 'bob'"),
+            QString("apple12,pear30"));
 
         // A crash between sending and marking: everything goes again, and counts once.
         QVERIFY(files.Db.ExecuteCommand("UPDATE classoutbox SET sentat = ''"));
@@ -397,8 +411,9 @@ private slots:
         QCOMPARE(result.Sent, 1);
         QCOMPARE(result.Rejected, 1);
         QCOMPARE(result.Pending, 0);
-        QCOMPARE(TeacherValue("SELECT string_agg(score::text, ',') FROM badgerlink.scores WHERE book = '《坏》'"),
-                 QString("10"));
+        QCOMPARE(
+            TeacherValue("SELECT string_agg(score::text, ',') FROM badgerlink.scores WHERE book = '《坏》'"),
+            QString("10"));
     }
 
     // `class sync` killed while it sends: the next sync sends the rest; every entry is there once.
@@ -462,9 +477,9 @@ private slots:
         blocked.kill(); // SIGKILL
         QVERIFY(blocked.waitForFinished());
         QVERIFY(holder.Run("ROLLBACK"));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.Exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'alice'")
-                                      .Integer(0, 0),
-                                  0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            watcher.Exec("SELECT count(*) FROM pg_stat_activity WHERE usename = 'alice'").Integer(0, 0), 0,
+            30000);
         QCOMPARE(arrived(), 0);
         {
             TDataInterface db;
@@ -496,9 +511,12 @@ private slots:
     void refusedLogins_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password"); // empty: none in the password file
-        QTest::newRow("wrong password") << "alice" << "not-her-password";
-        QTest::newRow("unknown user") << "nobody" << "whatever";
-        QTest::newRow("no password at hand") << "carol" << "";
+        QTest::newRow("wrong password") << "alice"
+                                        << "not-her-password";
+        QTest::newRow("unknown user") << "nobody"
+                                      << "whatever";
+        QTest::newRow("no password at hand") << "carol"
+                                             << "";
     }
     // A refused login is one clear message, shown once; the game records its games all the same.
     void refusedLogins() {
@@ -582,7 +600,8 @@ private slots:
             p.start(tool, args);
             p.waitForFinished(60000);
             return TRun{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+                        QString::fromUtf8(p.readAllStandardOutput()),
+                        QString::fromUtf8(p.readAllStandardError())};
         };
         QCOMPARE(run({"create-db", "lib"}).Code, 0);
         TRun r = run({"import", "words.txt", "水果", "1"});
@@ -603,14 +622,20 @@ private slots:
         auto gate = [&](const QString& student, const std::vector<std::pair<QString, int>>& grades) {
             QJsonArray list;
             for (const auto& [word, grade] : grades)
-                list.append(QJsonObject{{"word", word}, {"grade", grade}, {"wrongpairs", 0}, {"seconds", 2.5}});
-            QJsonObject p{{"book", "水果"}, {"tollgate", 1}, {"cleared", true}, {"seconds", 30.0},
-                          {"playedat", "2026-03-02T09:00:00Z"}, {"words", list}};
+                list.append(
+                    QJsonObject{{"word", word}, {"grade", grade}, {"wrongpairs", 0}, {"seconds", 2.5}});
+            QJsonObject p{{"book", "水果"},
+                          {"tollgate", 1},
+                          {"cleared", true},
+                          {"seconds", 30.0},
+                          {"playedat", "2026-03-02T09:00:00Z"},
+                          {"words", list}};
             TClassClient client(Conn(student));
             QString error;
-            QVERIFY2(client.SendEntry({0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxGate, p, 0},
-                                      &error),
-                     qPrintable(error));
+            QVERIFY2(
+                client.SendEntry(
+                    {0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxGate, p, 0}, &error),
+                qPrintable(error));
         };
         gate("alice", {{"apple", 1}, {"pear", 3}});
         gate("bob", {{"apple", 1}, {"pear", 1}});
@@ -618,15 +643,17 @@ private slots:
             TPgConnection alice;
             QVERIFY(alice.Open(Conn("alice")));
             QCOMPARE(alice.Exec("SELECT count(*) FROM badgerlink.gates").Text(0, 0), QString("1"));
-            QCOMPARE(alice.Exec("SELECT string_agg(word, ',' ORDER BY word) FROM badgerlink.grades").Text(0, 0),
-                     QString("apple,pear"));
+            QCOMPARE(
+                alice.Exec("SELECT string_agg(word, ',' ORDER BY word) FROM badgerlink.grades").Text(0, 0),
+                QString("apple,pear"));
             QVERIFY(TeacherValue("SELECT count(*) FROM badgerlink.gates").toInt() >= 2);
         }
         r = run({"class", "report"});
         QVERIFY2(r.Code == 0, qPrintable(r.Err));
         const QStringList lines = r.Out.split('\n', Qt::SkipEmptyParts);
         QVERIFY(lines.contains("student\tcarol\t0\t0\t0"));
-        QVERIFY2(lines.filter(QRegularExpression("^student\talice\t\\d+\t1\t2$")).size() == 1, qPrintable(r.Out));
+        QVERIFY2(lines.filter(QRegularExpression("^student\talice\t\\d+\t1\t2$")).size() == 1,
+                 qPrintable(r.Out));
         const QStringList wordLines = lines.filter(QRegularExpression("^word\t"));
         QVERIFY(wordLines.size() >= 2);
         QCOMPARE(wordLines[0], QString("word\tapple\t2\t2"));

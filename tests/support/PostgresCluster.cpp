@@ -54,9 +54,13 @@ TPostgresCluster::~TPostgresCluster() {
     Stop();
 }
 
-QString TPostgresCluster::SocketDir() const { return FDir.path(); }
+QString TPostgresCluster::SocketDir() const {
+    return FDir.path();
+}
 
-QString TPostgresCluster::PasswordFile() const { return FDir.filePath(QStringLiteral("pgpass")); }
+QString TPostgresCluster::PasswordFile() const {
+    return FDir.filePath(QStringLiteral("pgpass"));
+}
 
 QString TPostgresCluster::ConnInfo(const QString& user, const QString& database) const {
     return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
@@ -94,7 +98,8 @@ bool TPostgresCluster::Tool(const QStringList& command, QString* error) {
     QStringList args = command;
     QString program = args.takeFirst();
     if (::geteuid() == 0) {
-        args = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + args;
+        args = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} +
+               args;
         program = QStringLiteral("runuser");
     }
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -103,8 +108,9 @@ bool TPostgresCluster::Tool(const QStringList& command, QString* error) {
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         if (error)
-            *error = QStringLiteral("%1 %2 failed: %3")
-                         .arg(program, args.join(QLatin1Char(' ')), QString::fromLocal8Bit(process.readAll()));
+            *error =
+                QStringLiteral("%1 %2 failed: %3")
+                    .arg(program, args.join(QLatin1Char(' ')), QString::fromLocal8Bit(process.readAll()));
         return false;
     }
     return true;
@@ -125,11 +131,13 @@ bool TPostgresCluster::Start(QString* error) {
         pw.close();
         if (::geteuid() == 0) {
             // The server runs as postgres: the folder becomes its own (root still reaches everything).
-            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:"), FDir.path()});
-            QFile::setPermissions(pwfile, QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+            QProcess::execute(QStringLiteral("chown"),
+                              {QStringLiteral("-R"), QStringLiteral("postgres:"), FDir.path()});
+            QFile::setPermissions(pwfile,
+                                  QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
         }
-        if (!Tool({BinDir + QStringLiteral("initdb"), QStringLiteral("-D"), data, QStringLiteral("-U"), Superuser(),
-                   QStringLiteral("--pwfile=") + pwfile, QStringLiteral("--auth=scram-sha-256"),
+        if (!Tool({BinDir + QStringLiteral("initdb"), QStringLiteral("-D"), data, QStringLiteral("-U"),
+                   Superuser(), QStringLiteral("--pwfile=") + pwfile, QStringLiteral("--auth=scram-sha-256"),
                    QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
                    QStringLiteral("--no-sync")},
                   error))
@@ -144,7 +152,8 @@ bool TPostgresCluster::Start(QString* error) {
                  << QStringLiteral("-c full_page_writes=off");
     if (!Tool({BinDir + QStringLiteral("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-l"),
                FDir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
-               QStringLiteral("60"), QStringLiteral("-o"), settings.join(QLatin1Char(' ')), QStringLiteral("start")},
+               QStringLiteral("60"), QStringLiteral("-o"), settings.join(QLatin1Char(' ')),
+               QStringLiteral("start")},
               error))
         return false;
     FRunning = true;
@@ -153,14 +162,16 @@ bool TPostgresCluster::Start(QString* error) {
 
 bool TPostgresCluster::Stop(QString* error) {
     if (!FRunning) return true;
-    const bool ok = Tool({BinDir + QStringLiteral("pg_ctl"), QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")),
-                          QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
-                         error);
+    const bool ok =
+        Tool({BinDir + QStringLiteral("pg_ctl"), QStringLiteral("-D"), FDir.filePath(QStringLiteral("data")),
+              QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+             error);
     FRunning = !ok;
     return ok;
 }
 
-bool TPostgresCluster::RunAsSuperuser(const QStringList& statements, const QString& database, QString* error) {
+bool TPostgresCluster::RunAsSuperuser(const QStringList& statements, const QString& database,
+                                      QString* error) {
     TPgConnection conn;
     if (!conn.Open(ConnInfo(Superuser(), database))) {
         if (error) *error = conn.ErrorText();

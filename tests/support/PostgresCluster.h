@@ -14,7 +14,7 @@
 class TPostgresCluster {
 public:
     struct TOptions {
-        bool Durable = false;     // fsync and synchronous commits as a real server (the benchmarks)
+        bool Durable = false; // fsync and synchronous commits as a real server (the benchmarks)
         int MaxConnections = 100;
     };
     TPostgresCluster();
