@@ -513,6 +513,11 @@ public:
         std::vector<std::pair<QString, std::vector<QString>>> lessonRefs;
         bool sawRoot = false;
         const auto damaged = [&] {
+            if (xml.error() == QXmlStreamReader::NotWellFormedError &&
+                xml.errorString().contains(QLatin1String("ntity")))
+                return fail(QStringLiteral("KVTML 文件“%1”引用了未声明的实体（第 %2 行），不予读取")
+                                .arg(NativePath(fileName))
+                                .arg(xml.lineNumber()));
             return fail(QStringLiteral("KVTML 文件“%1”已损坏（第 %2 行）：%3")
                             .arg(NativePath(fileName))
                             .arg(xml.lineNumber())
@@ -611,14 +616,7 @@ public:
                 }
             }
         }
-        if (xml.hasError()) {
-            if (xml.error() == QXmlStreamReader::NotWellFormedError &&
-                xml.errorString().contains(QLatin1String("ntity")))
-                return fail(QStringLiteral("KVTML 文件“%1”引用了未声明的实体（第 %2 行），不予读取")
-                                .arg(NativePath(fileName))
-                                .arg(xml.lineNumber()));
-            return damaged();
-        }
+        if (xml.hasError()) return damaged();
         if (!sawRoot) return fail(QStringLiteral("文件“%1”不是 KVTML 文件").arg(NativePath(fileName)));
 
         // The lessons with words; an entry named twice in one lesson counts once.
@@ -836,33 +834,23 @@ public:
                 continue;
             }
             ZSTD_inBuffer in{buffer.data(), size_t(got), 0};
-            while (in.pos < in.size) {
+            // Until the input is used up and the decoder holds no more output (a full output buffer may
+            // leave some behind).
+            bool full = true;
+            while (in.pos < in.size || full) {
                 ZSTD_outBuffer o{plain.data(), plain.size(), 0};
                 zstdLeft = ZSTD_decompressStream(zstd, &o, &in);
                 if (ZSTD_isError(zstdLeft))
                     return fail(QStringLiteral("Anki 卡组“%1”已损坏（无法解压卡片集合）").arg(NativePath(fileName)));
+                full = o.pos == o.size;
                 written += qint64(o.pos);
                 if (written > limit) return tooLarge();
                 if (out.write(plain.data(), qint64(o.pos)) != qint64(o.pos))
                     return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
             }
         }
-        if (compressed) {
-            // The rest the decoder holds.
-            for (;;) {
-                ZSTD_inBuffer in{nullptr, 0, 0};
-                ZSTD_outBuffer o{plain.data(), plain.size(), 0};
-                zstdLeft = ZSTD_decompressStream(zstd, &o, &in);
-                if (ZSTD_isError(zstdLeft))
-                    return fail(QStringLiteral("Anki 卡组“%1”已损坏（无法解压卡片集合）").arg(NativePath(fileName)));
-                written += qint64(o.pos);
-                if (written > limit) return tooLarge();
-                out.write(plain.data(), qint64(o.pos));
-                if (o.pos == 0) break;
-            }
-            if (zstdLeft != 0)
-                return fail(QStringLiteral("Anki 卡组“%1”已损坏（卡片集合不完整）").arg(NativePath(fileName)));
-        }
+        if (compressed && (read == 0 || zstdLeft != 0))
+            return fail(QStringLiteral("Anki 卡组“%1”已损坏（卡片集合不完整）").arg(NativePath(fileName)));
         out.close();
 
         FConnection = QStringLiteral("badgerlink-anki-%1").arg(AnkiConnections.fetch_add(1));
@@ -1241,7 +1229,10 @@ bool ExportWordsAs(const TWordInfos& words, const QString& fileName, QString* er
         QString text = QStringLiteral("word,phonetic,meaning\r\n");
         for (const TWordInfo& word : words) {
             if (word.Spelling.trimmed().isEmpty()) return refuse(word, QStringLiteral("CSV 文件的一行"));
-            text += CsvField(word.Spelling) + u',' + CsvField(word.Pronunciation) + u',' + CsvField(word.Meaning) +
+            // A pronunciation that looks bracketed keeps its brackets inside a pair the import takes off.
+            const QString phonetic =
+                IsBracketed(word.Pronunciation) ? u'[' + word.Pronunciation + u']' : word.Pronunciation;
+            text += CsvField(word.Spelling) + u',' + CsvField(phonetic) + u',' + CsvField(word.Meaning) +
                     QStringLiteral("\r\n");
         }
         return WriteBytes(QByteArray("\xEF\xBB\xBF") + text.toUtf8(), fileName, error);
