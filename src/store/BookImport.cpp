@@ -995,8 +995,9 @@ bool StoreListWords(TDataInterface& db, const QString& table,
             if (!skipLine(word.Number)) return false;
         } else {
             const bool added =
-                encrypt ? inserter.Add(word.Number, EncodeWordText(word.Spelling),
-                                       EncodeWordText(word.Pronunciation), EncodeWordText(word.Meaning))
+                encrypt ? inserter.Add(word.Number, EncodeWordText(word.Spelling.toString()),
+                                       EncodeWordText(word.Pronunciation.toString()),
+                                       EncodeWordText(word.Meaning.toString()))
                         : inserter.Add(word.Number, word.Spelling, word.Pronunciation, word.Meaning);
             if (!added) return false;
         }

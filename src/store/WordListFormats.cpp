@@ -85,8 +85,10 @@ bool IsBracketed(QStringView text) {
     return (text.front() == u'[' && text.back() == u']') || (text.front() == u'/' && text.back() == u'/');
 }
 
-QString Unbracketed(const QString& text) {
-    return IsBracketed(text) ? text.trimmed().mid(1, text.trimmed().size() - 2).trimmed() : text;
+QStringView Unbracketed(QStringView text) {
+    if (!IsBracketed(text)) return text;
+    text = text.trimmed();
+    return text.sliced(1, text.size() - 2).trimmed();
 }
 
 bool TooWide(const TListWord& word) {
@@ -192,8 +194,8 @@ public:
 
     bool ForEach(const TListWordProc& f) override {
         TListWord word;
+        TWordInfo info;
         const bool read = Text->ForEachLine([&](qint64 n, QStringView line, bool damaged) {
-            TWordInfo info;
             word.Number = n;
             word.Bad = damaged || !SplitWordLine(line, info);
             word.Spelling = info.Spelling;
@@ -212,12 +214,19 @@ public:
 // breaks inside them; CR LF and LF alike). Fields that are not quoted lose the blanks around them.
 class TRecordParser {
 public:
-    using TEmit = std::function<bool(qint64 number, const QStringList& fields, bool bad)>;
+    // Told every record: its first line's number, its fields (valid while told) and whether it is bad.
+    using TEmit = std::function<bool(qint64 number, const std::vector<QStringView>& fields, bool bad)>;
 
     TRecordParser(QChar separator, TEmit onRecord) : FSeparator(separator), FEmit(std::move(onRecord)) {}
 
     bool Feed(qint64 number, QStringView line, bool damaged) {
         if (!FInQuotes) {
+            // The usual line: no quote in it, its fields are pieces of it.
+            if (!line.contains(u'"')) {
+                FViews.clear();
+                for (QStringView part : line.tokenize(FSeparator)) FViews.push_back(part.trimmed());
+                return FEmit(number, FViews, damaged);
+            }
             FStart = number;
             FDamaged = false;
             FFields.clear();
@@ -260,7 +269,8 @@ public:
         }
         EndField();
         FPending.clear();
-        return FEmit(FStart, FFields, FDamaged);
+        FViews.assign(FFields.begin(), FFields.end());
+        return FEmit(FStart, FViews, FDamaged);
     }
 
     // The end of the text: a quote still open makes its first line bad, and the lines after it are read
@@ -279,7 +289,7 @@ private:
     };
 
     void EndField() {
-        FFields << (FQuoted ? FField : FField.trimmed());
+        FFields.push_back(FQuoted ? FField : FField.trimmed());
         FField.clear();
         FQuoted = false;
         FAtFieldStart = true;
@@ -289,7 +299,8 @@ private:
         std::vector<TPendingLine> lines = std::move(FPending);
         FPending.clear();
         FInQuotes = false;
-        if (!FEmit(lines.front().Number, {}, true)) return false;
+        FViews.clear();
+        if (!FEmit(lines.front().Number, FViews, true)) return false;
         for (std::size_t i = 1; i < lines.size(); ++i)
             if (!Feed(lines[i].Number, lines[i].Text, lines[i].Damaged)) return false;
         return true;
@@ -298,7 +309,8 @@ private:
     QChar FSeparator;
     TEmit FEmit;
     std::vector<TPendingLine> FPending;
-    QStringList FFields;
+    std::vector<QString> FFields;
+    std::vector<QStringView> FViews;
     QString FField;
     qint64 FStart = 0;
     bool FInQuotes = false;
@@ -435,24 +447,28 @@ public:
         if (SkipFirstRecord) ColumnsText += QStringLiteral("（首行为标题，已跳过）");
     }
 
-    TListWord WordOf(qint64 number, const QStringList& fields, bool bad) const {
+    // The word of a record; its texts are views of the fields (or of FStripped, Anki's HTML taken off).
+    TListWord WordOf(qint64 number, const std::vector<QStringView>& fields, bool bad) {
         TListWord word;
         word.Number = number;
-        const auto field = [&](int c) {
-            if (c < 0 || c >= fields.size()) return QString();
-            return Html ? StripAnkiHtml(fields[c]) : fields[c];
+        const auto field = [&](int c, int slot) -> QStringView {
+            if (c < 0 || c >= int(fields.size())) return {};
+            if (!Html) return fields[std::size_t(c)];
+            FStripped[slot] = StripAnkiHtml(fields[std::size_t(c)]);
+            return FStripped[slot];
         };
-        word.Spelling = field(TermColumn);
-        word.Meaning = field(MeaningColumn);
-        word.Pronunciation = Unbracketed(field(PhoneticColumn));
+        word.Spelling = field(TermColumn, 0);
+        word.Meaning = field(MeaningColumn, 1);
+        word.Pronunciation = Unbracketed(field(PhoneticColumn, 2));
         word.Bad = bad || fields.size() < 2 || word.Spelling.trimmed().isEmpty();
         return word;
     }
+    QString FStripped[3];
 
     bool ForEach(const TListWordProc& f) override {
         bool firstRecord = true;
         bool stopped = false;
-        TRecordParser parser(Separator, [&](qint64 number, const QStringList& fields, bool bad) {
+        TRecordParser parser(Separator, [&](qint64 number, const std::vector<QStringView>& fields, bool bad) {
             // Blank lines between records are no words, as in a spreadsheet.
             if (!bad && fields.size() == 1 && fields[0].isEmpty()) return true;
             if (firstRecord) {
@@ -933,10 +949,11 @@ public:
             const TNoteType& t = type == NoteTypes.end() ? fallback : type->second;
             const QStringList fields = query.value(1).toString().split(QChar(0x1f));
             const auto field = [&](int i) { return i >= 0 && i < fields.size() ? StripAnkiHtml(fields[i]) : QString(); };
+            const QString spelling = field(t.Term), meaning = field(t.Meaning), phonetic = field(t.Phonetic);
             word.Number = ++number;
-            word.Spelling = field(t.Term);
-            word.Meaning = field(t.Meaning);
-            word.Pronunciation = Unbracketed(field(t.Phonetic));
+            word.Spelling = spelling;
+            word.Meaning = meaning;
+            word.Pronunciation = Unbracketed(phonetic);
             word.Bad = word.Spelling.isEmpty();
             if (!f(word)) return false;
         }
@@ -1129,9 +1146,12 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
     source->HeaderLines = headerLines;
     source->Total = text->LineCount();
     std::vector<QStringList> records;
-    TRecordParser parser(separator, [&](qint64, const QStringList& fields, bool bad) {
-        if (!bad && !(fields.size() == 1 && fields[0].isEmpty()))
-            records.push_back(fields);
+    TRecordParser parser(separator, [&](qint64, const std::vector<QStringView>& fields, bool bad) {
+        if (!bad && !(fields.size() == 1 && fields[0].isEmpty())) {
+            QStringList record;
+            for (QStringView field : fields) record << field.toString();
+            records.push_back(record);
+        }
         return true;
     });
     for (std::size_t i = 0; i < sample.size(); ++i)
@@ -1165,9 +1185,9 @@ bool PreviewWordList(const QString& fileName, const TWordListOptions& options, T
         ++preview.WordCount;
         if (preview.FirstWords.size() < std::size_t(PreviewWords)) {
             TWordInfo info;
-            info.Spelling = word.Spelling;
-            info.Pronunciation = word.Pronunciation;
-            info.Meaning = word.Meaning;
+            info.Spelling = word.Spelling.toString();
+            info.Pronunciation = word.Pronunciation.toString();
+            info.Meaning = word.Meaning.toString();
             preview.FirstWords.push_back(info);
         }
         return true;
