@@ -585,43 +585,57 @@ public:
                                     .arg(version.isEmpty() ? QStringLiteral("1.0") : version));
                 continue;
             }
-            if (xml.name() == u"identifier") {
-                const QString id = xml.attributes().value(QLatin1String("id")).toString();
-                QString locale, name;
+            if (xml.name() == u"identifiers") {
                 while (xml.readNextStartElement()) {
-                    if (xml.name() == u"locale") {
-                        if (!text(locale)) return damaged();
-                    } else if (xml.name() == u"name") {
-                        if (!text(name)) return damaged();
-                    } else {
-                        xml.skipCurrentElement();
-                    }
-                }
-                identifiers[id] = {locale.trimmed(), name.trimmed()};
-            } else if (xml.name() == u"entry") {
-                TEntry entry;
-                entry.Id = xml.attributes().value(QLatin1String("id")).toString();
-                while (xml.readNextStartElement()) {
-                    if (xml.name() != u"translation") {
+                    if (xml.name() != u"identifier") {
                         xml.skipCurrentElement();
                         continue;
                     }
                     const QString id = xml.attributes().value(QLatin1String("id")).toString();
-                    QString t, p;
+                    QString locale, name;
                     while (xml.readNextStartElement()) {
-                        if (xml.name() == u"text") {
-                            if (!text(t)) return damaged();
-                        } else if (xml.name() == u"pronunciation") {
-                            if (!text(p)) return damaged();
+                        if (xml.name() == u"locale") {
+                            if (!text(locale)) return damaged();
+                        } else if (xml.name() == u"name") {
+                            if (!text(name)) return damaged();
                         } else {
                             xml.skipCurrentElement();
                         }
                     }
-                    entry.Translations[id] = {t, p};
+                    identifiers[id] = {locale.trimmed(), name.trimmed()};
                 }
                 if (xml.hasError()) return damaged();
-                entryIndex.emplace(entry.Id, int(Entries.size()));
-                Entries.push_back(std::move(entry));
+            } else if (xml.name() == u"entries") {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() != u"entry") {
+                        xml.skipCurrentElement();
+                        continue;
+                    }
+                    TEntry entry;
+                    entry.Id = xml.attributes().value(QLatin1String("id")).toString();
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() != u"translation") {
+                            xml.skipCurrentElement();
+                            continue;
+                        }
+                        const QString id = xml.attributes().value(QLatin1String("id")).toString();
+                        QString t, p;
+                        while (xml.readNextStartElement()) {
+                            if (xml.name() == u"text") {
+                                if (!text(t)) return damaged();
+                            } else if (xml.name() == u"pronunciation") {
+                                if (!text(p)) return damaged();
+                            } else {
+                                xml.skipCurrentElement();
+                            }
+                        }
+                        entry.Translations[id] = {t, p};
+                    }
+                    if (xml.hasError()) return damaged();
+                    entryIndex.emplace(entry.Id, int(Entries.size()));
+                    Entries.push_back(std::move(entry));
+                }
+                if (xml.hasError()) return damaged();
             } else if (xml.name() == u"lessons") {
                 while (xml.readNextStartElement()) {
                     if (xml.name() == u"container") {
@@ -1139,7 +1153,7 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
             separator = u',';
     }
     auto source = std::make_unique<TDelimitedSource>();
-    source->Format = ankiText ? TWordListFormat::Anki : TWordListFormat::Delimited;
+    source->Format = ankiText || format == TWordListFormat::Anki ? TWordListFormat::Anki : TWordListFormat::Delimited;
     source->FormatName = FormatNameOf(source->Format, true, separator);
     source->Separator = separator;
     source->Html = html;

@@ -295,6 +295,7 @@ private slots:
         const TWordListPreview preview = Preview(file);
         QCOMPARE(preview.Lessons, QStringList({"Unit 1", "Part A", "第3课"}));
         QCOMPARE(preview.WordCount, 4);
+        QCOMPARE(preview.SkippedCount, 0); // the word types' references are no entries
         QVERIFY(ImportWordLib(store.Db, file, "水果", 1));
         QCOMPARE(Stored(store, "lib1"), QStringList({"apple|ˈæpl|苹果", "banana||香蕉", "cherry||樱桃", "date||枣"}));
     }
