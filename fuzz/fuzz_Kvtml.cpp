@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(preview.Lessons.indexOf(preview.Lessons[i]) == i);
     }
     // Nothing of an external file ever becomes a word.
-    for (const TWordInfo& word : preview.FirstWords) FUZZ_CHECK(!word.Spelling.contains(QLatin1String("root:")));
+    for (const TWordInfo& word : preview.FirstWords)
+        FUZZ_CHECK(!word.Spelling.contains(QLatin1String("root:")));
     return 0;
 }

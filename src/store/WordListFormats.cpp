@@ -10,10 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -23,9 +23,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <utility>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,9 +67,9 @@ enum class TRole { None, Term, Meaning, Phonetic };
 
 TRole RoleOfName(QString name) {
     name = name.trimmed().toLower();
-    static const QStringList terms = {"word",  "term", "front", "english", "en", "spelling",
-                                      "单词",  "英文", "词语",  "英语",    "正面"};
-    static const QStringList meanings = {"meaning", "definition", "back", "chinese", "zh", "translation",
+    static const QStringList terms = {"word", "term", "front", "english", "en",  "spelling",
+                                      "单词", "英文", "词语",  "英语",    "正面"};
+    static const QStringList meanings = {"meaning", "definition", "back", "chinese", "zh",   "translation",
                                          "释义",    "中文",       "词义", "意思",    "翻译", "背面"};
     static const QStringList phonetics = {"phonetic", "phonetics", "pronunciation", "ipa", "音标", "发音"};
     if (terms.contains(name)) return TRole::Term;
@@ -125,10 +125,11 @@ QString StripAnkiHtml(QStringView html) {
                 QStringView tag = html.sliced(i + 1, end - i - 1).trimmed();
                 if (tag.startsWith(u'/')) tag = tag.sliced(1);
                 qsizetype nameEnd = 0;
-                while (nameEnd < tag.size() && !tag[nameEnd].isSpace() && tag[nameEnd] != u'/') ++nameEnd;
+                while (nameEnd < tag.size() && !tag[nameEnd].isSpace() && tag[nameEnd] != u'/')
+                    ++nameEnd;
                 const QString name = tag.first(nameEnd).toString().toLower();
-                if (name == QLatin1String("br") || name == QLatin1String("div") || name == QLatin1String("p") ||
-                    name == QLatin1String("li"))
+                if (name == QLatin1String("br") || name == QLatin1String("div") ||
+                    name == QLatin1String("p") || name == QLatin1String("li"))
                     out += u' ';
                 i = end + 1;
                 continue;
@@ -139,12 +140,18 @@ QString StripAnkiHtml(QStringView html) {
             if (end > i && end - i <= 10) {
                 const QStringView entity = html.sliced(i + 1, end - i - 1);
                 std::optional<char32_t> decoded;
-                if (entity == u"nbsp") decoded = U' ';
-                else if (entity == u"amp") decoded = U'&';
-                else if (entity == u"lt") decoded = U'<';
-                else if (entity == u"gt") decoded = U'>';
-                else if (entity == u"quot") decoded = U'"';
-                else if (entity == u"apos" || entity == u"#39") decoded = U'\'';
+                if (entity == u"nbsp")
+                    decoded = U' ';
+                else if (entity == u"amp")
+                    decoded = U'&';
+                else if (entity == u"lt")
+                    decoded = U'<';
+                else if (entity == u"gt")
+                    decoded = U'>';
+                else if (entity == u"quot")
+                    decoded = U'"';
+                else if (entity == u"apos" || entity == u"#39")
+                    decoded = U'\'';
                 else if (entity.startsWith(u'#')) {
                     bool ok = false;
                     const uint code = entity.size() > 1 && (entity[1] == u'x' || entity[1] == u'X')
@@ -224,7 +231,8 @@ public:
             // The usual line: no quote in it, its fields are pieces of it.
             if (!line.contains(u'"')) {
                 FViews.clear();
-                for (QStringView part : line.tokenize(FSeparator)) FViews.push_back(part.trimmed());
+                for (QStringView part : line.tokenize(FSeparator))
+                    FViews.push_back(part.trimmed());
                 return FEmit(number, FViews, damaged);
             }
             FStart = number;
@@ -337,10 +345,9 @@ bool LooksLikeWordLine(QStringView line) {
 
 // Anki's header lines of a plain-text export ("#separator:tab", "#html:true", "#columns:…").
 bool IsAnkiHeaderLine(QStringView line) {
-    static const char16_t* const keys[] = {u"#separator:", u"#html:",          u"#columns:",
-                                           u"#notetype:",  u"#deck:",          u"#tags:",
-                                           u"#notetype column:", u"#deck column:", u"#tags column:",
-                                           u"#guid column:"};
+    static const char16_t* const keys[] = {
+        u"#separator:",       u"#html:",        u"#columns:",     u"#notetype:",   u"#deck:", u"#tags:",
+        u"#notetype column:", u"#deck column:", u"#tags column:", u"#guid column:"};
     for (const char16_t* key : keys)
         if (line.startsWith(QStringView(key), Qt::CaseInsensitive)) return true;
     return false;
@@ -358,7 +365,9 @@ public:
     // Decides the columns from the first records (and Anki's "#columns:"), SwapColumns taken.
     void DecideColumns(const std::vector<QStringList>& sample, const QStringList& namedColumns,
                        const std::vector<int>& excluded, bool swap) {
-        auto isExcluded = [&](int c) { return std::find(excluded.begin(), excluded.end(), c) != excluded.end(); };
+        auto isExcluded = [&](int c) {
+            return std::find(excluded.begin(), excluded.end(), c) != excluded.end();
+        };
         int term = -1, meaning = -1, phonetic = -1;
         bool fromHeader = false;
         const auto byNames = [&](const QStringList& names) {
@@ -366,10 +375,17 @@ public:
             for (int c = 0; c < names.size(); ++c) {
                 if (isExcluded(c)) continue;
                 switch (RoleOfName(names[c])) {
-                case TRole::Term: if (t < 0) t = c; break;
-                case TRole::Meaning: if (m < 0) m = c; break;
-                case TRole::Phonetic: if (p < 0) p = c; break;
-                default: break;
+                case TRole::Term:
+                    if (t < 0) t = c;
+                    break;
+                case TRole::Meaning:
+                    if (m < 0) m = c;
+                    break;
+                case TRole::Phonetic:
+                    if (p < 0) p = c;
+                    break;
+                default:
+                    break;
                 }
             }
             if (t >= 0 && m >= 0) {
@@ -388,7 +404,8 @@ public:
         const std::size_t first = SkipFirstRecord ? 1 : 0;
         if (!fromHeader || phonetic < 0) {
             int columns = 0;
-            for (const QStringList& r : sample) columns = std::max(columns, int(r.size()));
+            for (const QStringList& r : sample)
+                columns = std::max(columns, int(r.size()));
             std::vector<int> nonEmpty(columns), cjk(columns), bracketed(columns);
             for (std::size_t i = first; i < sample.size(); ++i)
                 for (int c = 0; c < sample[i].size(); ++c) {
@@ -411,7 +428,8 @@ public:
                     if (!isExcluded(c) && c != phonetic && nonEmpty[c] > 0) candidates.push_back(c);
                 int best = -1;
                 for (int c : candidates)
-                    if (cjk[c] > 0 && (best < 0 || cjk[c] * nonEmpty[best] > cjk[best] * nonEmpty[c])) best = c;
+                    if (cjk[c] > 0 && (best < 0 || cjk[c] * nonEmpty[best] > cjk[best] * nonEmpty[c]))
+                        best = c;
                 if (best >= 0) {
                     meaning = best;
                     for (int c : candidates)
@@ -442,7 +460,8 @@ public:
         if (PhoneticColumn >= 0) parts.push_back({PhoneticColumn, QStringLiteral("音标")});
         std::sort(parts.begin(), parts.end());
         QStringList texts;
-        for (const auto& [column, role] : parts) texts << QStringLiteral("第%1列：%2").arg(column + 1).arg(role);
+        for (const auto& [column, role] : parts)
+            texts << QStringLiteral("第%1列：%2").arg(column + 1).arg(role);
         ColumnsText = texts.join(QStringLiteral(" · "));
         if (SkipFirstRecord) ColumnsText += QStringLiteral("（首行为标题，已跳过）");
     }
@@ -666,13 +685,15 @@ public:
             if (lesson.Entries.empty()) continue;
             QString title = name.isEmpty() ? QStringLiteral("第%1课").arg(LessonList.size() + 1) : name;
             const QString base = title;
-            for (int k = 2; used.contains(title, Qt::CaseInsensitive); ++k) title = QStringLiteral("%1（%2）").arg(base).arg(k);
+            for (int k = 2; used.contains(title, Qt::CaseInsensitive); ++k)
+                title = QStringLiteral("%1（%2）").arg(base).arg(k);
             used << title;
             lesson.Name = title;
             LessonList.push_back(std::move(lesson));
         }
         Q_UNUSED(unnamed);
-        for (const TLesson& lesson : LessonList) Lessons << lesson.Name;
+        for (const TLesson& lesson : LessonList)
+            Lessons << lesson.Name;
 
         DecideLanguages(identifiers);
         Total = qint64(Entries.size());
@@ -681,7 +702,8 @@ public:
 
     void DecideLanguages(const std::map<QString, std::pair<QString, QString>>& identifiers) {
         QStringList ids;
-        for (const auto& [id, info] : identifiers) ids << id;
+        for (const auto& [id, info] : identifiers)
+            ids << id;
         for (const TEntry& e : Entries)
             for (const auto& [id, t] : e.Translations)
                 if (!ids.contains(id)) ids << id;
@@ -804,7 +826,9 @@ public:
         if (!FDir.isValid()) return fail(QStringLiteral("无法创建临时文件夹"));
         int code = 0;
         zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-        if (!zip) return fail(QStringLiteral("文件“%1”不是 Anki 卡组（无法作为 zip 文件打开）").arg(NativePath(fileName)));
+        if (!zip)
+            return fail(
+                QStringLiteral("文件“%1”不是 Anki 卡组（无法作为 zip 文件打开）").arg(NativePath(fileName)));
         struct TCloser {
             zip_t* Zip;
             ~TCloser() { zip_discard(Zip); }
@@ -819,7 +843,8 @@ public:
                 break;
             }
         }
-        if (index < 0) return fail(QStringLiteral("文件“%1”中没有 Anki 的卡片集合").arg(NativePath(fileName)));
+        if (index < 0)
+            return fail(QStringLiteral("文件“%1”中没有 Anki 的卡片集合").arg(NativePath(fileName)));
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
@@ -831,7 +856,9 @@ public:
         };
         if (qint64(stat.size) > limit) return tooLarge();
         zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(index), 0);
-        if (!entry) return fail(QStringLiteral("Anki 卡组“%1”已损坏：%2").arg(NativePath(fileName), QString::fromUtf8(zip_strerror(zip))));
+        if (!entry)
+            return fail(QStringLiteral("Anki 卡组“%1”已损坏：%2")
+                            .arg(NativePath(fileName), QString::fromUtf8(zip_strerror(zip))));
         struct TEntryCloser {
             zip_file_t* File;
             ~TEntryCloser() { zip_fclose(File); }
@@ -839,13 +866,16 @@ public:
 
         const QString database = FDir.filePath(QStringLiteral("collection.db"));
         QFile out(database);
-        if (!out.open(QIODevice::WriteOnly)) return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
         std::vector<char> buffer(256 * 1024);
         std::vector<char> plain(ZSTD_DStreamOutSize());
         ZSTD_DCtx* zstd = compressed ? ZSTD_createDCtx() : nullptr;
         struct TZstdCloser {
             ZSTD_DCtx* Ctx;
-            ~TZstdCloser() { if (Ctx) ZSTD_freeDCtx(Ctx); }
+            ~TZstdCloser() {
+                if (Ctx) ZSTD_freeDCtx(Ctx);
+            }
         } zstdCloser{zstd};
         qint64 read = 0, written = 0;
         size_t zstdLeft = 0;
@@ -858,9 +888,11 @@ public:
             read += got;
             // More bytes than the package declares: a package made to fill the disk.
             if (read > qint64(stat.size) || read > limit)
-                return fail(QStringLiteral("Anki 卡组“%1”中的数据比它声明的大，不予导入").arg(NativePath(fileName)));
+                return fail(
+                    QStringLiteral("Anki 卡组“%1”中的数据比它声明的大，不予导入").arg(NativePath(fileName)));
             if (!compressed) {
-                if (out.write(buffer.data(), got) != got) return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
+                if (out.write(buffer.data(), got) != got)
+                    return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
                 continue;
             }
             ZSTD_inBuffer in{buffer.data(), size_t(got), 0};
@@ -871,7 +903,8 @@ public:
                 ZSTD_outBuffer o{plain.data(), plain.size(), 0};
                 zstdLeft = ZSTD_decompressStream(zstd, &o, &in);
                 if (ZSTD_isError(zstdLeft))
-                    return fail(QStringLiteral("Anki 卡组“%1”已损坏（无法解压卡片集合）").arg(NativePath(fileName)));
+                    return fail(
+                        QStringLiteral("Anki 卡组“%1”已损坏（无法解压卡片集合）").arg(NativePath(fileName)));
                 full = o.pos == o.size;
                 written += qint64(o.pos);
                 if (written > limit) return tooLarge();
@@ -893,7 +926,8 @@ public:
         if (!query.exec(QStringLiteral("SELECT count(*) FROM notes")) || !query.next()) return fail(broken);
         Total = query.value(0).toLongLong();
         if (query.exec(QStringLiteral("SELECT ntid, name FROM fields ORDER BY ntid, ord"))) {
-            while (query.next()) NoteTypes[query.value(0).toLongLong()].Fields << query.value(1).toString();
+            while (query.next())
+                NoteTypes[query.value(0).toLongLong()].Fields << query.value(1).toString();
         }
         if (NoteTypes.empty() && query.exec(QStringLiteral("SELECT models FROM col")) && query.next()) {
             const QJsonObject models = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
@@ -908,7 +942,8 @@ public:
                 TNoteType& type = NoteTypes[model.value(QStringLiteral("id")).toVariant().toLongLong() != 0
                                                 ? model.value(QStringLiteral("id")).toVariant().toLongLong()
                                                 : m.key().toLongLong()];
-                for (const auto& [ord, name] : named) type.Fields << name;
+                for (const auto& [ord, name] : named)
+                    type.Fields << name;
             }
         }
         QStringList described;
@@ -916,10 +951,17 @@ public:
             int t = -1, m = -1, p = -1;
             for (int i = 0; i < type.Fields.size(); ++i) {
                 switch (RoleOfName(type.Fields[i])) {
-                case TRole::Term: if (t < 0) t = i; break;
-                case TRole::Meaning: if (m < 0) m = i; break;
-                case TRole::Phonetic: if (p < 0) p = i; break;
-                default: break;
+                case TRole::Term:
+                    if (t < 0) t = i;
+                    break;
+                case TRole::Meaning:
+                    if (m < 0) m = i;
+                    break;
+                case TRole::Phonetic:
+                    if (p < 0) p = i;
+                    break;
+                default:
+                    break;
                 }
             }
             if (t < 0 || m < 0) {
@@ -962,7 +1004,9 @@ public:
             if (Swap) std::swap(fallback.Term, fallback.Meaning);
             const TNoteType& t = type == NoteTypes.end() ? fallback : type->second;
             const QStringList fields = query.value(1).toString().split(QChar(0x1f));
-            const auto field = [&](int i) { return i >= 0 && i < fields.size() ? StripAnkiHtml(fields[i]) : QString(); };
+            const auto field = [&](int i) {
+                return i >= 0 && i < fields.size() ? StripAnkiHtml(fields[i]) : QString();
+            };
             const QString spelling = field(t.Term), meaning = field(t.Meaning), phonetic = field(t.Phonetic);
             word.Number = ++number;
             word.Spelling = spelling;
@@ -1012,14 +1056,30 @@ bool StartsLikeXml(const QString& fileName) {
 TWordListReader::TWordListReader() = default;
 TWordListReader::~TWordListReader() = default;
 
-TWordListFormat TWordListReader::Format() const { return FSource ? FSource->Format : TWordListFormat::Lines; }
-QString TWordListReader::FormatName() const { return FSource ? FSource->FormatName : QString(); }
-QString TWordListReader::ColumnsText() const { return FSource ? FSource->ColumnsText : QString(); }
-bool TWordListReader::CanSwapColumns() const { return FSource && FSource->CanSwap; }
-QStringList TWordListReader::Lessons() const { return FSource ? FSource->Lessons : QStringList(); }
-qint64 TWordListReader::Total() const { return FSource ? FSource->Total : 0; }
-QString TWordListReader::Failure() const { return FSource ? FSource->Failure : QString(); }
-bool TWordListReader::ForEach(const TListWordProc& f) { return FSource && FSource->ForEach(f); }
+TWordListFormat TWordListReader::Format() const {
+    return FSource ? FSource->Format : TWordListFormat::Lines;
+}
+QString TWordListReader::FormatName() const {
+    return FSource ? FSource->FormatName : QString();
+}
+QString TWordListReader::ColumnsText() const {
+    return FSource ? FSource->ColumnsText : QString();
+}
+bool TWordListReader::CanSwapColumns() const {
+    return FSource && FSource->CanSwap;
+}
+QStringList TWordListReader::Lessons() const {
+    return FSource ? FSource->Lessons : QStringList();
+}
+qint64 TWordListReader::Total() const {
+    return FSource ? FSource->Total : 0;
+}
+QString TWordListReader::Failure() const {
+    return FSource ? FSource->Failure : QString();
+}
+bool TWordListReader::ForEach(const TListWordProc& f) {
+    return FSource && FSource->ForEach(f);
+}
 bool TWordListReader::ForEachInLesson(int lesson, const TListWordProc& f) {
     return FSource && FSource->ForEachInLesson(lesson, f);
 }
@@ -1027,7 +1087,9 @@ TWordTextFile* TWordListReader::LinesText() const {
     if (!FSource || FSource->Format != TWordListFormat::Lines) return nullptr;
     return static_cast<TLinesSource*>(FSource.get())->Text.get();
 }
-bool TWordListReader::HasWordsOutsideLessons() const { return FSource && FSource->HasWordsOutsideLessons(); }
+bool TWordListReader::HasWordsOutsideLessons() const {
+    return FSource && FSource->HasWordsOutsideLessons();
+}
 
 bool TWordListReader::Open(const QString& fileName, const TWordListOptions& options, QString* error) {
     FSource.reset();
@@ -1036,10 +1098,12 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
         return false;
     };
     const QFileInfo info(fileName);
-    if (info.isDir()) return fail(QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
+    if (info.isDir())
+        return fail(QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
     if (!info.exists()) return fail(QStringLiteral("文件“%1”不存在").arg(NativePath(fileName)));
     if (!info.isFile())
-        return fail(QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件").arg(NativePath(fileName)));
+        return fail(
+            QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件").arg(NativePath(fileName)));
     const QString suffix = info.suffix().toLower();
 
     TWordListFormat format = options.Format;
@@ -1095,13 +1159,20 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
         const QString value = line.mid(colon + 1);
         if (key == u"separator") {
             const QString v = value.trimmed().toLower();
-            if (v == u"tab") separator = u'\t';
-            else if (v == u"comma") separator = u',';
-            else if (v == u"semicolon") separator = u';';
-            else if (v == u"space") separator = u' ';
-            else if (v == u"pipe") separator = u'|';
-            else if (v == u"colon") separator = u':';
-            else if (value.size() == 1) separator = value[0];
+            if (v == u"tab")
+                separator = u'\t';
+            else if (v == u"comma")
+                separator = u',';
+            else if (v == u"semicolon")
+                separator = u';';
+            else if (v == u"space")
+                separator = u' ';
+            else if (v == u"pipe")
+                separator = u'|';
+            else if (v == u"colon")
+                separator = u':';
+            else if (value.size() == 1)
+                separator = value[0];
         } else if (key == u"html") {
             html = value.trimmed().toLower() == u"true";
         } else if (key == u"columns") {
@@ -1153,7 +1224,8 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
             separator = u',';
     }
     auto source = std::make_unique<TDelimitedSource>();
-    source->Format = ankiText || format == TWordListFormat::Anki ? TWordListFormat::Anki : TWordListFormat::Delimited;
+    source->Format =
+        ankiText || format == TWordListFormat::Anki ? TWordListFormat::Anki : TWordListFormat::Delimited;
     source->FormatName = FormatNameOf(source->Format, true, separator);
     source->Separator = separator;
     source->Html = html;
@@ -1163,7 +1235,8 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
     TRecordParser parser(separator, [&](qint64, const std::vector<QStringView>& fields, bool bad) {
         if (!bad && !(fields.size() == 1 && fields[0].isEmpty())) {
             QStringList record;
-            for (QStringView field : fields) record << field.toString();
+            for (QStringView field : fields)
+                record << field.toString();
             records.push_back(record);
         }
         return true;
@@ -1172,7 +1245,8 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
         if (sample[i].first > headerLines) parser.Feed(sample[i].first, sample[i].second, sampleDamaged[i]);
     if (html)
         for (QStringList& r : records)
-            for (QString& f : r) f = StripAnkiHtml(f);
+            for (QString& f : r)
+                f = StripAnkiHtml(f);
     source->DecideColumns(records, namedColumns, excluded, options.SwapColumns);
     source->Text = std::move(text);
     FSource = std::move(source);
@@ -1277,7 +1351,8 @@ bool ExportWordsAs(const TWordInfos& words, const QString& fileName, QString* er
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
-    xml.writeDTD(QStringLiteral("<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
+    xml.writeDTD(
+        QStringLiteral("<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
     xml.writeStartElement(QStringLiteral("kvtml"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
     xml.writeStartElement(QStringLiteral("information"));
@@ -1305,7 +1380,8 @@ bool ExportWordsAs(const TWordInfos& words, const QString& fileName, QString* er
         xml.writeStartElement(QStringLiteral("translation"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
         xml.writeTextElement(QStringLiteral("text"), word.Spelling);
-        if (!word.Pronunciation.isEmpty()) xml.writeTextElement(QStringLiteral("pronunciation"), word.Pronunciation);
+        if (!word.Pronunciation.isEmpty())
+            xml.writeTextElement(QStringLiteral("pronunciation"), word.Pronunciation);
         xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("translation"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
