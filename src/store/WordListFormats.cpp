@@ -235,49 +235,64 @@ public:
                     FViews.push_back(part.trimmed());
                 return FEmit(number, FViews, damaged);
             }
+            // A line of whole quoted fields (no doubled quote, no line break): pieces of it all the same.
+            if (SplitQuotedLine(line)) return FEmit(number, FViews, damaged);
             FStart = number;
             FDamaged = false;
-            FFields.clear();
-            FField.clear();
-            FQuoted = false;
-            FAtFieldStart = true;
+            FCount = 0;
+            BeginField();
         }
-        FPending.push_back({number, line.toString(), damaged});
         if (damaged) FDamaged = true;
         const qsizetype n = line.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar c = line[i];
+        qsizetype i = 0;
+        while (i < n) {
+            QString& field = FFields[FCount];
             if (FInQuotes) {
-                if (c == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        FField += u'"';
-                        ++i;
-                    } else {
-                        FInQuotes = false;
-                    }
-                } else {
-                    FField += c;
+                const qsizetype quote = line.indexOf(u'"', i);
+                if (quote < 0) {
+                    field.append(line.sliced(i));
+                    break;
                 }
-            } else if (c == FSeparator) {
-                EndField();
-            } else if (c == u'"' && FAtFieldStart && FField.trimmed().isEmpty()) {
-                FField.clear();
-                FInQuotes = true;
-                FQuoted = true;
-                FAtFieldStart = false;
-            } else {
-                FField += c;
-                if (!c.isSpace()) FAtFieldStart = false;
+                field.append(line.sliced(i, quote - i));
+                if (quote + 1 < n && line[quote + 1] == u'"') {
+                    field.append(u'"');
+                    i = quote + 2;
+                } else {
+                    FInQuotes = false;
+                    i = quote + 1;
+                }
+                continue;
             }
+            // Up to the next separator or quote at once.
+            qsizetype j = i;
+            while (j < n && line[j] != FSeparator && line[j] != u'"')
+                ++j;
+            field.append(line.sliced(i, j - i));
+            if (j == n) break;
+            if (line[j] == FSeparator) {
+                EndField();
+            } else if (!FQuoted[FCount] && QStringView(field).trimmed().isEmpty()) {
+                // A quote that opens a field (blanks before it do not count).
+                field.resize(0);
+                FInQuotes = true;
+                FQuoted[FCount] = true;
+            } else {
+                field.append(u'"');
+            }
+            i = j + 1;
         }
         if (FInQuotes) {
-            if (FPending.size() >= MaxRecordLines) return Recover();
-            FField += u'\n';
+            // The record goes on in the next line; its lines are kept until it ends, in case it never does.
+            FPending.push_back({number, line.toString(), damaged});
+            if (FPending.size() >= std::size_t(MaxRecordLines)) return Recover();
+            FFields[FCount].append(u'\n');
             return true;
         }
         EndField();
         FPending.clear();
-        FViews.assign(FFields.begin(), FFields.end());
+        FViews.clear();
+        for (std::size_t k = 0; k < FCount; ++k)
+            FViews.push_back(FQuoted[k] ? QStringView(FFields[k]) : QStringView(FFields[k]).trimmed());
         return FEmit(FStart, FViews, FDamaged);
     }
 
@@ -296,11 +311,48 @@ private:
         bool Damaged;
     };
 
+    // Splits a line whose quoted fields each end on it, hold no doubled quote and are followed by nothing
+    // but blanks before the separator; false (FViews then undefined) for any other line.
+    bool SplitQuotedLine(QStringView line) {
+        FViews.clear();
+        const qsizetype n = line.size();
+        qsizetype i = 0;
+        for (;;) {
+            qsizetype start = i;
+            while (start < n && line[start].isSpace() && line[start] != FSeparator)
+                ++start;
+            if (start < n && line[start] == u'"') {
+                const qsizetype close = line.indexOf(u'"', start + 1);
+                if (close < 0 || (close + 1 < n && line[close + 1] == u'"')) return false;
+                FViews.push_back(line.sliced(start + 1, close - start - 1));
+                qsizetype after = close + 1;
+                while (after < n && line[after] != FSeparator && line[after].isSpace())
+                    ++after;
+                if (after == n) return true;
+                if (line[after] != FSeparator) return false;
+                i = after + 1;
+            } else {
+                const qsizetype separator = line.indexOf(FSeparator, i);
+                const qsizetype end = separator < 0 ? n : separator;
+                FViews.push_back(line.sliced(i, end - i).trimmed());
+                if (separator < 0) return true;
+                i = separator + 1;
+            }
+        }
+    }
+
+    // The next field's slot, emptied (its memory kept for the next record).
+    void BeginField() {
+        if (FFields.size() <= FCount) {
+            FFields.resize(FCount + 1);
+            FQuoted.resize(FCount + 1);
+        }
+        FFields[FCount].resize(0);
+        FQuoted[FCount] = false;
+    }
     void EndField() {
-        FFields.push_back(FQuoted ? FField : FField.trimmed());
-        FField.clear();
-        FQuoted = false;
-        FAtFieldStart = true;
+        ++FCount;
+        BeginField();
     }
 
     bool Recover() {
@@ -317,13 +369,12 @@ private:
     QChar FSeparator;
     TEmit FEmit;
     std::vector<TPendingLine> FPending;
-    std::vector<QString> FFields;
+    std::vector<QString> FFields; // slots of the record's fields, FCount of them in use
+    std::vector<bool> FQuoted;
+    std::size_t FCount = 0;
     std::vector<QStringView> FViews;
-    QString FField;
     qint64 FStart = 0;
     bool FInQuotes = false;
-    bool FQuoted = false;
-    bool FAtFieldStart = true;
     bool FDamaged = false;
 };
 

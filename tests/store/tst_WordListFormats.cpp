@@ -218,6 +218,14 @@ private slots:
             << QByteArray("apple\tn. 苹果 [水果]\nbook\t书\n") << false << D << "apple||n. 苹果 [水果]";
         QTest::newRow("tsv, commas in the meaning")
             << QByteArray("apple\t苹果, 苹果树\nbook\t书, 本\n") << false << D << "apple||苹果, 苹果树";
+        QTest::newRow("blanks around quotes")
+            << QByteArray("  \"apple\" ,苹果\nbook,书\n") << false << D << "apple||苹果";
+        QTest::newRow("text after a closing quote")
+            << QByteArray("\"app\"le,苹果\nbook,书\n") << false << D << "apple||苹果";
+        QTest::newRow("quote inside a field")
+            << QByteArray("say \"hi\",打招呼\nbook,书\n") << false << D << "say \"hi\"||打招呼";
+        QTest::newRow("tsv, a tab inside quotes")
+            << QByteArray("\"a\tb\"\t甲\nc\t乙\n") << false << D << "a\tb||甲";
         QTest::newRow("anki plain text")
             << QByteArray("#separator:tab\n#html:true\n#columns:Back\tFront\n猫<br>咪&amp;\t<b>cat</b>\n")
             << false << A << "cat||猫 咪&";
