@@ -67,6 +67,9 @@ for round in $(seq $rounds); do
   "$ours" create-db bench >/dev/null
   read -r t m < <(measure "$ours" import "$work/import.txt" "bench $round" 3 --stop-on-error)
   it=$(best_time "$it" "$t"); im=$(most_memory "$im" "$m")
+  # In a fresh database of its own too, as the lines were.
+  rm -f "$work/app/data/bench.db"
+  "$ours" create-db bench >/dev/null
   read -r t m < <(measure "$ours" import "$work/import-sheet.csv" "sheet $round" 3 --stop-on-error)
   xt=$(best_time "$xt" "$t"); xm=$(most_memory "$xm" "$m")
   sqlite3 "$work/sqlite.db" "CREATE TABLE lib1 $columns;"
