@@ -998,7 +998,8 @@ public:
             }
         }
         QStringList described;
-        for (auto& [id, type] : NoteTypes) {
+        for (auto& noteType : NoteTypes) {
+            TNoteType& type = noteType.second;
             int t = -1, m = -1, p = -1;
             for (int i = 0; i < type.Fields.size(); ++i) {
                 switch (RoleOfName(type.Fields[i])) {
