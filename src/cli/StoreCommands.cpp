@@ -146,7 +146,8 @@ int Import(const QStringList& arguments, const QString& usage) {
         // One book per lesson: every key on a line of its own.
         std::vector<TImportReport> reports;
         if (!ImportWordLibLessons(db, QFileInfo(file).absoluteFilePath(), name, bookClass, options, &reports))
-            return Fail(QStringLiteral("导入词库失败了：%1").arg(reports.empty() ? QString() : reports.back().Error));
+            return Fail(
+                QStringLiteral("导入词库失败了：%1").arg(reports.empty() ? QString() : reports.back().Error));
         for (const TImportReport& report : reports)
             PrintLine(QString::number(report.Key));
         return 0;

@@ -934,7 +934,8 @@ namespace {
 bool PrepareBook(TDataInterface& db, const QString& name, std::int32_t wanted, std::int32_t& key,
                  QString& table, QString& error) {
     if (FindRemovedBook(db, name) >= 0) {
-        error = QStringLiteral("%1已被删除；可以在“选择课本”中恢复它，或彻底删除后再导入").arg(InTitleMarks(name));
+        error = QStringLiteral("%1已被删除；可以在“选择课本”中恢复它，或彻底删除后再导入")
+                    .arg(InTitleMarks(name));
         return false;
     }
     if (BookNameExists(db, name)) {
@@ -995,8 +996,9 @@ bool StoreListWords(TDataInterface& db, const QString& table,
             if (!skipLine(word.Number)) return false;
         } else {
             const bool added =
-                encrypt ? inserter.Add(word.Number, EncodeWordText(word.Spelling),
-                                       EncodeWordText(word.Pronunciation), EncodeWordText(word.Meaning))
+                encrypt ? inserter.Add(word.Number, EncodeWordText(word.Spelling.toString()),
+                                       EncodeWordText(word.Pronunciation.toString()),
+                                       EncodeWordText(word.Meaning.toString()))
                         : inserter.Add(word.Number, word.Spelling, word.Pronunciation, word.Meaning);
             if (!added) return false;
         }
@@ -1017,8 +1019,8 @@ struct TListBook {
 // Stores the books in one transaction: all or nothing. A book that would get no word is left out; when
 // none gets one, the import fails.
 bool ImportListBooks(TDataInterface& db, TWordListReader& list, const QString& fileName,
-                     const std::vector<TListBook>& books, std::int32_t bookClass, const TImportOptions& options,
-                     std::vector<TImportReport>& reports) {
+                     const std::vector<TListBook>& books, std::int32_t bookClass,
+                     const TImportOptions& options, std::vector<TImportReport>& reports) {
     TImportReport failed;
     const auto fail = [&](const QString& error) {
         failed.Error = error;
@@ -1131,7 +1133,8 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
     if (list.Format() != TWordListFormat::Lines) {
         std::vector<TImportReport> reports;
         bool ok;
-        if (options.List.BookPerLesson && list.Format() == TWordListFormat::Kvtml && !list.Lessons().isEmpty())
+        if (options.List.BookPerLesson && list.Format() == TWordListFormat::Kvtml &&
+            !list.Lessons().isEmpty())
             ok = ImportListBooks(db, list, fileName, LessonBooks(list, name), bookClass, options, reports);
         else
             ok = ImportListBooks(db, list, fileName,

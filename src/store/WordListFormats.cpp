@@ -10,10 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -23,9 +23,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <utility>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,9 +67,9 @@ enum class TRole { None, Term, Meaning, Phonetic };
 
 TRole RoleOfName(QString name) {
     name = name.trimmed().toLower();
-    static const QStringList terms = {"word",  "term", "front", "english", "en", "spelling",
-                                      "单词",  "英文", "词语",  "英语",    "正面"};
-    static const QStringList meanings = {"meaning", "definition", "back", "chinese", "zh", "translation",
+    static const QStringList terms = {"word", "term", "front", "english", "en",  "spelling",
+                                      "单词", "英文", "词语",  "英语",    "正面"};
+    static const QStringList meanings = {"meaning", "definition", "back", "chinese", "zh",   "translation",
                                          "释义",    "中文",       "词义", "意思",    "翻译", "背面"};
     static const QStringList phonetics = {"phonetic", "phonetics", "pronunciation", "ipa", "音标", "发音"};
     if (terms.contains(name)) return TRole::Term;
@@ -85,8 +85,10 @@ bool IsBracketed(QStringView text) {
     return (text.front() == u'[' && text.back() == u']') || (text.front() == u'/' && text.back() == u'/');
 }
 
-QString Unbracketed(const QString& text) {
-    return IsBracketed(text) ? text.trimmed().mid(1, text.trimmed().size() - 2).trimmed() : text;
+QStringView Unbracketed(QStringView text) {
+    if (!IsBracketed(text)) return text;
+    text = text.trimmed();
+    return text.sliced(1, text.size() - 2).trimmed();
 }
 
 bool TooWide(const TListWord& word) {
@@ -123,10 +125,11 @@ QString StripAnkiHtml(QStringView html) {
                 QStringView tag = html.sliced(i + 1, end - i - 1).trimmed();
                 if (tag.startsWith(u'/')) tag = tag.sliced(1);
                 qsizetype nameEnd = 0;
-                while (nameEnd < tag.size() && !tag[nameEnd].isSpace() && tag[nameEnd] != u'/') ++nameEnd;
+                while (nameEnd < tag.size() && !tag[nameEnd].isSpace() && tag[nameEnd] != u'/')
+                    ++nameEnd;
                 const QString name = tag.first(nameEnd).toString().toLower();
-                if (name == QLatin1String("br") || name == QLatin1String("div") || name == QLatin1String("p") ||
-                    name == QLatin1String("li"))
+                if (name == QLatin1String("br") || name == QLatin1String("div") ||
+                    name == QLatin1String("p") || name == QLatin1String("li"))
                     out += u' ';
                 i = end + 1;
                 continue;
@@ -137,12 +140,18 @@ QString StripAnkiHtml(QStringView html) {
             if (end > i && end - i <= 10) {
                 const QStringView entity = html.sliced(i + 1, end - i - 1);
                 std::optional<char32_t> decoded;
-                if (entity == u"nbsp") decoded = U' ';
-                else if (entity == u"amp") decoded = U'&';
-                else if (entity == u"lt") decoded = U'<';
-                else if (entity == u"gt") decoded = U'>';
-                else if (entity == u"quot") decoded = U'"';
-                else if (entity == u"apos" || entity == u"#39") decoded = U'\'';
+                if (entity == u"nbsp")
+                    decoded = U' ';
+                else if (entity == u"amp")
+                    decoded = U'&';
+                else if (entity == u"lt")
+                    decoded = U'<';
+                else if (entity == u"gt")
+                    decoded = U'>';
+                else if (entity == u"quot")
+                    decoded = U'"';
+                else if (entity == u"apos" || entity == u"#39")
+                    decoded = U'\'';
                 else if (entity.startsWith(u'#')) {
                     bool ok = false;
                     const uint code = entity.size() > 1 && (entity[1] == u'x' || entity[1] == u'X')
@@ -192,8 +201,8 @@ public:
 
     bool ForEach(const TListWordProc& f) override {
         TListWord word;
+        TWordInfo info;
         const bool read = Text->ForEachLine([&](qint64 n, QStringView line, bool damaged) {
-            TWordInfo info;
             word.Number = n;
             word.Bad = damaged || !SplitWordLine(line, info);
             word.Spelling = info.Spelling;
@@ -212,55 +221,79 @@ public:
 // breaks inside them; CR LF and LF alike). Fields that are not quoted lose the blanks around them.
 class TRecordParser {
 public:
-    using TEmit = std::function<bool(qint64 number, const QStringList& fields, bool bad)>;
+    // Told every record: its first line's number, its fields (valid while told) and whether it is bad.
+    using TEmit = std::function<bool(qint64 number, const std::vector<QStringView>& fields, bool bad)>;
 
     TRecordParser(QChar separator, TEmit onRecord) : FSeparator(separator), FEmit(std::move(onRecord)) {}
 
     bool Feed(qint64 number, QStringView line, bool damaged) {
         if (!FInQuotes) {
+            // The usual line: no quote in it, its fields are pieces of it.
+            if (!line.contains(u'"')) {
+                FViews.clear();
+                for (QStringView part : line.tokenize(FSeparator))
+                    FViews.push_back(part.trimmed());
+                return FEmit(number, FViews, damaged);
+            }
+            // A line of whole quoted fields (no doubled quote, no line break): pieces of it all the same.
+            if (SplitQuotedLine(line)) return FEmit(number, FViews, damaged);
             FStart = number;
             FDamaged = false;
-            FFields.clear();
-            FField.clear();
-            FQuoted = false;
-            FAtFieldStart = true;
+            FCount = 0;
+            BeginField();
         }
-        FPending.push_back({number, line.toString(), damaged});
         if (damaged) FDamaged = true;
         const qsizetype n = line.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar c = line[i];
+        qsizetype i = 0;
+        while (i < n) {
+            QString& field = FFields[FCount];
             if (FInQuotes) {
-                if (c == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        FField += u'"';
-                        ++i;
-                    } else {
-                        FInQuotes = false;
-                    }
-                } else {
-                    FField += c;
+                const qsizetype quote = line.indexOf(u'"', i);
+                if (quote < 0) {
+                    field.append(line.sliced(i));
+                    break;
                 }
-            } else if (c == FSeparator) {
-                EndField();
-            } else if (c == u'"' && FAtFieldStart && FField.trimmed().isEmpty()) {
-                FField.clear();
-                FInQuotes = true;
-                FQuoted = true;
-                FAtFieldStart = false;
-            } else {
-                FField += c;
-                if (!c.isSpace()) FAtFieldStart = false;
+                field.append(line.sliced(i, quote - i));
+                if (quote + 1 < n && line[quote + 1] == u'"') {
+                    field.append(u'"');
+                    i = quote + 2;
+                } else {
+                    FInQuotes = false;
+                    i = quote + 1;
+                }
+                continue;
             }
+            // Up to the next separator or quote at once.
+            qsizetype j = i;
+            while (j < n && line[j] != FSeparator && line[j] != u'"')
+                ++j;
+            field.append(line.sliced(i, j - i));
+            if (j == n) break;
+            if (line[j] == FSeparator) {
+                EndField();
+            } else if (!FQuoted[FCount] && QStringView(field).trimmed().isEmpty()) {
+                // A quote that opens a field (blanks before it do not count).
+                field.resize(0);
+                FInQuotes = true;
+                FQuoted[FCount] = true;
+            } else {
+                field.append(u'"');
+            }
+            i = j + 1;
         }
         if (FInQuotes) {
-            if (FPending.size() >= MaxRecordLines) return Recover();
-            FField += u'\n';
+            // The record goes on in the next line; its lines are kept until it ends, in case it never does.
+            FPending.push_back({number, line.toString(), damaged});
+            if (FPending.size() >= std::size_t(MaxRecordLines)) return Recover();
+            FFields[FCount].append(u'\n');
             return true;
         }
         EndField();
         FPending.clear();
-        return FEmit(FStart, FFields, FDamaged);
+        FViews.clear();
+        for (std::size_t k = 0; k < FCount; ++k)
+            FViews.push_back(FQuoted[k] ? QStringView(FFields[k]) : QStringView(FFields[k]).trimmed());
+        return FEmit(FStart, FViews, FDamaged);
     }
 
     // The end of the text: a quote still open makes its first line bad, and the lines after it are read
@@ -278,18 +311,56 @@ private:
         bool Damaged;
     };
 
+    // Splits a line whose quoted fields each end on it, hold no doubled quote and are followed by nothing
+    // but blanks before the separator; false (FViews then undefined) for any other line.
+    bool SplitQuotedLine(QStringView line) {
+        FViews.clear();
+        const qsizetype n = line.size();
+        qsizetype i = 0;
+        for (;;) {
+            qsizetype start = i;
+            while (start < n && line[start].isSpace() && line[start] != FSeparator)
+                ++start;
+            if (start < n && line[start] == u'"') {
+                const qsizetype close = line.indexOf(u'"', start + 1);
+                if (close < 0 || (close + 1 < n && line[close + 1] == u'"')) return false;
+                FViews.push_back(line.sliced(start + 1, close - start - 1));
+                qsizetype after = close + 1;
+                while (after < n && line[after] != FSeparator && line[after].isSpace())
+                    ++after;
+                if (after == n) return true;
+                if (line[after] != FSeparator) return false;
+                i = after + 1;
+            } else {
+                const qsizetype separator = line.indexOf(FSeparator, i);
+                const qsizetype end = separator < 0 ? n : separator;
+                FViews.push_back(line.sliced(i, end - i).trimmed());
+                if (separator < 0) return true;
+                i = separator + 1;
+            }
+        }
+    }
+
+    // The next field's slot, emptied (its memory kept for the next record).
+    void BeginField() {
+        if (FFields.size() <= FCount) {
+            FFields.resize(FCount + 1);
+            FQuoted.resize(FCount + 1);
+        }
+        FFields[FCount].resize(0);
+        FQuoted[FCount] = false;
+    }
     void EndField() {
-        FFields << (FQuoted ? FField : FField.trimmed());
-        FField.clear();
-        FQuoted = false;
-        FAtFieldStart = true;
+        ++FCount;
+        BeginField();
     }
 
     bool Recover() {
         std::vector<TPendingLine> lines = std::move(FPending);
         FPending.clear();
         FInQuotes = false;
-        if (!FEmit(lines.front().Number, {}, true)) return false;
+        FViews.clear();
+        if (!FEmit(lines.front().Number, FViews, true)) return false;
         for (std::size_t i = 1; i < lines.size(); ++i)
             if (!Feed(lines[i].Number, lines[i].Text, lines[i].Damaged)) return false;
         return true;
@@ -298,12 +369,12 @@ private:
     QChar FSeparator;
     TEmit FEmit;
     std::vector<TPendingLine> FPending;
-    QStringList FFields;
-    QString FField;
+    std::vector<QString> FFields; // slots of the record's fields, FCount of them in use
+    std::vector<bool> FQuoted;
+    std::size_t FCount = 0;
+    std::vector<QStringView> FViews;
     qint64 FStart = 0;
     bool FInQuotes = false;
-    bool FQuoted = false;
-    bool FAtFieldStart = true;
     bool FDamaged = false;
 };
 
@@ -325,10 +396,9 @@ bool LooksLikeWordLine(QStringView line) {
 
 // Anki's header lines of a plain-text export ("#separator:tab", "#html:true", "#columns:…").
 bool IsAnkiHeaderLine(QStringView line) {
-    static const char16_t* const keys[] = {u"#separator:", u"#html:",          u"#columns:",
-                                           u"#notetype:",  u"#deck:",          u"#tags:",
-                                           u"#notetype column:", u"#deck column:", u"#tags column:",
-                                           u"#guid column:"};
+    static const char16_t* const keys[] = {
+        u"#separator:",       u"#html:",        u"#columns:",     u"#notetype:",   u"#deck:", u"#tags:",
+        u"#notetype column:", u"#deck column:", u"#tags column:", u"#guid column:"};
     for (const char16_t* key : keys)
         if (line.startsWith(QStringView(key), Qt::CaseInsensitive)) return true;
     return false;
@@ -346,7 +416,9 @@ public:
     // Decides the columns from the first records (and Anki's "#columns:"), SwapColumns taken.
     void DecideColumns(const std::vector<QStringList>& sample, const QStringList& namedColumns,
                        const std::vector<int>& excluded, bool swap) {
-        auto isExcluded = [&](int c) { return std::find(excluded.begin(), excluded.end(), c) != excluded.end(); };
+        auto isExcluded = [&](int c) {
+            return std::find(excluded.begin(), excluded.end(), c) != excluded.end();
+        };
         int term = -1, meaning = -1, phonetic = -1;
         bool fromHeader = false;
         const auto byNames = [&](const QStringList& names) {
@@ -354,10 +426,17 @@ public:
             for (int c = 0; c < names.size(); ++c) {
                 if (isExcluded(c)) continue;
                 switch (RoleOfName(names[c])) {
-                case TRole::Term: if (t < 0) t = c; break;
-                case TRole::Meaning: if (m < 0) m = c; break;
-                case TRole::Phonetic: if (p < 0) p = c; break;
-                default: break;
+                case TRole::Term:
+                    if (t < 0) t = c;
+                    break;
+                case TRole::Meaning:
+                    if (m < 0) m = c;
+                    break;
+                case TRole::Phonetic:
+                    if (p < 0) p = c;
+                    break;
+                default:
+                    break;
                 }
             }
             if (t >= 0 && m >= 0) {
@@ -376,7 +455,8 @@ public:
         const std::size_t first = SkipFirstRecord ? 1 : 0;
         if (!fromHeader || phonetic < 0) {
             int columns = 0;
-            for (const QStringList& r : sample) columns = std::max(columns, int(r.size()));
+            for (const QStringList& r : sample)
+                columns = std::max(columns, int(r.size()));
             std::vector<int> nonEmpty(columns), cjk(columns), bracketed(columns);
             for (std::size_t i = first; i < sample.size(); ++i)
                 for (int c = 0; c < sample[i].size(); ++c) {
@@ -399,7 +479,8 @@ public:
                     if (!isExcluded(c) && c != phonetic && nonEmpty[c] > 0) candidates.push_back(c);
                 int best = -1;
                 for (int c : candidates)
-                    if (cjk[c] > 0 && (best < 0 || cjk[c] * nonEmpty[best] > cjk[best] * nonEmpty[c])) best = c;
+                    if (cjk[c] > 0 && (best < 0 || cjk[c] * nonEmpty[best] > cjk[best] * nonEmpty[c]))
+                        best = c;
                 if (best >= 0) {
                     meaning = best;
                     for (int c : candidates)
@@ -430,29 +511,34 @@ public:
         if (PhoneticColumn >= 0) parts.push_back({PhoneticColumn, QStringLiteral("音标")});
         std::sort(parts.begin(), parts.end());
         QStringList texts;
-        for (const auto& [column, role] : parts) texts << QStringLiteral("第%1列：%2").arg(column + 1).arg(role);
+        for (const auto& [column, role] : parts)
+            texts << QStringLiteral("第%1列：%2").arg(column + 1).arg(role);
         ColumnsText = texts.join(QStringLiteral(" · "));
         if (SkipFirstRecord) ColumnsText += QStringLiteral("（首行为标题，已跳过）");
     }
 
-    TListWord WordOf(qint64 number, const QStringList& fields, bool bad) const {
+    // The word of a record; its texts are views of the fields (or of FStripped, Anki's HTML taken off).
+    TListWord WordOf(qint64 number, const std::vector<QStringView>& fields, bool bad) {
         TListWord word;
         word.Number = number;
-        const auto field = [&](int c) {
-            if (c < 0 || c >= fields.size()) return QString();
-            return Html ? StripAnkiHtml(fields[c]) : fields[c];
+        const auto field = [&](int c, int slot) -> QStringView {
+            if (c < 0 || c >= int(fields.size())) return {};
+            if (!Html) return fields[std::size_t(c)];
+            FStripped[slot] = StripAnkiHtml(fields[std::size_t(c)]);
+            return FStripped[slot];
         };
-        word.Spelling = field(TermColumn);
-        word.Meaning = field(MeaningColumn);
-        word.Pronunciation = Unbracketed(field(PhoneticColumn));
+        word.Spelling = field(TermColumn, 0);
+        word.Meaning = field(MeaningColumn, 1);
+        word.Pronunciation = Unbracketed(field(PhoneticColumn, 2));
         word.Bad = bad || fields.size() < 2 || word.Spelling.trimmed().isEmpty();
         return word;
     }
+    QString FStripped[3];
 
     bool ForEach(const TListWordProc& f) override {
         bool firstRecord = true;
         bool stopped = false;
-        TRecordParser parser(Separator, [&](qint64 number, const QStringList& fields, bool bad) {
+        TRecordParser parser(Separator, [&](qint64 number, const std::vector<QStringView>& fields, bool bad) {
             // Blank lines between records are no words, as in a spreadsheet.
             if (!bad && fields.size() == 1 && fields[0].isEmpty()) return true;
             if (firstRecord) {
@@ -569,43 +655,57 @@ public:
                                     .arg(version.isEmpty() ? QStringLiteral("1.0") : version));
                 continue;
             }
-            if (xml.name() == u"identifier") {
-                const QString id = xml.attributes().value(QLatin1String("id")).toString();
-                QString locale, name;
+            if (xml.name() == u"identifiers") {
                 while (xml.readNextStartElement()) {
-                    if (xml.name() == u"locale") {
-                        if (!text(locale)) return damaged();
-                    } else if (xml.name() == u"name") {
-                        if (!text(name)) return damaged();
-                    } else {
-                        xml.skipCurrentElement();
-                    }
-                }
-                identifiers[id] = {locale.trimmed(), name.trimmed()};
-            } else if (xml.name() == u"entry") {
-                TEntry entry;
-                entry.Id = xml.attributes().value(QLatin1String("id")).toString();
-                while (xml.readNextStartElement()) {
-                    if (xml.name() != u"translation") {
+                    if (xml.name() != u"identifier") {
                         xml.skipCurrentElement();
                         continue;
                     }
                     const QString id = xml.attributes().value(QLatin1String("id")).toString();
-                    QString t, p;
+                    QString locale, name;
                     while (xml.readNextStartElement()) {
-                        if (xml.name() == u"text") {
-                            if (!text(t)) return damaged();
-                        } else if (xml.name() == u"pronunciation") {
-                            if (!text(p)) return damaged();
+                        if (xml.name() == u"locale") {
+                            if (!text(locale)) return damaged();
+                        } else if (xml.name() == u"name") {
+                            if (!text(name)) return damaged();
                         } else {
                             xml.skipCurrentElement();
                         }
                     }
-                    entry.Translations[id] = {t, p};
+                    identifiers[id] = {locale.trimmed(), name.trimmed()};
                 }
                 if (xml.hasError()) return damaged();
-                entryIndex.emplace(entry.Id, int(Entries.size()));
-                Entries.push_back(std::move(entry));
+            } else if (xml.name() == u"entries") {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() != u"entry") {
+                        xml.skipCurrentElement();
+                        continue;
+                    }
+                    TEntry entry;
+                    entry.Id = xml.attributes().value(QLatin1String("id")).toString();
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() != u"translation") {
+                            xml.skipCurrentElement();
+                            continue;
+                        }
+                        const QString id = xml.attributes().value(QLatin1String("id")).toString();
+                        QString t, p;
+                        while (xml.readNextStartElement()) {
+                            if (xml.name() == u"text") {
+                                if (!text(t)) return damaged();
+                            } else if (xml.name() == u"pronunciation") {
+                                if (!text(p)) return damaged();
+                            } else {
+                                xml.skipCurrentElement();
+                            }
+                        }
+                        entry.Translations[id] = {t, p};
+                    }
+                    if (xml.hasError()) return damaged();
+                    entryIndex.emplace(entry.Id, int(Entries.size()));
+                    Entries.push_back(std::move(entry));
+                }
+                if (xml.hasError()) return damaged();
             } else if (xml.name() == u"lessons") {
                 while (xml.readNextStartElement()) {
                     if (xml.name() == u"container") {
@@ -636,13 +736,15 @@ public:
             if (lesson.Entries.empty()) continue;
             QString title = name.isEmpty() ? QStringLiteral("第%1课").arg(LessonList.size() + 1) : name;
             const QString base = title;
-            for (int k = 2; used.contains(title, Qt::CaseInsensitive); ++k) title = QStringLiteral("%1（%2）").arg(base).arg(k);
+            for (int k = 2; used.contains(title, Qt::CaseInsensitive); ++k)
+                title = QStringLiteral("%1（%2）").arg(base).arg(k);
             used << title;
             lesson.Name = title;
             LessonList.push_back(std::move(lesson));
         }
         Q_UNUSED(unnamed);
-        for (const TLesson& lesson : LessonList) Lessons << lesson.Name;
+        for (const TLesson& lesson : LessonList)
+            Lessons << lesson.Name;
 
         DecideLanguages(identifiers);
         Total = qint64(Entries.size());
@@ -651,7 +753,8 @@ public:
 
     void DecideLanguages(const std::map<QString, std::pair<QString, QString>>& identifiers) {
         QStringList ids;
-        for (const auto& [id, info] : identifiers) ids << id;
+        for (const auto& [id, info] : identifiers)
+            ids << id;
         for (const TEntry& e : Entries)
             for (const auto& [id, t] : e.Translations)
                 if (!ids.contains(id)) ids << id;
@@ -774,7 +877,9 @@ public:
         if (!FDir.isValid()) return fail(QStringLiteral("无法创建临时文件夹"));
         int code = 0;
         zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-        if (!zip) return fail(QStringLiteral("文件“%1”不是 Anki 卡组（无法作为 zip 文件打开）").arg(NativePath(fileName)));
+        if (!zip)
+            return fail(
+                QStringLiteral("文件“%1”不是 Anki 卡组（无法作为 zip 文件打开）").arg(NativePath(fileName)));
         struct TCloser {
             zip_t* Zip;
             ~TCloser() { zip_discard(Zip); }
@@ -789,7 +894,8 @@ public:
                 break;
             }
         }
-        if (index < 0) return fail(QStringLiteral("文件“%1”中没有 Anki 的卡片集合").arg(NativePath(fileName)));
+        if (index < 0)
+            return fail(QStringLiteral("文件“%1”中没有 Anki 的卡片集合").arg(NativePath(fileName)));
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
@@ -801,7 +907,9 @@ public:
         };
         if (qint64(stat.size) > limit) return tooLarge();
         zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(index), 0);
-        if (!entry) return fail(QStringLiteral("Anki 卡组“%1”已损坏：%2").arg(NativePath(fileName), QString::fromUtf8(zip_strerror(zip))));
+        if (!entry)
+            return fail(QStringLiteral("Anki 卡组“%1”已损坏：%2")
+                            .arg(NativePath(fileName), QString::fromUtf8(zip_strerror(zip))));
         struct TEntryCloser {
             zip_file_t* File;
             ~TEntryCloser() { zip_fclose(File); }
@@ -809,13 +917,16 @@ public:
 
         const QString database = FDir.filePath(QStringLiteral("collection.db"));
         QFile out(database);
-        if (!out.open(QIODevice::WriteOnly)) return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
         std::vector<char> buffer(256 * 1024);
         std::vector<char> plain(ZSTD_DStreamOutSize());
         ZSTD_DCtx* zstd = compressed ? ZSTD_createDCtx() : nullptr;
         struct TZstdCloser {
             ZSTD_DCtx* Ctx;
-            ~TZstdCloser() { if (Ctx) ZSTD_freeDCtx(Ctx); }
+            ~TZstdCloser() {
+                if (Ctx) ZSTD_freeDCtx(Ctx);
+            }
         } zstdCloser{zstd};
         qint64 read = 0, written = 0;
         size_t zstdLeft = 0;
@@ -828,9 +939,11 @@ public:
             read += got;
             // More bytes than the package declares: a package made to fill the disk.
             if (read > qint64(stat.size) || read > limit)
-                return fail(QStringLiteral("Anki 卡组“%1”中的数据比它声明的大，不予导入").arg(NativePath(fileName)));
+                return fail(
+                    QStringLiteral("Anki 卡组“%1”中的数据比它声明的大，不予导入").arg(NativePath(fileName)));
             if (!compressed) {
-                if (out.write(buffer.data(), got) != got) return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
+                if (out.write(buffer.data(), got) != got)
+                    return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
                 continue;
             }
             ZSTD_inBuffer in{buffer.data(), size_t(got), 0};
@@ -841,7 +954,8 @@ public:
                 ZSTD_outBuffer o{plain.data(), plain.size(), 0};
                 zstdLeft = ZSTD_decompressStream(zstd, &o, &in);
                 if (ZSTD_isError(zstdLeft))
-                    return fail(QStringLiteral("Anki 卡组“%1”已损坏（无法解压卡片集合）").arg(NativePath(fileName)));
+                    return fail(
+                        QStringLiteral("Anki 卡组“%1”已损坏（无法解压卡片集合）").arg(NativePath(fileName)));
                 full = o.pos == o.size;
                 written += qint64(o.pos);
                 if (written > limit) return tooLarge();
@@ -863,7 +977,8 @@ public:
         if (!query.exec(QStringLiteral("SELECT count(*) FROM notes")) || !query.next()) return fail(broken);
         Total = query.value(0).toLongLong();
         if (query.exec(QStringLiteral("SELECT ntid, name FROM fields ORDER BY ntid, ord"))) {
-            while (query.next()) NoteTypes[query.value(0).toLongLong()].Fields << query.value(1).toString();
+            while (query.next())
+                NoteTypes[query.value(0).toLongLong()].Fields << query.value(1).toString();
         }
         if (NoteTypes.empty() && query.exec(QStringLiteral("SELECT models FROM col")) && query.next()) {
             const QJsonObject models = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
@@ -878,18 +993,27 @@ public:
                 TNoteType& type = NoteTypes[model.value(QStringLiteral("id")).toVariant().toLongLong() != 0
                                                 ? model.value(QStringLiteral("id")).toVariant().toLongLong()
                                                 : m.key().toLongLong()];
-                for (const auto& [ord, name] : named) type.Fields << name;
+                for (const auto& [ord, name] : named)
+                    type.Fields << name;
             }
         }
         QStringList described;
-        for (auto& [id, type] : NoteTypes) {
+        for (auto& noteType : NoteTypes) {
+            TNoteType& type = noteType.second;
             int t = -1, m = -1, p = -1;
             for (int i = 0; i < type.Fields.size(); ++i) {
                 switch (RoleOfName(type.Fields[i])) {
-                case TRole::Term: if (t < 0) t = i; break;
-                case TRole::Meaning: if (m < 0) m = i; break;
-                case TRole::Phonetic: if (p < 0) p = i; break;
-                default: break;
+                case TRole::Term:
+                    if (t < 0) t = i;
+                    break;
+                case TRole::Meaning:
+                    if (m < 0) m = i;
+                    break;
+                case TRole::Phonetic:
+                    if (p < 0) p = i;
+                    break;
+                default:
+                    break;
                 }
             }
             if (t < 0 || m < 0) {
@@ -932,11 +1056,14 @@ public:
             if (Swap) std::swap(fallback.Term, fallback.Meaning);
             const TNoteType& t = type == NoteTypes.end() ? fallback : type->second;
             const QStringList fields = query.value(1).toString().split(QChar(0x1f));
-            const auto field = [&](int i) { return i >= 0 && i < fields.size() ? StripAnkiHtml(fields[i]) : QString(); };
+            const auto field = [&](int i) {
+                return i >= 0 && i < fields.size() ? StripAnkiHtml(fields[i]) : QString();
+            };
+            const QString spelling = field(t.Term), meaning = field(t.Meaning), phonetic = field(t.Phonetic);
             word.Number = ++number;
-            word.Spelling = field(t.Term);
-            word.Meaning = field(t.Meaning);
-            word.Pronunciation = Unbracketed(field(t.Phonetic));
+            word.Spelling = spelling;
+            word.Meaning = meaning;
+            word.Pronunciation = Unbracketed(phonetic);
             word.Bad = word.Spelling.isEmpty();
             if (!f(word)) return false;
         }
@@ -981,14 +1108,30 @@ bool StartsLikeXml(const QString& fileName) {
 TWordListReader::TWordListReader() = default;
 TWordListReader::~TWordListReader() = default;
 
-TWordListFormat TWordListReader::Format() const { return FSource ? FSource->Format : TWordListFormat::Lines; }
-QString TWordListReader::FormatName() const { return FSource ? FSource->FormatName : QString(); }
-QString TWordListReader::ColumnsText() const { return FSource ? FSource->ColumnsText : QString(); }
-bool TWordListReader::CanSwapColumns() const { return FSource && FSource->CanSwap; }
-QStringList TWordListReader::Lessons() const { return FSource ? FSource->Lessons : QStringList(); }
-qint64 TWordListReader::Total() const { return FSource ? FSource->Total : 0; }
-QString TWordListReader::Failure() const { return FSource ? FSource->Failure : QString(); }
-bool TWordListReader::ForEach(const TListWordProc& f) { return FSource && FSource->ForEach(f); }
+TWordListFormat TWordListReader::Format() const {
+    return FSource ? FSource->Format : TWordListFormat::Lines;
+}
+QString TWordListReader::FormatName() const {
+    return FSource ? FSource->FormatName : QString();
+}
+QString TWordListReader::ColumnsText() const {
+    return FSource ? FSource->ColumnsText : QString();
+}
+bool TWordListReader::CanSwapColumns() const {
+    return FSource && FSource->CanSwap;
+}
+QStringList TWordListReader::Lessons() const {
+    return FSource ? FSource->Lessons : QStringList();
+}
+qint64 TWordListReader::Total() const {
+    return FSource ? FSource->Total : 0;
+}
+QString TWordListReader::Failure() const {
+    return FSource ? FSource->Failure : QString();
+}
+bool TWordListReader::ForEach(const TListWordProc& f) {
+    return FSource && FSource->ForEach(f);
+}
 bool TWordListReader::ForEachInLesson(int lesson, const TListWordProc& f) {
     return FSource && FSource->ForEachInLesson(lesson, f);
 }
@@ -996,7 +1139,9 @@ TWordTextFile* TWordListReader::LinesText() const {
     if (!FSource || FSource->Format != TWordListFormat::Lines) return nullptr;
     return static_cast<TLinesSource*>(FSource.get())->Text.get();
 }
-bool TWordListReader::HasWordsOutsideLessons() const { return FSource && FSource->HasWordsOutsideLessons(); }
+bool TWordListReader::HasWordsOutsideLessons() const {
+    return FSource && FSource->HasWordsOutsideLessons();
+}
 
 bool TWordListReader::Open(const QString& fileName, const TWordListOptions& options, QString* error) {
     FSource.reset();
@@ -1005,10 +1150,12 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
         return false;
     };
     const QFileInfo info(fileName);
-    if (info.isDir()) return fail(QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
+    if (info.isDir())
+        return fail(QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
     if (!info.exists()) return fail(QStringLiteral("文件“%1”不存在").arg(NativePath(fileName)));
     if (!info.isFile())
-        return fail(QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件").arg(NativePath(fileName)));
+        return fail(
+            QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件").arg(NativePath(fileName)));
     const QString suffix = info.suffix().toLower();
 
     TWordListFormat format = options.Format;
@@ -1064,13 +1211,20 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
         const QString value = line.mid(colon + 1);
         if (key == u"separator") {
             const QString v = value.trimmed().toLower();
-            if (v == u"tab") separator = u'\t';
-            else if (v == u"comma") separator = u',';
-            else if (v == u"semicolon") separator = u';';
-            else if (v == u"space") separator = u' ';
-            else if (v == u"pipe") separator = u'|';
-            else if (v == u"colon") separator = u':';
-            else if (value.size() == 1) separator = value[0];
+            if (v == u"tab")
+                separator = u'\t';
+            else if (v == u"comma")
+                separator = u',';
+            else if (v == u"semicolon")
+                separator = u';';
+            else if (v == u"space")
+                separator = u' ';
+            else if (v == u"pipe")
+                separator = u'|';
+            else if (v == u"colon")
+                separator = u':';
+            else if (value.size() == 1)
+                separator = value[0];
         } else if (key == u"html") {
             html = value.trimmed().toLower() == u"true";
         } else if (key == u"columns") {
@@ -1122,23 +1276,29 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
             separator = u',';
     }
     auto source = std::make_unique<TDelimitedSource>();
-    source->Format = ankiText ? TWordListFormat::Anki : TWordListFormat::Delimited;
+    source->Format =
+        ankiText || format == TWordListFormat::Anki ? TWordListFormat::Anki : TWordListFormat::Delimited;
     source->FormatName = FormatNameOf(source->Format, true, separator);
     source->Separator = separator;
     source->Html = html;
     source->HeaderLines = headerLines;
     source->Total = text->LineCount();
     std::vector<QStringList> records;
-    TRecordParser parser(separator, [&](qint64, const QStringList& fields, bool bad) {
-        if (!bad && !(fields.size() == 1 && fields[0].isEmpty()))
-            records.push_back(fields);
+    TRecordParser parser(separator, [&](qint64, const std::vector<QStringView>& fields, bool bad) {
+        if (!bad && !(fields.size() == 1 && fields[0].isEmpty())) {
+            QStringList record;
+            for (QStringView field : fields)
+                record << field.toString();
+            records.push_back(record);
+        }
         return true;
     });
     for (std::size_t i = 0; i < sample.size(); ++i)
         if (sample[i].first > headerLines) parser.Feed(sample[i].first, sample[i].second, sampleDamaged[i]);
     if (html)
         for (QStringList& r : records)
-            for (QString& f : r) f = StripAnkiHtml(f);
+            for (QString& f : r)
+                f = StripAnkiHtml(f);
     source->DecideColumns(records, namedColumns, excluded, options.SwapColumns);
     source->Text = std::move(text);
     FSource = std::move(source);
@@ -1165,9 +1325,9 @@ bool PreviewWordList(const QString& fileName, const TWordListOptions& options, T
         ++preview.WordCount;
         if (preview.FirstWords.size() < std::size_t(PreviewWords)) {
             TWordInfo info;
-            info.Spelling = word.Spelling;
-            info.Pronunciation = word.Pronunciation;
-            info.Meaning = word.Meaning;
+            info.Spelling = word.Spelling.toString();
+            info.Pronunciation = word.Pronunciation.toString();
+            info.Meaning = word.Meaning.toString();
             preview.FirstWords.push_back(info);
         }
         return true;
@@ -1243,7 +1403,8 @@ bool ExportWordsAs(const TWordInfos& words, const QString& fileName, QString* er
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
-    xml.writeDTD(QStringLiteral("<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
+    xml.writeDTD(
+        QStringLiteral("<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
     xml.writeStartElement(QStringLiteral("kvtml"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
     xml.writeStartElement(QStringLiteral("information"));
@@ -1271,7 +1432,8 @@ bool ExportWordsAs(const TWordInfos& words, const QString& fileName, QString* er
         xml.writeStartElement(QStringLiteral("translation"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
         xml.writeTextElement(QStringLiteral("text"), word.Spelling);
-        if (!word.Pronunciation.isEmpty()) xml.writeTextElement(QStringLiteral("pronunciation"), word.Pronunciation);
+        if (!word.Pronunciation.isEmpty())
+            xml.writeTextElement(QStringLiteral("pronunciation"), word.Pronunciation);
         xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("translation"));
         xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));

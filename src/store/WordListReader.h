@@ -38,13 +38,14 @@ private:
 };
 
 // One word of a list as read: Bad when the line (or entry, or note) cannot be taken; Number is the line
-// of the file it starts on (for KVTML the entry, for Anki the note, counted from 1).
+// of the file it starts on (for KVTML the entry, for Anki the note, counted from 1). The texts are valid
+// only while the word is being told.
 struct TListWord {
     qint64 Number = 0;
     bool Bad = false;
-    QString Spelling;
-    QString Pronunciation;
-    QString Meaning;
+    QStringView Spelling;
+    QStringView Pronunciation;
+    QStringView Meaning;
 };
 // Told every word in order; false stops the reading.
 using TListWordProc = std::function<bool(const TListWord&)>;

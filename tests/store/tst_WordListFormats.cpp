@@ -81,30 +81,31 @@ QByteArray SqliteFile(const QStringList& statements, const QVariantList& notes =
 
 // An anki2/anki21 collection: col with the note types' JSON, and notes.
 QByteArray Anki2Collection(const QString& models, const QVariantList& notes) {
-    return SqliteFile({"CREATE TABLE col (id integer primary key, models text not null)",
-                       QString("INSERT INTO col VALUES (1, '%1')").arg(QString(models).replace("'", "''")),
-                       "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)"},
-                      notes);
+    return SqliteFile(
+        {"CREATE TABLE col (id integer primary key, models text not null)",
+         QString("INSERT INTO col VALUES (1, '%1')").arg(QString(models).replace("'", "''")),
+         "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)"},
+        notes);
 }
 
 // An anki21b collection: note types and their fields in tables of their own, col.models empty.
 QByteArray Anki21bCollection(const QVariantList& notes) {
-    return SqliteFile({"CREATE TABLE col (id integer primary key, models text not null)",
-                       "INSERT INTO col VALUES (1, '')",
-                       "CREATE TABLE notetypes (id integer primary key, name text not null)",
-                       "INSERT INTO notetypes VALUES (7, '词汇')",
-                       "CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null, "
-                       "config blob not null, PRIMARY KEY (ntid, ord))",
-                       "INSERT INTO fields VALUES (7, 0, 'Chinese', x''), (7, 1, 'Word', x''), "
-                       "(7, 2, 'Phonetic', x'')",
-                       "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)"},
-                      notes);
+    return SqliteFile(
+        {"CREATE TABLE col (id integer primary key, models text not null)", "INSERT INTO col VALUES (1, '')",
+         "CREATE TABLE notetypes (id integer primary key, name text not null)",
+         "INSERT INTO notetypes VALUES (7, '词汇')",
+         "CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null, "
+         "config blob not null, PRIMARY KEY (ntid, ord))",
+         "INSERT INTO fields VALUES (7, 0, 'Chinese', x''), (7, 1, 'Word', x''), "
+         "(7, 2, 'Phonetic', x'')",
+         "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)"},
+        notes);
 }
 
 QByteArray Zstd(const QByteArray& bytes) {
     QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), 0);
-    const std::size_t n = ZSTD_compress(out.data(), std::size_t(out.size()), bytes.constData(),
-                                        std::size_t(bytes.size()), 3);
+    const std::size_t n =
+        ZSTD_compress(out.data(), std::size_t(out.size()), bytes.constData(), std::size_t(bytes.size()), 3);
     out.resize(qsizetype(n));
     return out;
 }
@@ -125,9 +126,9 @@ bool WriteZip(const QString& path, const std::map<std::string, QByteArray>& entr
     return zip_close(zip) == 0;
 }
 
-const char* const FrontBackModels =
-    "{\"1342697561419\": {\"id\": 1342697561419, \"name\": \"Basic\", \"flds\": [{\"name\": \"Front\", \"ord\": 0}, "
-    "{\"name\": \"Back\", \"ord\": 1}]}}";
+const char* const FrontBackModels = "{\"1342697561419\": {\"id\": 1342697561419, \"name\": \"Basic\", "
+                                    "\"flds\": [{\"name\": \"Front\", \"ord\": 0}, "
+                                    "{\"name\": \"Back\", \"ord\": 1}]}}";
 
 QByteArray Utf16(const QString& text) {
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -136,7 +137,8 @@ QByteArray Utf16(const QString& text) {
 
 // A KVTML 2.0 file: Chinese as identifier 0 and English as 1 (the locale decides), a nested lesson, a
 // lesson without a name and an entry in no lesson.
-const char* const KvtmlWithLessons = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+const char* const KvtmlWithLessons =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
     "<kvtml version=\"2.0\">\n"
     " <information><title>Fruit</title></information>\n"
@@ -195,31 +197,40 @@ private slots:
         QTest::newRow("lines, brackets in the meaning")
             << QByteArray("go[gəu]v. 去,走 [口语]\n") << false << L << "go|gəu|v. 去,走 [口语]";
         QTest::newRow("csv") << QByteArray("apple,苹果\nbook,书\n") << false << D << "apple||苹果";
-        QTest::newRow("csv, Chinese first") << QByteArray("苹果,apple\n书,book\n") << false << D
-                                            << "apple||苹果";
+        QTest::newRow("csv, Chinese first")
+            << QByteArray("苹果,apple\n书,book\n") << false << D << "apple||苹果";
         QTest::newRow("csv swapped") << QByteArray("apple,苹果\nbook,书\n") << true << D << "苹果||apple";
         QTest::newRow("csv, phonetic in brackets")
             << QByteArray("apple,[ˈæpl],苹果\nbook,[buk],书\n") << false << D << "apple|ˈæpl|苹果";
         QTest::newRow("csv, phonetic in slashes")
             << QByteArray("/ˈæpl/,苹果,apple\n/buk/,书,book\n") << false << D << "apple|ˈæpl|苹果";
-        QTest::newRow("csv, extra columns") << QByteArray("1,apple,苹果,fruit\n2,book,书,thing\n") << false << D
-                                            << "1||苹果";
-        QTest::newRow("english header")
-            << QByteArray("Term,Definition,Pronunciation\napple,苹果,ˈæpl\n") << false << D << "apple|ˈæpl|苹果";
-        QTest::newRow("chinese header") << QByteArray("释义,单词,音标\n苹果,apple,ˈæpl\n") << false << D
-                                        << "apple|ˈæpl|苹果";
-        QTest::newRow("header swapped") << QByteArray("word,meaning\napple,苹果\n") << true << D
-                                        << "苹果||apple";
+        QTest::newRow("csv, extra columns")
+            << QByteArray("1,apple,苹果,fruit\n2,book,书,thing\n") << false << D << "1||苹果";
+        QTest::newRow("english header") << QByteArray("Term,Definition,Pronunciation\napple,苹果,ˈæpl\n")
+                                        << false << D << "apple|ˈæpl|苹果";
+        QTest::newRow("chinese header")
+            << QByteArray("释义,单词,音标\n苹果,apple,ˈæpl\n") << false << D << "apple|ˈæpl|苹果";
+        QTest::newRow("header swapped")
+            << QByteArray("word,meaning\napple,苹果\n") << true << D << "苹果||apple";
         QTest::newRow("no Chinese: the first column is the term")
             << QByteArray("apple,pomme\nbook,livre\n") << false << D << "apple||pomme";
         QTest::newRow("tsv, brackets in the meaning")
             << QByteArray("apple\tn. 苹果 [水果]\nbook\t书\n") << false << D << "apple||n. 苹果 [水果]";
         QTest::newRow("tsv, commas in the meaning")
             << QByteArray("apple\t苹果, 苹果树\nbook\t书, 本\n") << false << D << "apple||苹果, 苹果树";
+        QTest::newRow("blanks around quotes")
+            << QByteArray("  \"apple\" ,苹果\nbook,书\n") << false << D << "apple||苹果";
+        QTest::newRow("text after a closing quote")
+            << QByteArray("\"app\"le,苹果\nbook,书\n") << false << D << "apple||苹果";
+        QTest::newRow("quote inside a field")
+            << QByteArray("say \"hi\",打招呼\nbook,书\n") << false << D << "say \"hi\"||打招呼";
+        QTest::newRow("tsv, a tab inside quotes")
+            << QByteArray("\"a\tb\"\t甲\nc\t乙\n") << false << D << "a\tb||甲";
         QTest::newRow("anki plain text")
-            << QByteArray("#separator:tab\n#html:true\n#columns:Back\tFront\n猫<br>咪&amp;\t<b>cat</b>\n") << false
-            << A << "cat||猫 咪&";
-        QTest::newRow("kvtml by its content") << QByteArray(KvtmlWithLessons) << false << K << "apple|ˈæpl|苹果";
+            << QByteArray("#separator:tab\n#html:true\n#columns:Back\tFront\n猫<br>咪&amp;\t<b>cat</b>\n")
+            << false << A << "cat||猫 咪&";
+        QTest::newRow("kvtml by its content")
+            << QByteArray(KvtmlWithLessons) << false << K << "apple|ˈæpl|苹果";
     }
     void formatAndColumnsAreDecided() {
         QFETCH(QByteArray, bytes);
@@ -256,7 +267,8 @@ private slots:
         TStoreFixture store;
         QList<qint64> asked;
         TImportReport report;
-        QVERIFY(ImportWordLib(store.Db, store.WriteFile("sheet.csv", bytes), "表格", 2, Asking(asked), &report));
+        QVERIFY(
+            ImportWordLib(store.Db, store.WriteFile("sheet.csv", bytes), "表格", 2, Asking(asked), &report));
         QCOMPARE(Stored(store, "lib1"), QStringList({"apple|ˈæpl|n. 苹果, 苹果树", "say \"hi\"||打招呼",
                                                      "two\nlines||两行", "book|buk|书"}));
         // The record without a word starts on line 6 of the file.
@@ -295,8 +307,10 @@ private slots:
         const TWordListPreview preview = Preview(file);
         QCOMPARE(preview.Lessons, QStringList({"Unit 1", "Part A", "第3课"}));
         QCOMPARE(preview.WordCount, 4);
+        QCOMPARE(preview.SkippedCount, 0); // the word types' references are no entries
         QVERIFY(ImportWordLib(store.Db, file, "水果", 1));
-        QCOMPARE(Stored(store, "lib1"), QStringList({"apple|ˈæpl|苹果", "banana||香蕉", "cherry||樱桃", "date||枣"}));
+        QCOMPARE(Stored(store, "lib1"),
+                 QStringList({"apple|ˈæpl|苹果", "banana||香蕉", "cherry||樱桃", "date||枣"}));
     }
 
     void kvtmlLessonsAsBooks() {
@@ -319,8 +333,8 @@ private slots:
         TStoreFixture store;
         QVERIFY(store.ImportBook("水果 - Part A", {"x[]y"}) > 0);
         std::vector<TImportReport> reports;
-        QVERIFY(!ImportWordLibLessons(store.Db, store.WriteFile("fruit.kvtml", KvtmlWithLessons), "水果", 4, {},
-                                      &reports));
+        QVERIFY(!ImportWordLibLessons(store.Db, store.WriteFile("fruit.kvtml", KvtmlWithLessons), "水果", 4,
+                                      {}, &reports));
         QVERIFY(!reports.empty() && !reports.back().Error.isEmpty());
         QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(1));
         QVERIFY(!TableExists(store.Db, "lib2"));
@@ -329,25 +343,28 @@ private slots:
     void kvtmlRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("version 1.0") << QByteArray("<?xml version=\"1.0\"?>\n<kvtml encoding=\"UTF-8\"><e><o>a</o>"
-                                                   "<t>甲</t></e></kvtml>")
+        QTest::newRow("version 1.0") << QByteArray(
+                                            "<?xml version=\"1.0\"?>\n<kvtml encoding=\"UTF-8\"><e><o>a</o>"
+                                            "<t>甲</t></e></kvtml>")
                                      << "只支持 KVTML 2.0 文件（这个文件是 1.0 版）";
         QTest::newRow("external entity")
-            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE kvtml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
-                          "<kvtml version=\"2.0\"><entries><entry id=\"0\"><translation id=\"0\"><text>&x;</text>"
-                          "</translation></entry></entries></kvtml>")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE kvtml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+                   "<kvtml version=\"2.0\"><entries><entry id=\"0\"><translation id=\"0\"><text>&x;</text>"
+                   "</translation></entry></entries></kvtml>")
             << "实体";
         QTest::newRow("entities within entities")
             << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE kvtml [<!ENTITY a \"aaaaaaaa\">"
-                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<kvtml version=\"2.0\"><entries><entry id=\"0\">"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<kvtml "
+                          "version=\"2.0\"><entries><entry id=\"0\">"
                           "<translation id=\"0\"><text>&b;</text></translation></entry></entries></kvtml>")
             << "实体";
         QTest::newRow("undeclared entity")
             << QByteArray("<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><entries><entry id=\"0\">"
                           "<translation id=\"0\"><text>&x;</text></translation></entry></entries></kvtml>")
             << "实体";
-        QTest::newRow("not well-formed") << QByteArray("<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><entries>")
-                                         << "已损坏";
+        QTest::newRow("not well-formed")
+            << QByteArray("<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><entries>") << "已损坏";
     }
     void kvtmlRefused() {
         QFETCH(QByteArray, bytes);
@@ -366,12 +383,13 @@ private slots:
 
     void ankiPackages() {
         TStoreFixture store;
-        const QVariantList notes = {1342697561419LL, QString("<b>apple</b>\x1f苹果&nbsp;<br>n.[sound:apple.mp3]"),
-                                    1342697561419LL, QString("book<img src=\"b.png\">\x1f书 &lt;本&gt; &#20070;"),
-                                    1342697561419LL, QString("\x1f没有正面")};
+        const QVariantList notes = {
+            1342697561419LL, QString("<b>apple</b>\x1f苹果&nbsp;<br>n.[sound:apple.mp3]"),
+            1342697561419LL, QString("book<img src=\"b.png\">\x1f书 &lt;本&gt; &#20070;"),
+            1342697561419LL, QString("\x1f没有正面")};
         const QString anki2 = store.App.File("old.apkg");
-        QVERIFY(WriteZip(anki2, {{"collection.anki2", Anki2Collection(FrontBackModels, notes)},
-                                 {"media", "{}"}}));
+        QVERIFY(WriteZip(anki2,
+                         {{"collection.anki2", Anki2Collection(FrontBackModels, notes)}, {"media", "{}"}}));
         QList<qint64> asked;
         QVERIFY(ImportWordLib(store.Db, anki2, "旧卡组", 1, Asking(asked)));
         QCOMPARE(Stored(store, "lib1"), QStringList({"apple||苹果 n.", "book||书 <本> 书"}));
@@ -386,11 +404,15 @@ private slots:
 
         // A newer package: the zstd-compressed collection is read, not the stand-in asking to update.
         const QString anki21b = store.App.File("new.colpkg");
-        QVERIFY(WriteZip(anki21b,
-                         {{"collection.anki2", Anki2Collection(FrontBackModels, {1342697561419LL,
-                                                                                QString("Please update\x1f请更新")})},
-                          {"collection.anki21b",
-                           Zstd(Anki21bCollection({7, QString("猫\x1f" "cat\x1f[kæt]"), 7, QString("狗\x1f" "dog\x1f")}))}}));
+        QVERIFY(WriteZip(anki21b, {{"collection.anki2",
+                                    Anki2Collection(FrontBackModels,
+                                                    {1342697561419LL, QString("Please update\x1f请更新")})},
+                                   {"collection.anki21b", Zstd(Anki21bCollection({7,
+                                                                                  QString("猫\x1f"
+                                                                                          "cat\x1f[kæt]"),
+                                                                                  7,
+                                                                                  QString("狗\x1f"
+                                                                                          "dog\x1f")}))}}));
         TImportReport report;
         QVERIFY2(ImportWordLib(store.Db, anki21b, "新卡组", 1, {}, &report), qPrintable(report.Error));
         QCOMPARE(Stored(store, "lib2"), QStringList({"cat|kæt|猫", "dog||狗"}));
@@ -399,11 +421,16 @@ private slots:
     void ankiHtmlIsStripped_data() {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
-        QTest::newRow("tags and breaks") << "<div>a<br/>b</div><span style=\"x\">c</span>" << "a b c";
-        QTest::newRow("entities") << "&lt;x&gt; &amp; &quot;y&quot; &#65;&#x42; &nbsp;z" << "<x> & \"y\" AB z";
-        QTest::newRow("sound and pictures") << "[sound:a.mp3]word<img src=\"a.jpg\">" << "word";
-        QTest::newRow("unknown entity stays") << "a &bogus; b" << "a &bogus; b";
-        QTest::newRow("lone angle bracket") << "a < b" << "a < b";
+        QTest::newRow("tags and breaks") << "<div>a<br/>b</div><span style=\"x\">c</span>"
+                                         << "a b c";
+        QTest::newRow("entities") << "&lt;x&gt; &amp; &quot;y&quot; &#65;&#x42; &nbsp;z"
+                                  << "<x> & \"y\" AB z";
+        QTest::newRow("sound and pictures") << "[sound:a.mp3]word<img src=\"a.jpg\">"
+                                            << "word";
+        QTest::newRow("unknown entity stays") << "a &bogus; b"
+                                              << "a &bogus; b";
+        QTest::newRow("lone angle bracket") << "a < b"
+                                            << "a < b";
     }
     void ankiHtmlIsStripped() {
         QFETCH(QString, html);
@@ -477,7 +504,8 @@ private slots:
     void previewCounts() {
         TStoreFixture store;
         QByteArray csv;
-        for (int i = 1; i <= 15; ++i) csv += QString("w%1,词%1\n").arg(i).toUtf8();
+        for (int i = 1; i <= 15; ++i)
+            csv += QString("w%1,词%1\n").arg(i).toUtf8();
         csv += ",空\n" + QByteArray(300, 'x') + ",太长\n";
         const TWordListPreview preview = Preview(store.WriteFile("many.csv", csv));
         QCOMPARE(preview.FirstWords.size(), std::size_t(10));
@@ -498,9 +526,10 @@ private slots:
         QFETCH(QString, ending);
         QCOMPARE(ExportFormatForFile("book." + ending), format);
         TStoreFixture store;
-        const TWordInfos words = {MakeWord("apple", "ˈæpl", "n. 苹果, 苹果树"), MakeWord("say \"hi\"", "", "打招呼"),
-                                  MakeWord("a, an", "ə", "art. 一个；[语法]不定冠词"), MakeWord(" spaced ", "", " 空格 "),
-                                  MakeWord("ice-cream", "/aɪs/", "冰淇淋 <甜> & 冷")};
+        const TWordInfos words = {
+            MakeWord("apple", "ˈæpl", "n. 苹果, 苹果树"), MakeWord("say \"hi\"", "", "打招呼"),
+            MakeWord("a, an", "ə", "art. 一个；[语法]不定冠词"), MakeWord(" spaced ", "", " 空格 "),
+            MakeWord("ice-cream", "/aɪs/", "冰淇淋 <甜> & 冷")};
         const QString file = store.App.File("out." + ending);
         QString error;
         QVERIFY2(ExportWords(words, file, &error, format), qPrintable(error));
