@@ -1161,8 +1161,8 @@ bool TWordListReader::Open(const QString& fileName, const TWordListOptions& opti
     TWordListFormat format = options.Format;
     bool package = false;
     if (format == TWordListFormat::Detect || format == TWordListFormat::Anki) {
-        package = StartsWithZip(fileName) ||
-                  (format == TWordListFormat::Anki && (suffix == u"apkg" || suffix == u"colpkg"));
+        // A package's ending is taken at its word: a damaged .apkg is refused as a package, not read as text.
+        package = StartsWithZip(fileName) || suffix == u"apkg" || suffix == u"colpkg";
         if (package) format = TWordListFormat::Anki;
     }
     if (format == TWordListFormat::Detect && (StartsLikeXml(fileName) || suffix == u"kvtml"))
