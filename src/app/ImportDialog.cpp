@@ -186,6 +186,7 @@ void TImportDialog::ShowPreview() {
         swapCheck->setEnabled(false);
         lessonCheck->setEnabled(false);
         lessonCheck->setChecked(false);
+        lessonCheck->setVisible(false);
     };
     if (typed.trimmed().isEmpty()) {
         say(QStringLiteral("请选择词库文件：嘟嘟獾词库、制表符或逗号分隔的文本（.txt .tsv .csv）、"
@@ -224,7 +225,9 @@ void TImportDialog::ShowPreview() {
             previewTable->setItem(row, column++, new QTableWidgetItem(text));
     }
     swapCheck->setEnabled(preview.CanSwapColumns);
+    // Only a file with lessons offers to split them.
     lessonCheck->setEnabled(preview.Lessons.size() > 1);
+    lessonCheck->setVisible(preview.Lessons.size() > 1);
     lessonCheck->setText(preview.Lessons.size() > 1
                              ? QStringLiteral("每课导入为一本课本（%1 课）").arg(preview.Lessons.size())
                              : QStringLiteral("每课导入为一本课本"));
