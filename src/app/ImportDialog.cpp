@@ -45,13 +45,6 @@ const char* const WordListFilter =
     "词库文件 (*.txt *.tsv *.csv *.kvtml *.apkg *.colpkg);;嘟嘟獾词库 (*.txt);;表格文本 (*.csv *.tsv *.txt);;"
     "KWordQuiz / Parley (*.kvtml);;Anki 卡组 (*.apkg *.colpkg);;所有文件 (*)";
 
-// The one local word file a drag brings, if it brings exactly one.
-QString DraggedWordFile(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
-    const QUrl url = data->urls().first();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
-}
-
 // The file the box names: as typed, or without the blanks around it when only that names a file (a pasted
 // name often brings a blank along).
 QString WordFilePath(const QString& typed) {
@@ -177,6 +170,12 @@ bool TImportDialog::IsWordListFile(const QString& fileName) {
     return endings.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
 
+QString TImportDialog::DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+    const QUrl url = data->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 void TImportDialog::ShowPreview() {
     previewTable->setRowCount(0);
     const QString typed = sFileName->text();
@@ -245,11 +244,11 @@ void TImportDialog::ShowPreview() {
 }
 
 void TImportDialog::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FImporting && !DraggedWordFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!FImporting && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TImportDialog::dropEvent(QDropEvent* event) {
-    const QString fileName = DraggedWordFile(event->mimeData());
+    const QString fileName = DraggedFile(event->mimeData());
     if (FImporting || fileName.isEmpty()) return;
     event->acceptProposedAction();
     SetFileName(fileName);

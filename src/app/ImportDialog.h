@@ -8,6 +8,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -32,6 +33,8 @@ public:
     void SetFileName(const QString& fileName);
     // The file types the dialog takes, by ending.
     static bool IsWordListFile(const QString& fileName);
+    // The one local file a drag brings; empty when it brings none or several.
+    static QString DraggedFile(const QMimeData* data);
 
     QFrame* frame;
     QGroupBox* fileGroup;

@@ -487,11 +487,9 @@ void TMainWindow::showEvent(QShowEvent* event) {
 }
 
 namespace {
-// The one local word file a drag brings, if it brings exactly one.
+// The one word file a drag brings, if it brings exactly one; other files are not the window's to take.
 QString DroppedWordFile(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
-        return QString();
-    const QString fileName = data->urls().first().toLocalFile();
+    const QString fileName = TImportDialog::DraggedFile(data);
     return TImportDialog::IsWordListFile(fileName) ? fileName : QString();
 }
 } // namespace

@@ -26,14 +26,6 @@ Q_DECLARE_METATYPE(TExportFormat)
 
 namespace {
 
-QStringList Stored(TStoreFixture& store, const QString& table) {
-    QStringList rows;
-    const QStringList s = store.Column(table, "spelling"), p = store.Column(table, "pronunciation"),
-                      m = store.Column(table, "meaning");
-    for (qsizetype i = 0; i < s.size(); ++i)
-        rows << s[i] + '|' + p[i] + '|' + m[i];
-    return rows;
-}
 
 QStringList Rows(const TWordInfos& words) {
     QStringList rows;
@@ -269,7 +261,7 @@ private slots:
         TImportReport report;
         QVERIFY(
             ImportWordLib(store.Db, store.WriteFile("sheet.csv", bytes), "表格", 2, Asking(asked), &report));
-        QCOMPARE(Stored(store, "lib1"), QStringList({"apple|ˈæpl|n. 苹果, 苹果树", "say \"hi\"||打招呼",
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple|ˈæpl|n. 苹果, 苹果树", "say \"hi\"||打招呼",
                                                      "two\nlines||两行", "book|buk|书"}));
         // The record without a word starts on line 6 of the file.
         QCOMPARE(asked, QList<qint64>{6});
@@ -287,7 +279,7 @@ private slots:
         QVERIFY(ReadBookInfos(store.Db).empty());
         asked.clear();
         QVERIFY(ImportWordLib(store.Db, file, "卡片", 1, Asking(asked), &report));
-        QCOMPARE(Stored(store, "lib1"), QStringList({"apple||n. 苹果", "book||书"}));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple||n. 苹果", "book||书"}));
     }
 
     // A quote left open does not swallow the rest of the file: its line is reported, the lines after it
@@ -298,7 +290,7 @@ private slots:
         const QString file = store.WriteFile("broken.csv", "apple,苹果\n\"broken,坏\nbook,书\ncat,猫\n");
         QVERIFY(ImportWordLib(store.Db, file, "坏引号", 1, Asking(asked)));
         QCOMPARE(asked, QList<qint64>{2});
-        QCOMPARE(Stored(store, "lib1"), QStringList({"apple||苹果", "book||书", "cat||猫"}));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple||苹果", "book||书", "cat||猫"}));
     }
 
     void kvtmlAsOneBook() {
@@ -309,7 +301,7 @@ private slots:
         QCOMPARE(preview.WordCount, 4);
         QCOMPARE(preview.SkippedCount, 0); // the word types' references are no entries
         QVERIFY(ImportWordLib(store.Db, file, "水果", 1));
-        QCOMPARE(Stored(store, "lib1"),
+        QCOMPARE(store.WordRows("lib1"),
                  QStringList({"apple|ˈæpl|苹果", "banana||香蕉", "cherry||樱桃", "date||枣"}));
     }
 
@@ -324,8 +316,8 @@ private slots:
             books << QString("%1:%2:%3").arg(b.BookName).arg(b.WordNumber).arg(b.StoreTableName);
         QCOMPARE(books, QStringList({"水果 - Unit 1:2:lib1", "水果 - Part A:1:lib2", "水果 - 第3课:1:lib3",
                                      "水果:1:lib4"}));
-        QCOMPARE(Stored(store, "lib1"), QStringList({"apple|ˈæpl|苹果", "banana||香蕉"}));
-        QCOMPARE(Stored(store, "lib4"), QStringList({"date||枣"}));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple|ˈæpl|苹果", "banana||香蕉"}));
+        QCOMPARE(store.WordRows("lib4"), QStringList({"date||枣"}));
     }
 
     // All the lessons' books or none: a name in use stops the whole import.
@@ -392,7 +384,7 @@ private slots:
                          {{"collection.anki2", Anki2Collection(FrontBackModels, notes)}, {"media", "{}"}}));
         QList<qint64> asked;
         QVERIFY(ImportWordLib(store.Db, anki2, "旧卡组", 1, Asking(asked)));
-        QCOMPARE(Stored(store, "lib1"), QStringList({"apple||苹果 n.", "book||书 <本> 书"}));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple||苹果 n.", "book||书 <本> 书"}));
         QCOMPARE(asked, QList<qint64>{3});
 
         TWordListOptions swapped;
@@ -415,7 +407,7 @@ private slots:
                                                                                           "dog\x1f")}))}}));
         TImportReport report;
         QVERIFY2(ImportWordLib(store.Db, anki21b, "新卡组", 1, {}, &report), qPrintable(report.Error));
-        QCOMPARE(Stored(store, "lib2"), QStringList({"cat|kæt|猫", "dog||狗"}));
+        QCOMPARE(store.WordRows("lib2"), QStringList({"cat|kæt|猫", "dog||狗"}));
     }
 
     void ankiHtmlIsStripped_data() {
@@ -534,13 +526,13 @@ private slots:
         QString error;
         QVERIFY2(ExportWords(words, file, &error, format), qPrintable(error));
         QVERIFY(ImportWordLib(store.Db, file, "回来", 1));
-        QCOMPARE(Stored(store, "lib1"), Rows(words));
+        QCOMPARE(store.WordRows("lib1"), Rows(words));
 
         // The same through the book.
         const QString again = store.App.File("again." + ending);
         QVERIFY2(ExportWordLib(store.Db, 1, again, &error, format), qPrintable(error));
         QVERIFY(ImportWordLib(store.Db, again, "又回来", 1));
-        QCOMPARE(Stored(store, "lib2"), Rows(words));
+        QCOMPARE(store.WordRows("lib2"), Rows(words));
     }
 };
 
