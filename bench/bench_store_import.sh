@@ -3,6 +3,8 @@
 # (time) and the largest peak memory (maximum resident set, /usr/bin/time %M):
 #   import        badgerlink-lib import of a 1,000,000-line word file against sqlite3's .import of the
 #                 same rows into a table of the same shape (same columns, widths checked, integer key);
+#   import CSV    badgerlink-lib import of the same words as a spreadsheet's CSV (header row, a phonetic
+#                 column in brackets, quoted meanings holding commas), against the import of the lines;
 #   shuffled copy badgerlink-lib shuffle of a 100,000-word book against sqlite3 running
 #                 INSERT ... SELECT ... ORDER BY random() into a table of the same shape.
 # Usage: bench/bench_store_import.sh [BUILD_DIR] (default build). IMPORT_LINES and SHUFFLE_WORDS change
@@ -24,7 +26,11 @@ rounds=${ROUNDS:-3}
 # The same rows twice: an import file (spelling[pronunciation]meaning) and a CSV for sqlite3.
 words() { awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "word%07d[ˈwɜːd]n. 单词，词；v. 措辞\n", i }'; }
 csv() { awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "%d,word%07d,ˈwɜːd,n. 单词，词；v. 措辞\n", i, i }'; }
+# The same words as a spreadsheet saves them.
+sheet() { awk -v n="$1" 'BEGIN { printf "\xEF\xBB\xBFword,phonetic,meaning\r\n"
+  for (i = 1; i <= n; i++) printf "word%07d,[ˈwɜːd],\"n. 单词, 词；v. 措辞\"\r\n", i }'; }
 words "$import_lines" >"$work/import.txt"
+sheet "$import_lines" >"$work/import-sheet.csv"
 csv "$import_lines" >"$work/import.csv"
 words "$shuffle_words" >"$work/shuffle.txt"
 csv "$shuffle_words" >"$work/shuffle.csv"
@@ -53,6 +59,7 @@ most_memory() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
 
 it=999999 im=0 st=999999 sm=0   # import: ours, sqlite3
 ct=999999 cm=0 qt=999999 qm=0   # shuffled copy: ours, sqlite3
+xt=999999 xm=0                  # import of the CSV: ours
 ft=999999 fm=0 gt=999999 gm=0   # the floor of each process: starting, opening the database, one query
 for round in $(seq $rounds); do
   # Import.
@@ -60,6 +67,11 @@ for round in $(seq $rounds); do
   "$ours" create-db bench >/dev/null
   read -r t m < <(measure "$ours" import "$work/import.txt" "bench $round" 3 --stop-on-error)
   it=$(best_time "$it" "$t"); im=$(most_memory "$im" "$m")
+  # In a fresh database of its own too, as the lines were.
+  rm -f "$work/app/data/bench.db"
+  "$ours" create-db bench >/dev/null
+  read -r t m < <(measure "$ours" import "$work/import-sheet.csv" "sheet $round" 3 --stop-on-error)
+  xt=$(best_time "$xt" "$t"); xm=$(most_memory "$xm" "$m")
   sqlite3 "$work/sqlite.db" "CREATE TABLE lib1 $columns;"
   read -r t m < <(measure sqlite3 "$work/sqlite.db" ".import --csv $work/import.csv lib1")
   st=$(best_time "$st" "$t"); sm=$(most_memory "$sm" "$m")
@@ -86,11 +98,13 @@ for round in $(seq $rounds); do
 done
 
 awk -v il="$import_lines" -v sw="$shuffle_words" -v rounds=$rounds \
-    -v ft="$ft" -v fm="$fm" -v gt="$gt" -v gm="$gm" -v it="$it" -v im="$im" -v st="$st" -v sm="$sm" -v ct="$ct" -v cm="$cm" -v qt="$qt" -v qm="$qm" 'BEGIN {
+    -v ft="$ft" -v fm="$fm" -v gt="$gt" -v gm="$gm" -v it="$it" -v im="$im" -v xt="$xt" -v xm="$xm" -v st="$st" -v sm="$sm" -v ct="$ct" -v cm="$cm" -v qt="$qt" -v qm="$qm" 'BEGIN {
   mib = 1024
   printf "%-34s %18s %18s %8s  %s\n", "(best of " rounds ", whole process)", "badgerlink-lib", "sqlite3", "ratio", "goal"
   printf "%-34s %16.2f s %16.2f s %8.2f  %s\n", "import " il " lines, time", it, st, st / it, "rate ours/sqlite3 >= 0.95"
   printf "%-34s %14.1f MiB %14.1f MiB %8.2f  %s\n", "import " il " lines, peak memory", im / mib, sm / mib, im / sm, "<= 3"
+  printf "%-34s %16.2f s %18s %8.2f  %s\n", "import " il " CSV rows, time", xt, "(lines: above)", it / xt, "rate CSV/lines >= 0.9"
+  printf "%-34s %14.1f MiB %18s %8.2f\n", "import " il " CSV rows, peak memory", xm / mib, "", xm / im
   printf "%-34s %16.3f s %16.3f s %8.2f  %s\n", "shuffled copy " sw " words, time", ct, qt, ct / qt, "<= 1.3"
   printf "%-34s %14.1f MiB %14.1f MiB %8.2f  %s\n", "shuffled copy " sw " words, memory", cm / mib, qm / mib, cm / qm, "<= 2"
   printf "%-34s %16.3f s %16.3f s\n", "floor (list / one query), time", ft, gt

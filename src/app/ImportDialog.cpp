@@ -8,9 +8,19 @@
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
+#include "store/WordListFormats.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -30,6 +40,10 @@ namespace {
 constexpr int InitialClass = 4;
 // The widest name a catalogue row takes.
 constexpr int MaxBookName = 255;
+// The word files the dialog takes, as the file chooser offers them.
+const char* const WordListFilter =
+    "词库文件 (*.txt *.tsv *.csv *.kvtml *.apkg *.colpkg);;嘟嘟獾词库 (*.txt);;表格文本 (*.csv *.tsv *.txt);;"
+    "KWordQuiz / Parley (*.kvtml);;Anki 卡组 (*.apkg *.colpkg);;所有文件 (*)";
 
 // The file the box names: as typed, or without the blanks around it when only that names a file (a pasted
 // name often brings a blank along).
@@ -50,7 +64,7 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     frame->setFrameShadow(QFrame::Sunken);
 
     fileGroup = new QGroupBox(QStringLiteral("请选择需导入的词库文件"), frame);
-    sFileName = new TFileNameEdit(QStringLiteral("*.txt"), fileGroup);
+    sFileName = new TFileNameEdit(QString::fromUtf8(WordListFilter), fileGroup);
     sFileName->setObjectName(QStringLiteral("sFileName"));
     sFileName->SetDialogTitle(QStringLiteral("选择词库文件"));
     sFileName->setMinimumWidth(340);
@@ -77,6 +91,39 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     nameBox->addWidget(cboBookClass, 1, 1);
     nameBox->setColumnStretch(1, 1);
 
+    previewGroup = new QGroupBox(QStringLiteral("预览"), frame);
+    previewGroup->setObjectName(QStringLiteral("previewGroup"));
+    formatLabel = new QLabel(previewGroup);
+    formatLabel->setObjectName(QStringLiteral("formatLabel"));
+    formatLabel->setWordWrap(true);
+    previewTable = new QTableWidget(0, 3, previewGroup);
+    previewTable->setObjectName(QStringLiteral("previewTable"));
+    previewTable->setHorizontalHeaderLabels({QStringLiteral("单词"), QStringLiteral("音标"), QStringLiteral("释义")});
+    previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    previewTable->setSelectionMode(QAbstractItemView::NoSelection);
+    previewTable->setFocusPolicy(Qt::NoFocus);
+    previewTable->verticalHeader()->setVisible(false);
+    previewTable->horizontalHeader()->setStretchLastSection(true);
+    previewTable->setMinimumSize(420, 200);
+    countLabel = new QLabel(previewGroup);
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+    countLabel->setWordWrap(true);
+    swapCheck = new QCheckBox(QStringLiteral("交换单词和释义"), previewGroup);
+    swapCheck->setObjectName(QStringLiteral("swapCheck"));
+    swapCheck->setToolTip(QStringLiteral("把识别为释义的一列当作单词，单词的一列当作释义"));
+    lessonCheck = new QCheckBox(QStringLiteral("每课导入为一本课本"), previewGroup);
+    lessonCheck->setObjectName(QStringLiteral("lessonCheck"));
+    lessonCheck->setToolTip(QStringLiteral("每一课成为一本课本，名称为“词库名称 - 课名”"));
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(swapCheck);
+    choices->addWidget(lessonCheck);
+    choices->addStretch(1);
+    auto* previewBox = new QVBoxLayout(previewGroup);
+    previewBox->addWidget(formatLabel);
+    previewBox->addWidget(previewTable);
+    previewBox->addWidget(countLabel);
+    previewBox->addLayout(choices);
+
     pbImport = new QProgressBar(frame);
     pbImport->setObjectName(QStringLiteral("pbImport"));
     pbImport->setRange(0, 100);
@@ -90,6 +137,7 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     auto* inner = new QVBoxLayout(frame);
     inner->addWidget(fileGroup);
     inner->addWidget(bookGroup);
+    inner->addWidget(previewGroup);
     inner->addWidget(pbImport);
     inner->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
@@ -99,16 +147,117 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     connect(sFileName, &TFileNameEdit::textChanged, this, &TImportDialog::sFileNameChange);
     connect(btnImport, &QPushButton::clicked, this, &TImportDialog::btnImportClick);
     connect(btnClose, &QPushButton::clicked, this, &TImportDialog::btnCloseClick);
+    connect(swapCheck, &QCheckBox::toggled, this, &TImportDialog::ShowPreview);
+    setAcceptDrops(true);
+    ShowPreview();
 }
 
 void TImportDialog::sFileNameChange() {
     ediLibName->setText(GetFileTitle(sFileName->text()));
+    // A new file is read as it is detected.
+    const QSignalBlocker quiet(swapCheck);
+    swapCheck->setChecked(false);
+    ShowPreview();
+}
+
+void TImportDialog::SetFileName(const QString& fileName) {
+    sFileName->setText(fileName);
+}
+
+bool TImportDialog::IsWordListFile(const QString& fileName) {
+    static const QStringList endings = {QStringLiteral("txt"),   QStringLiteral("tsv"),  QStringLiteral("csv"),
+                                        QStringLiteral("kvtml"), QStringLiteral("apkg"), QStringLiteral("colpkg")};
+    return endings.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
+}
+
+QString TImportDialog::DraggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+    const QUrl url = data->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+void TImportDialog::ShowPreview() {
+    previewTable->setRowCount(0);
+    const QString typed = sFileName->text();
+    const auto say = [this](const QString& format, const QString& count) {
+        formatLabel->setText(format);
+        countLabel->setText(count);
+        swapCheck->setEnabled(false);
+        lessonCheck->setEnabled(false);
+        lessonCheck->setChecked(false);
+        lessonCheck->setVisible(false);
+    };
+    if (typed.trimmed().isEmpty()) {
+        say(QStringLiteral("请选择词库文件：嘟嘟獾词库、制表符或逗号分隔的文本（.txt .tsv .csv）、"
+                           "KVTML（.kvtml）或 Anki 卡组（.apkg）。也可以把文件拖到这里。"),
+            QString());
+        return;
+    }
+    const QString fileName = WordFilePath(typed);
+    if (!QFileInfo(fileName).isFile()) {
+        say(QString(), QString());
+        return;
+    }
+    TWordListOptions options;
+    options.SwapColumns = swapCheck->isChecked();
+    TWordListPreview preview;
+    QString error;
+    bool read;
+    {
+        // The whole file is read to count its words; a large one takes a moment.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        read = PreviewWordList(fileName, options, preview, &error);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!read) {
+        say(QString(), QStringLiteral("无法读取这个文件：%1").arg(error));
+        return;
+    }
+    QString format = QStringLiteral("格式：%1").arg(preview.FormatName);
+    if (!preview.ColumnsText.isEmpty()) format += QStringLiteral(" · ") + preview.ColumnsText;
+    formatLabel->setText(format);
+    previewTable->setRowCount(int(preview.FirstWords.size()));
+    for (int row = 0; row < int(preview.FirstWords.size()); ++row) {
+        const TWordInfo& word = preview.FirstWords[std::size_t(row)];
+        int column = 0;
+        for (const QString& text : {word.Spelling, word.Pronunciation, word.Meaning})
+            previewTable->setItem(row, column++, new QTableWidgetItem(text));
+    }
+    swapCheck->setEnabled(preview.CanSwapColumns);
+    // Only a file with lessons offers to split them.
+    lessonCheck->setEnabled(preview.Lessons.size() > 1);
+    lessonCheck->setVisible(preview.Lessons.size() > 1);
+    lessonCheck->setText(preview.Lessons.size() > 1
+                             ? QStringLiteral("每课导入为一本课本（%1 课）").arg(preview.Lessons.size())
+                             : QStringLiteral("每课导入为一本课本"));
+    if (preview.Lessons.size() <= 1) lessonCheck->setChecked(false);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (preview.WordCount == 0) {
+        countLabel->setText(QStringLiteral("这个文件里没有可以导入的单词。"));
+        return;
+    }
+    QString count = QStringLiteral("将导入 %1 个单词").arg(chinese.toString(preview.WordCount));
+    if (preview.SkippedCount > 0)
+        count += QStringLiteral("，%1 行不是单词，导入时会逐一询问").arg(chinese.toString(preview.SkippedCount));
+    if (preview.WordCount > qint64(preview.FirstWords.size())) count += QStringLiteral("（上表是前十个）");
+    countLabel->setText(count + QStringLiteral("。"));
+}
+
+void TImportDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (!FImporting && !DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TImportDialog::dropEvent(QDropEvent* event) {
+    const QString fileName = DraggedFile(event->mimeData());
+    if (FImporting || fileName.isEmpty()) return;
+    event->acceptProposedAction();
+    SetFileName(fileName);
 }
 
 void TImportDialog::SetControlsEnabled(bool enabled) {
     for (QWidget* control : {static_cast<QWidget*>(sFileName), static_cast<QWidget*>(ediLibName),
                              static_cast<QWidget*>(cboBookClass), static_cast<QWidget*>(btnImport),
-                             static_cast<QWidget*>(btnClose)})
+                             static_cast<QWidget*>(btnClose), static_cast<QWidget*>(previewGroup)})
         control->setEnabled(enabled);
 }
 
@@ -155,18 +304,32 @@ void TImportDialog::btnImportClick() {
             QStringLiteral("单词数据库正被其他程序使用，正在等待（%1/%2）……").arg(attempt).arg(attempts));
         QCoreApplication::processEvents();
     };
+    options.List.SwapColumns = swapCheck->isChecked();
+    options.List.BookPerLesson = lessonCheck->isEnabled() && lessonCheck->isChecked();
     TImportReport report;
     bool imported = false;
+    qint64 books = 1;
     {
         TBusy busy(*this);
-        imported = ImportWordLib(FData, WordFilePath(fileName), bookName, cboBookClass->currentIndex() + 1,
-                                 options, &report);
+        if (options.List.BookPerLesson) {
+            std::vector<TImportReport> reports;
+            imported = ImportWordLibLessons(FData, WordFilePath(fileName), bookName,
+                                            cboBookClass->currentIndex() + 1, options, &reports);
+            books = qint64(reports.size());
+            for (const TImportReport& r : reports)
+                if (!r.Error.isEmpty()) report.Error = r.Error;
+        } else {
+            imported = ImportWordLib(FData, WordFilePath(fileName), bookName, cboBookClass->currentIndex() + 1,
+                                     options, &report);
+        }
     }
     pbImport->setTextVisible(false);
     pbImport->setFormat(QStringLiteral("%p%"));
     if (imported) {
         pbImport->setValue(pbImport->maximum());
-        MsgBox::Info(QStringLiteral("恭喜您，导入词库成功了！"), this);
+        MsgBox::Info(books > 1 ? QStringLiteral("恭喜您，导入词库成功了！共导入 %1 本课本。").arg(books)
+                               : QStringLiteral("恭喜您，导入词库成功了！"),
+                     this);
     } else {
         QString text = QStringLiteral("导入词库失败了！");
         if (!report.Error.isEmpty()) text += QLatin1Char('\n') + report.Error;

@@ -36,6 +36,8 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -44,6 +46,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -103,6 +106,7 @@ const char* const WebGuideAddress = "https://www.hao123.com/";
 TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(parent), FData(data) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("嘟嘟獾单词连连看"));
+    setAcceptDrops(true);
     CreateMenu();
     CreateToolBar();
     CreateBands();
@@ -451,7 +455,7 @@ void TMainWindow::CreateMenu() {
     connect(fullScreenAction, &QAction::triggered, this, &TMainWindow::ToggleFullScreen);
     connect(chooseTollGateAction, &QAction::triggered, this, &TMainWindow::ChooseTollGate);
     connect(countdownTimesAction, &QAction::triggered, this, &TMainWindow::SetCountdownTimes);
-    connect(importBookAction, &QAction::triggered, this, &TMainWindow::ImportBook);
+    connect(importBookAction, &QAction::triggered, this, [this] { ImportBook(); });
     connect(downloadBooksAction, &QAction::triggered, this,
             openConfigured(ReadBookDownloadAddress, "下载词库"));
     connect(speechEnginesAction, &QAction::triggered, this,
@@ -480,6 +484,26 @@ void TMainWindow::showEvent(QShowEvent* event) {
     if (FShown) return;
     FShown = true;
     StartUp();
+}
+
+namespace {
+// The one word file a drag brings, if it brings exactly one; other files are not the window's to take.
+QString DroppedWordFile(const QMimeData* data) {
+    const QString fileName = TImportDialog::DraggedFile(data);
+    return TImportDialog::IsWordListFile(fileName) ? fileName : QString();
+}
+} // namespace
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedWordFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+    const QString fileName = DroppedWordFile(event->mimeData());
+    if (fileName.isEmpty()) return;
+    event->acceptProposedAction();
+    // The dialog opens once the drop has ended, so that the dragging program is not kept waiting.
+    QMetaObject::invokeMethod(this, [this, fileName] { ImportBook(fileName); }, Qt::QueuedConnection);
 }
 
 void TMainWindow::paintEvent(QPaintEvent* event) {
@@ -956,9 +980,10 @@ void TMainWindow::ShowLeaderboard() {
     dialog.exec();
 }
 
-void TMainWindow::ImportBook() {
+void TMainWindow::ImportBook(const QString& fileName) {
     TCountdownHold hold(FSession);
     TImportDialog dialog(FData, this);
+    if (!fileName.isEmpty()) dialog.SetFileName(fileName);
     dialog.exec();
 }
 

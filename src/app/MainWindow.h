@@ -156,7 +156,8 @@ public:
     void SetCountdownTimes();
     void ResumeRecentGame(const QString& line);
     void ShowLeaderboard();
-    void ImportBook();
+    // Opens the import dialog; with a file name, that file is chosen in it (a file dropped on the window).
+    void ImportBook(const QString& fileName = QString());
     void ShowSpeechSettings();
     void ShowBackgroundSettings();
     void ChooseStyle(QAction* item);
@@ -182,6 +183,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A word file dropped on the window opens the import dialog with it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
+#include "store/WordListFormats.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -155,10 +156,18 @@ void TMistakeBookDialog::ExportList() {
     if (FMistakes.empty()) return;
     const QString folder =
         FExportFolder.isEmpty() || !QDir(FExportFolder).exists() ? QDir::homePath() : FExportFolder;
-    QFileDialog chooser(this, QStringLiteral("导出为词库文件"), folder, QStringLiteral("*.txt"));
+    // The game's own format, or a spreadsheet's or KWordQuiz's, by the file's ending.
+    const QStringList filters = {QStringLiteral("嘟嘟獾词库 (*.txt)"), QStringLiteral("CSV 表格 (*.csv)"),
+                                 QStringLiteral("KVTML（KWordQuiz、Parley）(*.kvtml)")};
+    const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("kvtml")};
+    QFileDialog chooser(this, QStringLiteral("导出为词库文件"), folder);
+    chooser.setNameFilters(filters);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
-    chooser.setDefaultSuffix(QStringLiteral("txt"));
+    chooser.setDefaultSuffix(suffixes.first());
+    connect(&chooser, &QFileDialog::filterSelected, &chooser, [&](const QString& filter) {
+        chooser.setDefaultSuffix(suffixes.value(filters.indexOf(filter), suffixes.first()));
+    });
     chooser.selectFile(QStringLiteral("我的错词.txt"));
     if (chooser.exec() != QDialog::Accepted) return;
     const QStringList chosen = chooser.selectedFiles();
@@ -168,7 +177,7 @@ void TMistakeBookDialog::ExportList() {
 
 bool TMistakeBookDialog::ExportTo(const QString& fileName) {
     QString error;
-    if (!ExportWords(RecordedWordInfos(FMistakes), fileName, &error)) {
+    if (!ExportWords(RecordedWordInfos(FMistakes), fileName, &error, ExportFormatForFile(fileName))) {
         MsgBox::Exclamation(error, this);
         return false;
     }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -66,12 +67,46 @@ int List(const QStringList& args, const QString& usage) {
     return 0;
 }
 
+// --format NAME and --swap, taken out of the arguments; false (after saying why) for an unknown format.
+bool TakeListOptions(QStringList& args, TWordListOptions& options) {
+    for (qsizetype i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--swap")) {
+            options.SwapColumns = true;
+            args.removeAt(i);
+        } else if (args[i] == QLatin1String("--format")) {
+            const QString name = i + 1 < args.size() ? args[i + 1] : QString();
+            if (name == QLatin1String("lines") || name == QLatin1String("line"))
+                options.Format = TWordListFormat::Lines;
+            else if (name == QLatin1String("csv") || name == QLatin1String("tsv"))
+                options.Format = TWordListFormat::Delimited;
+            else if (name == QLatin1String("kvtml"))
+                options.Format = TWordListFormat::Kvtml;
+            else if (name == QLatin1String("anki"))
+                options.Format = TWordListFormat::Anki;
+            else {
+                Fail(QStringLiteral("--format needs one of lines, csv, tsv, kvtml, anki"));
+                return false;
+            }
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
 int Import(const QStringList& arguments, const QString& usage) {
     QStringList args = arguments;
     bool stopOnError = false;
+    bool perLesson = false;
     std::int32_t key = 0;
+    TWordListOptions list;
+    if (!TakeListOptions(args, list)) return 1;
     for (qsizetype i = 0; i < args.size();) {
-        if (args[i] == QLatin1String("--stop-on-error")) {
+        if (args[i] == QLatin1String("--per-lesson")) {
+            perLesson = true;
+            args.removeAt(i);
+        } else if (args[i] == QLatin1String("--stop-on-error")) {
             stopOnError = true;
             args.removeAt(i);
         } else if (args[i] == QLatin1String("--key")) {
@@ -101,15 +136,45 @@ int Import(const QStringList& arguments, const QString& usage) {
 
     TImportOptions options;
     options.Key = key;
+    options.List = list;
     options.SkipLine = [stopOnError](qint64 line) {
         PrintError(stopOnError ? QStringLiteral("line %1 cannot be imported; stopping").arg(line)
                                : QStringLiteral("line %1 cannot be imported; skipped").arg(line));
         return !stopOnError;
     };
+    if (perLesson) {
+        // One book per lesson: every key on a line of its own.
+        std::vector<TImportReport> reports;
+        if (!ImportWordLibLessons(db, QFileInfo(file).absoluteFilePath(), name, bookClass, options, &reports))
+            return Fail(
+                QStringLiteral("导入词库失败了：%1").arg(reports.empty() ? QString() : reports.back().Error));
+        for (const TImportReport& report : reports)
+            PrintLine(QString::number(report.Key));
+        return 0;
+    }
     TImportReport report;
     if (!ImportWordLib(db, QFileInfo(file).absoluteFilePath(), name, bookClass, options, &report))
         return Fail(QStringLiteral("导入词库失败了：%1").arg(report.Error));
     PrintLine(QString::number(report.Key));
+    return 0;
+}
+
+// What an import of the file would store: format, columns, lessons, counts, then the first ten words.
+int Preview(const QStringList& arguments, const QString& usage) {
+    QStringList args = arguments;
+    TWordListOptions list;
+    if (!TakeListOptions(args, list)) return 1;
+    if (args.size() != 1) return UsageError(usage);
+    TWordListPreview preview;
+    QString error;
+    if (!PreviewWordList(QFileInfo(args[0]).absoluteFilePath(), list, preview, &error)) return Fail(error);
+    PrintLine(QStringLiteral("format\t") + preview.FormatName);
+    PrintLine(QStringLiteral("columns\t") + preview.ColumnsText);
+    if (!preview.Lessons.isEmpty()) PrintLine(QStringLiteral("lessons\t") + preview.Lessons.join('\t'));
+    PrintLine(QStringLiteral("words\t") + QString::number(preview.WordCount));
+    PrintLine(QStringLiteral("skipped\t") + QString::number(preview.SkippedCount));
+    for (const TWordInfo& w : preview.FirstWords)
+        PrintLine(w.Spelling + '\t' + w.Pronunciation + '\t' + w.Meaning);
     return 0;
 }
 
@@ -172,13 +237,29 @@ int Gate(const QStringList& args, const QString& usage) {
     return 0;
 }
 
-int Export(const QStringList& args, const QString& usage) {
+int Export(const QStringList& arguments, const QString& usage) {
+    QStringList args = arguments;
+    std::optional<TExportFormat> format;
+    const qsizetype at = args.indexOf(QStringLiteral("--format"));
+    if (at >= 0) {
+        const QString name = at + 1 < args.size() ? args[at + 1] : QString();
+        if (name == QLatin1String("line") || name == QLatin1String("lines"))
+            format = TExportFormat::Lines;
+        else if (name == QLatin1String("csv"))
+            format = TExportFormat::Csv;
+        else if (name == QLatin1String("kvtml"))
+            format = TExportFormat::Kvtml;
+        else
+            return Fail(QStringLiteral("--format needs one of line, csv, kvtml"));
+        args.remove(at, 2);
+    }
     std::int32_t key = 0;
     if (args.size() != 2 || !ParseInt(args[0], key)) return UsageError(usage);
     TDataInterface db;
     if (!OpenConfigured(db)) return 1;
     QString error;
-    if (!ExportWordLib(db, key, QFileInfo(args[1]).absoluteFilePath(), &error)) return Fail(error);
+    const QString file = QFileInfo(args[1]).absoluteFilePath();
+    if (!ExportWordLib(db, key, file, &error, format.value_or(ExportFormatForFile(file)))) return Fail(error);
     return 0;
 }
 
@@ -262,12 +343,16 @@ std::vector<TCliCommand> StoreCommands() {
         Command("where", "where", Where),
         Command("create-db", "create-db NAME", CreateDb),
         Command("list", "list", List),
-        Command("import", "import FILE NAME CLASS [--stop-on-error] [--key KEY]", Import),
+        Command("import",
+                "import FILE NAME CLASS [--stop-on-error] [--key KEY] [--format lines|csv|tsv|kvtml|anki] "
+                "[--swap] [--per-lesson]",
+                Import),
+        Command("preview", "preview FILE [--format lines|csv|tsv|kvtml|anki] [--swap]", Preview),
         Command("shuffle", "shuffle KEY", Shuffle),
         Command("restore", "restore KEY", Restore),
         Command("purge", "purge KEY", Purge),
         Command("gate", "gate TABLE GATE", Gate),
-        Command("export", "export KEY FILE", Export),
+        Command("export", "export KEY FILE [--format line|csv|kvtml]", Export),
         Command("due", "due [--at YYYY-MM-DD]", Due),
         Command("mistakes", "mistakes", Mistakes),
         Command("stats", "stats", Stats),

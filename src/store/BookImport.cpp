@@ -9,6 +9,7 @@
 #include "common/TextUtils.h"
 #include "store/DataInterface.h"
 #include "store/WordCipher.h"
+#include "store/WordListReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -538,6 +539,37 @@ private:
     bool FReadFailed = false;
 };
 
+} // namespace
+
+// ---- the word file's text for the other readers of word lists -------------------------------------
+
+struct TWordTextFile::TImpl {
+    TWordFileReader Reader;
+};
+
+TWordTextFile::TWordTextFile() : F(std::make_unique<TImpl>()) {}
+TWordTextFile::~TWordTextFile() = default;
+bool TWordTextFile::Open(const QString& fileName, QString* error) {
+    return F->Reader.Open(fileName, error);
+}
+qint64 TWordTextFile::LineCount() const {
+    return F->Reader.LineCount;
+}
+bool TWordTextFile::AnyText() const {
+    return F->Reader.AnyText;
+}
+bool TWordTextFile::ForEachLine(const TLineProc& f) {
+    return F->Reader.ForEachLine(f);
+}
+bool TWordTextFile::ReadFailed() const {
+    return F->Reader.ReadFailed();
+}
+QString TWordTextFile::ReadFailure() const {
+    return F->Reader.ReadFailure();
+}
+
+namespace {
+
 // The next free key, or an error when the catalogue has used the last one.
 std::int32_t NextKeyOrRaise(TDataInterface& db) {
     const std::int32_t key = GetNextBookId(db);
@@ -895,6 +927,193 @@ bool PurgeBook(TDataInterface& db, std::int32_t key, QString* error) {
     }
 }
 
+namespace {
+
+// Within the import's transaction: the key (`wanted`, or the next free one) and the empty word table of a
+// new book named `name`. False with the reason.
+bool PrepareBook(TDataInterface& db, const QString& name, std::int32_t wanted, std::int32_t& key,
+                 QString& table, QString& error) {
+    if (FindRemovedBook(db, name) >= 0) {
+        error = QStringLiteral("%1已被删除；可以在“选择课本”中恢复它，或彻底删除后再导入")
+                    .arg(InTitleMarks(name));
+        return false;
+    }
+    if (BookNameExists(db, name)) {
+        error = QStringLiteral("您设置的词库已经存在，请重新设置！");
+        return false;
+    }
+    key = wanted;
+    if (key > 0) {
+        if (GetBookWordCount(db, key) != -1) {
+            error = QStringLiteral("编号 %1 已被占用").arg(key);
+            return false;
+        }
+        if (TableNamedByBook(db, QStringLiteral("lib%1").arg(key))) {
+            error = QStringLiteral("单词表 lib%1 已被另一本课本使用，请换一个编号").arg(key);
+            return false;
+        }
+    } else {
+        // A catalogue edited by hand may have a book using the table of the next key: that key is
+        // passed over, for a table some book uses is never dropped.
+        key = NextKeyOrRaise(db);
+        while (TableNamedByBook(db, QStringLiteral("lib%1").arg(key))) {
+            if (key == std::numeric_limits<std::int32_t>::max()) {
+                error = QStringLiteral("课本编号已经用到最大值 %1，无法再添加课本")
+                            .arg(std::numeric_limits<std::int32_t>::max());
+                return false;
+            }
+            ++key;
+        }
+    }
+    table = QStringLiteral("lib%1").arg(key);
+    // A table left behind by an import that never finished (older programs did not use one
+    // transaction) takes the key of the next book; no row names it, so it goes first.
+    if (TableExists(db, table) && !DropTable(db, table)) {
+        error = WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table));
+        return false;
+    }
+    if (!CreateWordTable(db, table)) {
+        error = WriteFailure(db, QStringLiteral("无法创建单词表 %1").arg(table));
+        return false;
+    }
+    return true;
+}
+
+// Stores the words `each` gives (a word list of any format) into `table`, asking about each bad one;
+// false when the player stopped it (stoppedAt says where) or the list could not be read.
+bool StoreListWords(TDataInterface& db, const QString& table,
+                    const std::function<bool(const TListWordProc&)>& each, const TImportOptions& options,
+                    qint64 total, TImportReport& result, qint64& stoppedAt) {
+    const auto skipLine = [&](qint64 number) {
+        const bool skip = options.SkipLine ? options.SkipLine(number) : true;
+        if (!skip) stoppedAt = number;
+        return skip;
+    };
+    TBatchInserter inserter(db, table, skipLine);
+    const bool encrypt = IsEncrypt();
+    const bool read = each([&](const TListWord& word) {
+        if (word.Bad) {
+            if (!skipLine(word.Number)) return false;
+        } else {
+            const bool added =
+                encrypt ? inserter.Add(word.Number, EncodeWordText(word.Spelling.toString()),
+                                       EncodeWordText(word.Pronunciation.toString()),
+                                       EncodeWordText(word.Meaning.toString()))
+                        : inserter.Add(word.Number, word.Spelling, word.Pronunciation, word.Meaning);
+            if (!added) return false;
+        }
+        ++result.LineCount;
+        Report(options.Progress, word.Number, std::max(total, word.Number));
+        return true;
+    });
+    result.WordCount = inserter.Stored;
+    return read;
+}
+
+// A book to store from a word list: its name and the words that make it.
+struct TListBook {
+    QString Name;
+    std::function<bool(const TListWordProc&)> Each;
+};
+
+// Stores the books in one transaction: all or nothing. A book that would get no word is left out; when
+// none gets one, the import fails.
+bool ImportListBooks(TDataInterface& db, TWordListReader& list, const QString& fileName,
+                     const std::vector<TListBook>& books, std::int32_t bookClass,
+                     const TImportOptions& options, std::vector<TImportReport>& reports) {
+    TImportReport failed;
+    const auto fail = [&](const QString& error) {
+        failed.Error = error;
+        reports.push_back(failed);
+        return false;
+    };
+    for (const TListBook& book : books)
+        if (const QString problem = BookNameProblem(book.Name); !problem.isEmpty())
+            return fail(InTitleMarks(book.Name) + QStringLiteral("：") + problem);
+    std::vector<TImportReport> done;
+    try {
+        TTransaction transaction(db, options.Waiting);
+        for (const TListBook& book : books) {
+            TImportReport result;
+            QString table, error;
+            if (!PrepareBook(db, book.Name, done.empty() ? options.Key : 0, result.Key, table, error))
+                return fail(error);
+            failed.Key = result.Key;
+            qint64 stoppedAt = 0;
+            const bool read = StoreListWords(db, table, book.Each, options, list.Total(), result, stoppedAt);
+            if (!read) {
+                if (!list.Failure().isEmpty()) return fail(list.Failure());
+                return fail(QStringLiteral("导入在第 %1 行停止").arg(stoppedAt));
+            }
+            if (result.WordCount == 0) {
+                if (!DropTable(db, table))
+                    return fail(WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table)));
+                continue;
+            }
+            if (result.WordCount > std::numeric_limits<std::int32_t>::max())
+                return fail(QStringLiteral("文件“%1”的单词太多").arg(NativePath(fileName)));
+            if (!AddBookInfo(db, book.Name, std::int32_t(result.WordCount), table, result.Key, BookTypeBook,
+                             bookClass, 1))
+                return fail(WriteFailure(db, QStringLiteral("无法登记课本")));
+            done.push_back(result);
+        }
+        if (done.empty()) {
+            failed.Key = -1;
+            return fail(QStringLiteral("文件“%1”中没有可以导入的单词").arg(NativePath(fileName)));
+        }
+        if (!transaction.Commit()) return fail(WriteFailure(db, QStringLiteral("无法保存课本")));
+    } catch (const TAppError& e) {
+        return fail(e.Message());
+    }
+    reports.insert(reports.end(), done.begin(), done.end());
+    return true;
+}
+
+// The books a KVTML file with lessons makes: one per lesson, then the words in no lesson.
+std::vector<TListBook> LessonBooks(TWordListReader& list, const QString& name) {
+    std::vector<TListBook> books;
+    const QStringList lessons = list.Lessons();
+    for (int i = 0; i < lessons.size(); ++i)
+        books.push_back({name + QStringLiteral(" - ") + lessons[i],
+                         [&list, i](const TListWordProc& f) { return list.ForEachInLesson(i, f); }});
+    if (list.HasWordsOutsideLessons())
+        books.push_back({name, [&list](const TListWordProc& f) { return list.ForEachInLesson(-1, f); }});
+    return books;
+}
+
+} // namespace
+
+bool ImportWordLibLessons(TDataInterface& db, const QString& fileName, const QString& bookName,
+                          std::int32_t bookClass, const TImportOptions& options,
+                          std::vector<TImportReport>* reports) {
+    std::vector<TImportReport> results;
+    auto finish = [&](bool ok) {
+        if (reports) *reports = results;
+        return ok;
+    };
+    auto fail = [&](const QString& error) {
+        TImportReport r;
+        r.Error = error;
+        results.push_back(r);
+        return finish(false);
+    };
+    if (bookClass < 1 || bookClass > 7) return fail(QStringLiteral("词库类别必须是 1 到 7"));
+    if (const QString problem = BookNameProblem(bookName); !problem.isEmpty()) return fail(problem);
+    const QString name = TrimBookName(bookName);
+    TWordListReader list;
+    QString error;
+    if (!list.Open(fileName, options.List, &error)) return fail(error);
+    if (list.Format() != TWordListFormat::Kvtml || list.Lessons().isEmpty()) {
+        TImportOptions single = options;
+        single.List.BookPerLesson = false;
+        TImportReport report;
+        const bool ok = ImportWordLib(db, fileName, bookName, bookClass, single, &report);
+        results.push_back(report);
+        return finish(ok);
+    }
+    return finish(ImportListBooks(db, list, fileName, LessonBooks(list, name), bookClass, options, results));
+}
+
 bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& bookName,
                    std::int32_t bookClass, const TImportOptions& options, TImportReport* report) {
     TImportReport result;
@@ -908,47 +1127,35 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
     // Stored without the blanks around it, as it is compared.
     const QString name = TrimBookName(bookName);
 
-    // The file is judged in passes that keep none of its text, and read again line by line as the
-    // rows are stored.
-    TWordFileReader reader;
+    TWordListReader list;
     QString error;
-    if (!reader.Open(fileName, &error)) return finish(false, error);
+    if (!list.Open(fileName, options.List, &error)) return finish(false, error);
+    if (list.Format() != TWordListFormat::Lines) {
+        std::vector<TImportReport> reports;
+        bool ok;
+        if (options.List.BookPerLesson && list.Format() == TWordListFormat::Kvtml &&
+            !list.Lessons().isEmpty())
+            ok = ImportListBooks(db, list, fileName, LessonBooks(list, name), bookClass, options, reports);
+        else
+            ok = ImportListBooks(db, list, fileName,
+                                 {{name, [&list](const TListWordProc& f) { return list.ForEach(f); }}},
+                                 bookClass, options, reports);
+        result = ok ? reports.front() : reports.back();
+        if (report) *report = result;
+        return ok;
+    }
+
+    // The game's own lines. The file was judged in passes that keep none of its text, and is read again
+    // line by line as the rows are stored.
+    TWordFileReader& reader = list.LinesText()->Impl().Reader;
     const qint64 total = reader.LineCount;
     if (!reader.AnyText) return finish(false, QStringLiteral("文件“%1”中没有单词").arg(NativePath(fileName)));
 
     try {
         TTransaction transaction(db, options.Waiting);
-        if (FindRemovedBook(db, name) >= 0)
-            return finish(false, QStringLiteral("%1已被删除；可以在“选择课本”中恢复它，或彻底删除后再导入")
-                                     .arg(InTitleMarks(name)));
-        if (BookNameExists(db, name))
-            return finish(false, QStringLiteral("您设置的词库已经存在，请重新设置！"));
-        std::int32_t key = options.Key;
-        if (key > 0) {
-            if (GetBookWordCount(db, key) != -1)
-                return finish(false, QStringLiteral("编号 %1 已被占用").arg(key));
-            if (TableNamedByBook(db, QStringLiteral("lib%1").arg(key)))
-                return finish(false,
-                              QStringLiteral("单词表 lib%1 已被另一本课本使用，请换一个编号").arg(key));
-        } else {
-            // A catalogue edited by hand may have a book using the table of the next key: that key is
-            // passed over, for a table some book uses is never dropped.
-            key = NextKeyOrRaise(db);
-            while (TableNamedByBook(db, QStringLiteral("lib%1").arg(key))) {
-                if (key == std::numeric_limits<std::int32_t>::max())
-                    return finish(false, QStringLiteral("课本编号已经用到最大值 %1，无法再添加课本")
-                                             .arg(std::numeric_limits<std::int32_t>::max()));
-                ++key;
-            }
-        }
-        result.Key = key;
-        const QString table = QStringLiteral("lib%1").arg(key);
-        // A table left behind by an import that never finished (older programs did not use one
-        // transaction) takes the key of the next book; no row names it, so it goes first.
-        if (TableExists(db, table) && !DropTable(db, table))
-            return finish(false, WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table)));
-        if (!CreateWordTable(db, table))
-            return finish(false, WriteFailure(db, QStringLiteral("无法创建单词表 %1").arg(table)));
+        QString table;
+        if (!PrepareBook(db, name, options.Key, result.Key, table, error)) return finish(false, error);
+        const std::int32_t key = result.Key;
 
         qint64 stoppedAt = 0;
         const auto skipLine = [&](qint64 number) {
@@ -1062,7 +1269,17 @@ bool ExportWords(const TWordInfos& words, const QString& fileName, QString* erro
     return true;
 }
 
+bool ExportWords(const TWordInfos& words, const QString& fileName, QString* error, TExportFormat format) {
+    if (format == TExportFormat::Lines) return ExportWords(words, fileName, error);
+    return ExportWordsAs(words, fileName, error, format);
+}
+
 bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error) {
+    return ExportWordLib(db, key, fileName, error, TExportFormat::Lines);
+}
+
+bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error,
+                   TExportFormat format) {
     auto fail = [error](const QString& text) {
         if (error) *error = text;
         return false;
@@ -1073,5 +1290,5 @@ bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName
         return fail(QStringLiteral("课本 %1 的单词表“%2”不存在").arg(key).arg(table));
     TWordInfos words;
     if (!LoadGateWords(db, table, 1, -1, words)) return fail(QStringLiteral("课本 %1 没有单词").arg(key));
-    return ExportWords(words, fileName, error);
+    return ExportWords(words, fileName, error, format);
 }

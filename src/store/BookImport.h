@@ -2,6 +2,7 @@
 
 #include "store/BookCatalogue.h"
 #include "store/DataInterface.h"
+#include "store/WordListFormats.h"
 
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,9 @@ struct TImportOptions {
     // Told while another program holds the database locked and the import waits for it (see
     // TDataInterface::ExecuteWaiting); when the wait ends unanswered the import fails, saying so.
     TDataInterface::TLockWaitProc Waiting;
+    // The file's format (detected by default: a file of the game's own lines reads as it always did),
+    // which columns are which, and for KVTML whether each lesson becomes a book of its own.
+    TWordListOptions List;
 };
 struct TImportReport {
     std::int32_t Key = -1; // the book's key
@@ -129,13 +133,30 @@ QString ImportRefusal(TDataInterface& db, const QString& fileName, const QString
 bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& bookName,
                    std::int32_t bookClass, const TImportOptions& options = {},
                    TImportReport* report = nullptr);
+// The words of every format ImportWordLib reads: a line, entry or note that cannot be taken is asked about
+// by its number (the line it starts on; for KVTML the entry, for Anki the note). With
+// options.List.BookPerLesson and a KVTML file with lessons it imports as ImportWordLibLessons and reports
+// the first book.
+
+// KVTML with lessons: one book per lesson, named "<bookName> - <lesson name>" (a lesson without a name
+// "第N课"), and the words in no lesson, if any, in a book named bookName itself; all in one transaction,
+// all or nothing. A file without lessons (or of another format) makes the one book bookName. Each book
+// stored gets its report, in order; on false nothing was written and the last report's Error says why.
+bool ImportWordLibLessons(TDataInterface& db, const QString& fileName, const QString& bookName,
+                          std::int32_t bookClass, const TImportOptions& options,
+                          std::vector<TImportReport>* reports);
 
 // Writes the words, in their order, as an import file in GBK with CR LF line ends that imports back to
 // the same words (in UTF-8 with a byte-order mark for the rare text whose GBK bytes would be read as
 // UTF-8). False with a message, and no file written, when a word cannot be written so (a spelling
 // holding "[" or "]", a pronunciation holding "]", a line break), or the file cannot be written.
 bool ExportWords(const TWordInfos& words, const QString& fileName, QString* error);
+// The same in the format asked for: Lines as above, CSV (UTF-8 with a byte-order mark, a header row
+// word,phonetic,meaning, CR LF) or KVTML 2.0; each imports back to the same words.
+bool ExportWords(const TWordInfos& words, const QString& fileName, QString* error, TExportFormat format);
 
 // Writes book `key` (its own table, deciphered when enciphered) with ExportWords. False with a message
 // when there is no such book, its table is missing or empty, or ExportWords refuses.
 bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error);
+bool ExportWordLib(TDataInterface& db, std::int32_t key, const QString& fileName, QString* error,
+                   TExportFormat format);

@@ -30,6 +30,9 @@ struct TWordListOptions {
     bool SwapColumns = false;
     // KVTML: one book per lesson (see ImportWordLibLessons); otherwise all lessons make one book.
     bool BookPerLesson = false;
+    // Anki packages: the largest collection a package may unpack to; a package declaring more, or
+    // unpacking to more than it declares, is refused (a zip bomb).
+    qint64 MaxPackageEntrySize = 512ll * 1024 * 1024;
 };
 
 // What an import will do, worked out before anything is written.

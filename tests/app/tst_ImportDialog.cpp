@@ -10,8 +10,15 @@
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QUrl>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,7 +139,7 @@ private slots:
         TImportDialog d(store.Db);
         Open(d);
         QCOMPARE(d.windowTitle(), QString("导入嘟嘟獾词库"));
-        QCOMPARE(d.sFileName->Filter(), QString("*.txt"));
+        QVERIFY(d.sFileName->Filter().startsWith("词库文件 (*.txt *.tsv *.csv *.kvtml *.apkg *.colpkg)"));
         QCOMPARE(d.cboBookClass->count(), 7);
         QCOMPARE(d.cboBookClass->currentText(), QString("研究生英语"));
 
@@ -372,7 +379,7 @@ private slots:
                 chooser->reject(); // the comparisons below tell what went wrong
         });
         QTest::mouseClick(d.sFileName->BrowseButton, Qt::LeftButton);
-        QCOMPARE(filter, QString("*.txt"));
+        QCOMPARE(filter, QString("词库文件 (*.txt *.tsv *.csv *.kvtml *.apkg *.colpkg)"));
         QCOMPARE(QDir::fromNativeSeparators(d.sFileName->text()), file);
         QCOMPARE(d.ediLibName->text(), QString("四级词汇"));
         QTest::mouseClick(d.btnImport, Qt::LeftButton);
@@ -395,6 +402,129 @@ private slots:
         QTest::mouseClick(d.sFileName->BrowseButton, Qt::LeftButton);
         QCOMPARE(startFolder, QFileInfo(file).absolutePath());
         QCOMPARE(QDir::fromNativeSeparators(d.sFileName->text()), file);
+    }
+
+    void aSpreadsheetFileIsPreviewedSwappedAndImported() {
+        TStoreFixture store;
+        // As spreadsheet programs save it: a byte-order mark, the meaning first, quotes around a comma.
+        const QString file = store.WriteFile(
+            QStringLiteral("水果.csv"),
+            QByteArray("\xEF\xBB\xBF") +
+                QStringLiteral("释义,单词\r\n\"n. 苹果, 苹果树\",apple\r\nn. 香蕉,banana\r\nn. 樱桃,cherry\r\n")
+                    .toUtf8());
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        QCOMPARE(d.previewTable->rowCount(), 0);
+        Type(d.sFileName->Edit, file);
+
+        // Seen before anything is written: the format, the words as they will be stored, the count.
+        QVERIFY2(d.formatLabel->text().contains("CSV"), qPrintable(d.formatLabel->text()));
+        QCOMPARE(d.previewTable->rowCount(), 3);
+        QCOMPARE(d.previewTable->item(0, 0)->text(), QString("apple"));
+        QCOMPARE(d.previewTable->item(0, 2)->text(), QString("n. 苹果, 苹果树"));
+        QVERIFY2(d.countLabel->text().contains("将导入 3 个单词"), qPrintable(d.countLabel->text()));
+        QVERIFY(d.swapCheck->isEnabled());
+        QVERIFY(!d.lessonCheck->isEnabled());
+        QCOMPARE(CatalogueRows(store), 0);
+
+        // Swapped, the preview follows; swapped back, the import stores the words the right way round.
+        d.swapCheck->click();
+        QCOMPARE(d.previewTable->item(0, 0)->text(), QString("n. 苹果, 苹果树"));
+        d.swapCheck->click();
+        QCOMPARE(d.previewTable->item(0, 0)->text(), QString("apple"));
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
+        const QString table = GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("水果"), BookTypeBook));
+        QCOMPARE(store.Column(table, "spelling"), (QStringList{"apple", "banana", "cherry"}));
+        QCOMPARE(store.Column(table, "meaning"), (QStringList{"n. 苹果, 苹果树", "n. 香蕉", "n. 樱桃"}));
+
+        // Another file is read as it is detected again.
+        d.swapCheck->click();
+        const QString other = store.WriteWordFile(QStringLiteral("other.txt"), TStoreFixture::NumberedLines(12));
+        Type(d.sFileName->Edit, other);
+        QVERIFY(!d.swapCheck->isChecked());
+        QCOMPARE(d.previewTable->rowCount(), 10);
+        QVERIFY2(d.countLabel->text().contains("将导入 12 个单词"), qPrintable(d.countLabel->text()));
+    }
+
+    void aKvtmlFilesLessonsBecomeBooksWhenAsked() {
+        TStoreFixture store;
+        const QString file = store.WriteFile(QStringLiteral("课文.kvtml"), QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<kvtml version="2.0">
+ <identifiers>
+  <identifier id="0"><name>English</name><locale>en</locale></identifier>
+  <identifier id="1"><name>中文</name><locale>zh_CN</locale></identifier>
+ </identifiers>
+ <entries>
+  <entry id="0"><translation id="0"><text>apple</text><pronunciation>ˈæpl</pronunciation></translation><translation id="1"><text>苹果</text></translation></entry>
+  <entry id="1"><translation id="0"><text>pear</text></translation><translation id="1"><text>梨</text></translation></entry>
+  <entry id="2"><translation id="0"><text>cat</text></translation><translation id="1"><text>猫</text></translation></entry>
+ </entries>
+ <lessons>
+  <container><name>水果</name><entry id="0"/><entry id="1"/></container>
+  <container><name>动物</name><entry id="2"/></container>
+ </lessons>
+</kvtml>
+)"));
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, file);
+        QVERIFY2(d.formatLabel->text().contains("KVTML"), qPrintable(d.formatLabel->text()));
+        QCOMPARE(d.previewTable->rowCount(), 3);
+        QVERIFY(d.lessonCheck->isEnabled());
+        QVERIFY(d.lessonCheck->text().contains("2 课"));
+        d.lessonCheck->click();
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！共导入 2 本课本。"});
+        QCOMPARE(TreeBooks(store.Db), (QStringList{"研究生英语/课文 - 水果", "研究生英语/课文 - 动物"}));
+        const QString fruit =
+            GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("课文 - 水果"), BookTypeBook));
+        QCOMPARE(store.Column(fruit, "spelling"), (QStringList{"apple", "pear"}));
+        QCOMPARE(store.Column(fruit, "meaning"), (QStringList{"苹果", "梨"}));
+    }
+
+    void aFileThatCannotBeReadSaysWhyInThePreview() {
+        TStoreFixture store;
+        const QString file = store.WriteFile(QStringLiteral("deck.apkg"), QByteArray("not a zip at all"));
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, file);
+        QCOMPARE(d.previewTable->rowCount(), 0);
+        QVERIFY2(d.countLabel->text().startsWith("无法读取这个文件："), qPrintable(d.countLabel->text()));
+        QVERIFY(!d.swapCheck->isEnabled());
+        // The import says the same and writes nothing.
+        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY(messages.Texts().first().startsWith("导入词库失败了！"));
+        QCOMPARE(CatalogueRows(store), 0);
+    }
+
+    void aWordFileDroppedOnTheDialogIsTaken() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile(QStringLiteral("dropped.txt"), TStoreFixture::NumberedLines(4));
+        TImportDialog d(store.Db);
+        Open(d);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&d, &drop);
+        QCOMPARE(QDir::fromNativeSeparators(d.sFileName->text()), file);
+        QCOMPARE(d.ediLibName->text(), QString("dropped"));
+        QCOMPARE(d.previewTable->rowCount(), 4);
+
+        // Two files at once, or something that is no file, are not taken.
+        QMimeData two;
+        two.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)});
+        QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QApplication::sendEvent(&d, &refused);
+        QVERIFY(!refused.isAccepted());
     }
 };
 

@@ -9,6 +9,8 @@
 #include "app/DifficultyTimesDialog.h"
 #include "app/ElidedLabel.h"
 #include "app/HelpWindow.h"
+#include "app/ImportDialog.h"
+#include "platform/FileNameEdit.h"
 #include "app/InputBox.h"
 #include "app/MainWindow.h"
 #include "app/MistakeBookDialog.h"
@@ -24,6 +26,11 @@
 #include "store/LearnerRecord.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QUrl>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +224,38 @@ private slots:
         ClickCard(w, 19);
         QCOMPARE(w.Session().Board().SelectedIndex(), -1);
         QCOMPARE(w.statusLine->currentMessage(), QString("按 开始游戏 (F2) 开始"));
+    }
+
+    void aWordFileDroppedOnTheWindowOpensTheImportDialogWithIt() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile(QStringLiteral("dropped.csv"), {"apple,苹果", "pear,梨"});
+        TScriptedMessages messages;
+        TMainWindow w(store.Db);
+        Show(w);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &enter);
+        QVERIFY(enter.isAccepted());
+        QString shownFile;
+        int previewRows = -1;
+        WhenDialogOpens<TImportDialog>([&](TImportDialog* d) {
+            shownFile = QDir::fromNativeSeparators(d->sFileName->text());
+            previewRows = d->previewTable->rowCount();
+            d->reject();
+        });
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        QTRY_COMPARE(shownFile, file);
+        QCOMPARE(previewRows, 2);
+
+        // What is not a word file is not taken.
+        QMimeData picture;
+        picture.setUrls({QUrl::fromLocalFile(store.WriteFile(QStringLiteral("photo.jpg"), "jpeg"))});
+        QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QApplication::sendEvent(&w, &refused);
+        QVERIFY(!refused.isAccepted());
     }
 
     void aBookThatCannotBeReadIsReported() {

@@ -26,14 +26,6 @@ TImportOptions Answer(bool skip, QList<qint64>* asked = nullptr) {
     return options;
 }
 
-QStringList Stored(TStoreFixture& store, const QString& table) {
-    QStringList rows;
-    const QStringList s = store.Column(table, "spelling"), p = store.Column(table, "pronunciation"),
-                      m = store.Column(table, "meaning");
-    for (qsizetype i = 0; i < s.size(); ++i)
-        rows << s[i] + '|' + p[i] + '|' + m[i];
-    return rows;
-}
 } // namespace
 
 class TestImport : public QObject {
@@ -97,7 +89,7 @@ private slots:
         TStoreFixture store;
         QVERIFY(CreateWordTable(store.Db, "lib1"));
         QCOMPARE(ImportWordLine(store.Db, line, "lib1"), ok);
-        QCOMPARE(Stored(store, "lib1"),
+        QCOMPARE(store.WordRows("lib1"),
                  ok ? QStringList{spelling + '|' + pronunciation + '|' + meaning} : QStringList());
     }
 
@@ -220,7 +212,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         TStoreFixture store;
         QVERIFY(ImportWordLib(store.Db, store.WriteFile("w.txt", bytes), "b", 3, Answer(false)));
-        QCOMPARE(Stored(store, "lib1"),
+        QCOMPARE(store.WordRows("lib1"),
                  (QStringList{"book|buk|n. 书", "don't|dount|助动词", "ash|æʃ|n. 灰"}));
         QCOMPARE(GetBookWordCount(store.Db, 1), 3);
     }
@@ -447,7 +439,7 @@ private slots:
         QCOMPARE(bytes.count("\r\n"), lines.size());
         TImportOptions options = Answer(false);
         QVERIFY(ImportWordLib(store.Db, out, "copy", 3, options));
-        QCOMPARE(Stored(store, "lib2"), Stored(store, "lib1"));
+        QCOMPARE(store.WordRows("lib2"), store.WordRows("lib1"));
 
         QVERIFY(!ExportWordLib(store.Db, 99, out, &error));
         QVERIFY(InsertWordInfo(store.Db, MakeWord("a[b", "", "m"), "lib1")); // cannot be one line of a file

@@ -158,6 +158,65 @@ private slots:
         QCOMPARE(Run({"list"}).Out, QString()); // its shuffled copy went with it
         QCOMPARE(Run({"import", file, "Tom's \"book\"", "3"}).Code, 0);
     }
+
+    // Word lists of other programs: preview, import (swapped, per lesson) and export by ending or option.
+    void otherFormats() {
+        const QString csv =
+            Write("sheet.csv", "\xEF\xBB\xBF"
+                               "word,meaning\r\napple,\"n. 苹果, 苹果树\"\r\n,空\r\nbook,书\r\n");
+        TRun r = Run({"preview", csv});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, QString("format\tCSV（逗号分隔）\n"
+                                "columns\t第1列：单词 · 第2列：释义（首行为标题，已跳过）\n"
+                                "words\t2\nskipped\t1\n"
+                                "apple\t\tn. 苹果, 苹果树\nbook\t\t书\n"));
+        r = Run({"preview", csv, "--swap"});
+        QVERIFY(r.Out.contains("words\t3\n") &&
+                r.Out.endsWith("n. 苹果, 苹果树\t\tapple\n空\t\t\n书\t\tbook\n"));
+
+        r = Run({"import", csv, "表格", "2", "--key", "50"});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, QString("50\n"));
+        QVERIFY(r.Err.contains("line 3"));
+        QCOMPARE(Run({"gate", "lib50", "1"}).Out, QString("apple\t\tn. 苹果, 苹果树\nbook\t\t书\n"));
+
+        const QString kvtml =
+            Write("two.kvtml", "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>"
+                               "<identifier id=\"0\"><locale>en</locale></identifier>"
+                               "<identifier id=\"1\"><locale>zh</locale></identifier></identifiers><entries>"
+                               "<entry id=\"1\"><translation id=\"0\"><text>one</text></translation>"
+                               "<translation id=\"1\"><text>一</text></translation></entry>"
+                               "<entry id=\"2\"><translation id=\"0\"><text>two</text></translation>"
+                               "<translation id=\"1\"><text>二</text></translation></entry></entries>"
+                               "<lessons><container><name>A</name><entry id=\"1\"/></container>"
+                               "<container><name>B</name><entry id=\"2\"/></container></lessons></kvtml>");
+        r = Run({"preview", kvtml});
+        QVERIFY2(r.Out.contains("lessons\tA\tB\n"), qPrintable(r.Out));
+        r = Run({"import", kvtml, "数字", "1", "--per-lesson"});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out, QString("51\n52\n"));
+        QVERIFY(
+            Run({"list"}).Out.contains("51\t数字 - A\t1\tlib51\t0\t1\t1\n52\t数字 - B\t1\tlib52\t0\t1\t1\n"));
+
+        QCOMPARE(Run({"export", "50", "back.csv"}).Code, 0);
+        QFile back(FDir.filePath("back.csv"));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(back.readAll()),
+                 QString("\uFEFFword,phonetic,meaning\r\napple,,\"n. 苹果, 苹果树\"\r\nbook,,书\r\n"));
+        QCOMPARE(Run({"export", "50", "back.txt", "--format", "kvtml"}).Code, 0);
+        r = Run({"preview", FDir.filePath("back.txt")});
+        QVERIFY2(r.Out.startsWith("format\tKVTML"), qPrintable(r.Out));
+
+        for (const QStringList& refused : QList<QStringList>{{"import", csv, "x", "1", "--format", "xls"},
+                                                             {"export", "50", "x.csv", "--format", "xls"},
+                                                             {"preview", FDir.filePath("none.csv")},
+                                                             {"preview"}}) {
+            r = Run(refused);
+            QVERIFY2(r.Code == 1, qPrintable(refused.join(' ')));
+            QVERIFY(OneLine(r.Err));
+            QCOMPARE(r.Out, QString());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreCli)

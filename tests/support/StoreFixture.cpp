@@ -62,3 +62,12 @@ QStringList TStoreFixture::Column(const QString& table, const QString& column) {
         values << query.value(0).toString();
     return values;
 }
+
+QStringList TStoreFixture::WordRows(const QString& table) {
+    QStringList rows;
+    const QStringList s = Column(table, "spelling"), p = Column(table, "pronunciation"),
+                      m = Column(table, "meaning");
+    for (qsizetype i = 0; i < s.size(); ++i)
+        rows << s[i] + '|' + p[i] + '|' + m[i];
+    return rows;
+}

@@ -43,4 +43,6 @@ public:
     QVariant Scalar(const QString& statement);
     // A column of a table as stored, in id order.
     QStringList Column(const QString& table, const QString& column);
+    // The rows of a word table as "spelling|pronunciation|meaning", in order.
+    QStringList WordRows(const QString& table);
 };

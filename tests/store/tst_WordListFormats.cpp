@@ -1,0 +1,540 @@
+// Word lists from other programs: CSV and tab-separated text, KVTML 2.0 with lessons, Anki packages and
+// Anki's plain-text export; how the format and the columns are decided; hostile files; and books written
+// out in each format reading back the same.
+#include "StoreFixture.h"
+#include "common/TextCodec.h"
+#include "store/BookCatalogue.h"
+#include "store/BookImport.h"
+#include "store/WordListFormats.h"
+#include "store/WordListReader.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+#include <zstd.h>
+
+#include <map>
+
+Q_DECLARE_METATYPE(TWordListFormat)
+Q_DECLARE_METATYPE(TExportFormat)
+
+namespace {
+
+
+QStringList Rows(const TWordInfos& words) {
+    QStringList rows;
+    for (const TWordInfo& w : words)
+        rows << w.Spelling + '|' + w.Pronunciation + '|' + w.Meaning;
+    return rows;
+}
+
+TImportOptions Asking(QList<qint64>& asked, bool skip = true) {
+    TImportOptions options;
+    options.SkipLine = [&asked, skip](qint64 line) {
+        asked << line;
+        return skip;
+    };
+    return options;
+}
+
+// A small SQLite file made by `statements`, as bytes.
+QByteArray SqliteFile(const QStringList& statements, const QVariantList& notes = {}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(path);
+        if (!db.open()) return {};
+        QSqlQuery q(db);
+        for (const QString& s : statements)
+            if (!q.exec(s)) qWarning() << s << q.lastError().text();
+        // notes: mid, flds pairs
+        for (qsizetype i = 0; i + 1 < notes.size(); i += 2) {
+            q.prepare("INSERT INTO notes (id, mid, flds) VALUES (?, ?, ?)");
+            q.addBindValue(1000 + i);
+            q.addBindValue(notes[i]);
+            q.addBindValue(notes[i + 1]);
+            if (!q.exec()) qWarning() << q.lastError().text();
+        }
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// An anki2/anki21 collection: col with the note types' JSON, and notes.
+QByteArray Anki2Collection(const QString& models, const QVariantList& notes) {
+    return SqliteFile(
+        {"CREATE TABLE col (id integer primary key, models text not null)",
+         QString("INSERT INTO col VALUES (1, '%1')").arg(QString(models).replace("'", "''")),
+         "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)"},
+        notes);
+}
+
+// An anki21b collection: note types and their fields in tables of their own, col.models empty.
+QByteArray Anki21bCollection(const QVariantList& notes) {
+    return SqliteFile(
+        {"CREATE TABLE col (id integer primary key, models text not null)", "INSERT INTO col VALUES (1, '')",
+         "CREATE TABLE notetypes (id integer primary key, name text not null)",
+         "INSERT INTO notetypes VALUES (7, '词汇')",
+         "CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null, "
+         "config blob not null, PRIMARY KEY (ntid, ord))",
+         "INSERT INTO fields VALUES (7, 0, 'Chinese', x''), (7, 1, 'Word', x''), "
+         "(7, 2, 'Phonetic', x'')",
+         "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)"},
+        notes);
+}
+
+QByteArray Zstd(const QByteArray& bytes) {
+    QByteArray out(qsizetype(ZSTD_compressBound(std::size_t(bytes.size()))), 0);
+    const std::size_t n =
+        ZSTD_compress(out.data(), std::size_t(out.size()), bytes.constData(), std::size_t(bytes.size()), 3);
+    out.resize(qsizetype(n));
+    return out;
+}
+
+// A zip file of the entries, made with libzip.
+bool WriteZip(const QString& path, const std::map<std::string, QByteArray>& entries) {
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip) return false;
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!source || zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+const char* const FrontBackModels = "{\"1342697561419\": {\"id\": 1342697561419, \"name\": \"Basic\", "
+                                    "\"flds\": [{\"name\": \"Front\", \"ord\": 0}, "
+                                    "{\"name\": \"Back\", \"ord\": 1}]}}";
+
+QByteArray Utf16(const QString& text) {
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// A KVTML 2.0 file: Chinese as identifier 0 and English as 1 (the locale decides), a nested lesson, a
+// lesson without a name and an entry in no lesson.
+const char* const KvtmlWithLessons =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
+    "<kvtml version=\"2.0\">\n"
+    " <information><title>Fruit</title></information>\n"
+    " <identifiers>\n"
+    "  <identifier id=\"0\"><name>Chinese</name><locale>zh_CN</locale></identifier>\n"
+    "  <identifier id=\"1\"><name>English</name><locale>en</locale></identifier>\n"
+    " </identifiers>\n"
+    " <entries>\n"
+    "  <entry id=\"10\"><translation id=\"0\"><text>苹果</text></translation>\n"
+    "   <translation id=\"1\"><text>apple</text><pronunciation>ˈæpl</pronunciation></translation></entry>\n"
+    "  <entry id=\"11\"><translation id=\"0\"><text>香蕉</text></translation>\n"
+    "   <translation id=\"1\"><text>banana</text></translation></entry>\n"
+    "  <entry id=\"12\"><translation id=\"0\"><text>樱桃</text></translation>\n"
+    "   <translation id=\"1\"><text>cherry</text></translation></entry>\n"
+    "  <entry id=\"13\"><translation id=\"0\"><text>枣</text></translation>\n"
+    "   <translation id=\"1\"><text>date</text></translation></entry>\n"
+    " </entries>\n"
+    " <wordtypes><container><name>Nouns</name><entry id=\"13\"/></container></wordtypes>\n"
+    " <lessons>\n"
+    "  <container><name> Unit 1 </name><entry id=\"10\"/><entry id=\"11\"/>\n"
+    "   <container><name>Part A</name><entry id=\"12\"/></container>\n"
+    "  </container>\n"
+    "  <container><entry id=\"11\"/></container>\n"
+    " </lessons>\n"
+    "</kvtml>\n";
+
+} // namespace
+
+class TestWordListFormats : public QObject {
+    Q_OBJECT
+
+    static TWordListPreview Preview(const QString& file, const TWordListOptions& options = {}) {
+        TWordListPreview preview;
+        QString error;
+        if (!PreviewWordList(file, options, preview, &error)) qWarning() << error;
+        return preview;
+    }
+
+private slots:
+    // How a text file is read: its format and which column became what.
+    void formatAndColumnsAreDecided_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("swap");
+        QTest::addColumn<TWordListFormat>("format");
+        QTest::addColumn<QString>("first");
+        const auto L = TWordListFormat::Lines, D = TWordListFormat::Delimited, A = TWordListFormat::Anki,
+                   K = TWordListFormat::Kvtml;
+        QTest::newRow("lines with Chinese commas")
+            << QByteArray("apple[ˈæpl]n. 苹果，苹果树\nbook[buk]n. 书\n") << false << L
+            << "apple|ˈæpl|n. 苹果，苹果树";
+        QTest::newRow("lines with ASCII commas")
+            << QByteArray("apple[ˈæpl]n. 苹果, 苹果树\nbook[buk]n. 书, 本子\n") << false << L
+            << "apple|ˈæpl|n. 苹果, 苹果树";
+        QTest::newRow("lines, a spelling with a comma")
+            << QByteArray("a, an[ə]art. 一个\n") << false << L << "a, an|ə|art. 一个";
+        QTest::newRow("lines, brackets in the meaning")
+            << QByteArray("go[gəu]v. 去,走 [口语]\n") << false << L << "go|gəu|v. 去,走 [口语]";
+        QTest::newRow("csv") << QByteArray("apple,苹果\nbook,书\n") << false << D << "apple||苹果";
+        QTest::newRow("csv, Chinese first")
+            << QByteArray("苹果,apple\n书,book\n") << false << D << "apple||苹果";
+        QTest::newRow("csv swapped") << QByteArray("apple,苹果\nbook,书\n") << true << D << "苹果||apple";
+        QTest::newRow("csv, phonetic in brackets")
+            << QByteArray("apple,[ˈæpl],苹果\nbook,[buk],书\n") << false << D << "apple|ˈæpl|苹果";
+        QTest::newRow("csv, phonetic in slashes")
+            << QByteArray("/ˈæpl/,苹果,apple\n/buk/,书,book\n") << false << D << "apple|ˈæpl|苹果";
+        QTest::newRow("csv, extra columns")
+            << QByteArray("1,apple,苹果,fruit\n2,book,书,thing\n") << false << D << "1||苹果";
+        QTest::newRow("english header") << QByteArray("Term,Definition,Pronunciation\napple,苹果,ˈæpl\n")
+                                        << false << D << "apple|ˈæpl|苹果";
+        QTest::newRow("chinese header")
+            << QByteArray("释义,单词,音标\n苹果,apple,ˈæpl\n") << false << D << "apple|ˈæpl|苹果";
+        QTest::newRow("header swapped")
+            << QByteArray("word,meaning\napple,苹果\n") << true << D << "苹果||apple";
+        QTest::newRow("no Chinese: the first column is the term")
+            << QByteArray("apple,pomme\nbook,livre\n") << false << D << "apple||pomme";
+        QTest::newRow("tsv, brackets in the meaning")
+            << QByteArray("apple\tn. 苹果 [水果]\nbook\t书\n") << false << D << "apple||n. 苹果 [水果]";
+        QTest::newRow("tsv, commas in the meaning")
+            << QByteArray("apple\t苹果, 苹果树\nbook\t书, 本\n") << false << D << "apple||苹果, 苹果树";
+        QTest::newRow("blanks around quotes")
+            << QByteArray("  \"apple\" ,苹果\nbook,书\n") << false << D << "apple||苹果";
+        QTest::newRow("text after a closing quote")
+            << QByteArray("\"app\"le,苹果\nbook,书\n") << false << D << "apple||苹果";
+        QTest::newRow("quote inside a field")
+            << QByteArray("say \"hi\",打招呼\nbook,书\n") << false << D << "say \"hi\"||打招呼";
+        QTest::newRow("tsv, a tab inside quotes")
+            << QByteArray("\"a\tb\"\t甲\nc\t乙\n") << false << D << "a\tb||甲";
+        QTest::newRow("anki plain text")
+            << QByteArray("#separator:tab\n#html:true\n#columns:Back\tFront\n猫<br>咪&amp;\t<b>cat</b>\n")
+            << false << A << "cat||猫 咪&";
+        QTest::newRow("kvtml by its content")
+            << QByteArray(KvtmlWithLessons) << false << K << "apple|ˈæpl|苹果";
+    }
+    void formatAndColumnsAreDecided() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, swap);
+        QFETCH(TWordListFormat, format);
+        QFETCH(QString, first);
+        TStoreFixture store;
+        TWordListOptions options;
+        options.SwapColumns = swap;
+        const TWordListPreview preview = Preview(store.WriteFile("list.txt", bytes), options);
+        QCOMPARE(preview.Format, format);
+        QVERIFY(!preview.FormatName.isEmpty());
+        QVERIFY(!preview.ColumnsText.isEmpty());
+        QVERIFY(!preview.FirstWords.empty());
+        QCOMPARE(Rows(preview.FirstWords).first(), first);
+    }
+
+    // A CSV as spreadsheet programs save it, in every encoding the import reads.
+    void spreadsheetCsv_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("word,meaning,phonetic\r\n"
+                                            "apple,\"n. 苹果, 苹果树\",[ˈæpl]\r\n"
+                                            "\"say \"\"hi\"\"\",打招呼,\r\n"
+                                            "\"two\r\nlines\",两行,\r\n"
+                                            ",没有单词,\r\n"
+                                            "book,书,[buk]\r\n");
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("utf-8") << text.toUtf8();
+        QTest::newRow("gbk") << ToGbk(text);
+        QTest::newRow("utf-16") << Utf16(text);
+    }
+    void spreadsheetCsv() {
+        QFETCH(QByteArray, bytes);
+        TStoreFixture store;
+        QList<qint64> asked;
+        TImportReport report;
+        QVERIFY(
+            ImportWordLib(store.Db, store.WriteFile("sheet.csv", bytes), "表格", 2, Asking(asked), &report));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple|ˈæpl|n. 苹果, 苹果树", "say \"hi\"||打招呼",
+                                                     "two\nlines||两行", "book|buk|书"}));
+        // The record without a word starts on line 6 of the file.
+        QCOMPARE(asked, QList<qint64>{6});
+        QCOMPARE(report.WordCount, 4);
+    }
+
+    void quizletTsvAndStopping() {
+        TStoreFixture store;
+        const QString file = store.WriteFile("quizlet.txt", "apple\tn. 苹果\n\tnothing\nbook\t书\n");
+        QList<qint64> asked;
+        TImportReport report;
+        QVERIFY(!ImportWordLib(store.Db, file, "卡片", 1, Asking(asked, false), &report));
+        QCOMPARE(asked, QList<qint64>{2});
+        QVERIFY(report.Error.contains("2"));
+        QVERIFY(ReadBookInfos(store.Db).empty());
+        asked.clear();
+        QVERIFY(ImportWordLib(store.Db, file, "卡片", 1, Asking(asked), &report));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple||n. 苹果", "book||书"}));
+    }
+
+    // A quote left open does not swallow the rest of the file: its line is reported, the lines after it
+    // are read as records of their own.
+    void unclosedQuote() {
+        TStoreFixture store;
+        QList<qint64> asked;
+        const QString file = store.WriteFile("broken.csv", "apple,苹果\n\"broken,坏\nbook,书\ncat,猫\n");
+        QVERIFY(ImportWordLib(store.Db, file, "坏引号", 1, Asking(asked)));
+        QCOMPARE(asked, QList<qint64>{2});
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple||苹果", "book||书", "cat||猫"}));
+    }
+
+    void kvtmlAsOneBook() {
+        TStoreFixture store;
+        const QString file = store.WriteFile("fruit.kvtml", KvtmlWithLessons);
+        const TWordListPreview preview = Preview(file);
+        QCOMPARE(preview.Lessons, QStringList({"Unit 1", "Part A", "第3课"}));
+        QCOMPARE(preview.WordCount, 4);
+        QCOMPARE(preview.SkippedCount, 0); // the word types' references are no entries
+        QVERIFY(ImportWordLib(store.Db, file, "水果", 1));
+        QCOMPARE(store.WordRows("lib1"),
+                 QStringList({"apple|ˈæpl|苹果", "banana||香蕉", "cherry||樱桃", "date||枣"}));
+    }
+
+    void kvtmlLessonsAsBooks() {
+        TStoreFixture store;
+        const QString file = store.WriteFile("fruit.kvtml", KvtmlWithLessons);
+        std::vector<TImportReport> reports;
+        QVERIFY(ImportWordLibLessons(store.Db, file, " 水果 ", 4, {}, &reports));
+        QCOMPARE(reports.size(), std::size_t(4));
+        QStringList books;
+        for (const TBookInfo& b : ReadBookInfos(store.Db))
+            books << QString("%1:%2:%3").arg(b.BookName).arg(b.WordNumber).arg(b.StoreTableName);
+        QCOMPARE(books, QStringList({"水果 - Unit 1:2:lib1", "水果 - Part A:1:lib2", "水果 - 第3课:1:lib3",
+                                     "水果:1:lib4"}));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple|ˈæpl|苹果", "banana||香蕉"}));
+        QCOMPARE(store.WordRows("lib4"), QStringList({"date||枣"}));
+    }
+
+    // All the lessons' books or none: a name in use stops the whole import.
+    void kvtmlLessonsAllOrNothing() {
+        TStoreFixture store;
+        QVERIFY(store.ImportBook("水果 - Part A", {"x[]y"}) > 0);
+        std::vector<TImportReport> reports;
+        QVERIFY(!ImportWordLibLessons(store.Db, store.WriteFile("fruit.kvtml", KvtmlWithLessons), "水果", 4,
+                                      {}, &reports));
+        QVERIFY(!reports.empty() && !reports.back().Error.isEmpty());
+        QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(1));
+        QVERIFY(!TableExists(store.Db, "lib2"));
+    }
+
+    void kvtmlRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("version 1.0") << QByteArray(
+                                            "<?xml version=\"1.0\"?>\n<kvtml encoding=\"UTF-8\"><e><o>a</o>"
+                                            "<t>甲</t></e></kvtml>")
+                                     << "只支持 KVTML 2.0 文件（这个文件是 1.0 版）";
+        QTest::newRow("external entity")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE kvtml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+                   "<kvtml version=\"2.0\"><entries><entry id=\"0\"><translation id=\"0\"><text>&x;</text>"
+                   "</translation></entry></entries></kvtml>")
+            << "实体";
+        QTest::newRow("entities within entities")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE kvtml [<!ENTITY a \"aaaaaaaa\">"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<kvtml "
+                          "version=\"2.0\"><entries><entry id=\"0\">"
+                          "<translation id=\"0\"><text>&b;</text></translation></entry></entries></kvtml>")
+            << "实体";
+        QTest::newRow("undeclared entity")
+            << QByteArray("<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><entries><entry id=\"0\">"
+                          "<translation id=\"0\"><text>&x;</text></translation></entry></entries></kvtml>")
+            << "实体";
+        QTest::newRow("not well-formed")
+            << QByteArray("<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><entries>") << "已损坏";
+    }
+    void kvtmlRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        TStoreFixture store;
+        const QString file = store.WriteFile("hostile.kvtml", bytes);
+        TWordListPreview preview;
+        QString error;
+        QVERIFY(!PreviewWordList(file, {}, preview, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        TImportReport report;
+        QVERIFY(!ImportWordLib(store.Db, file, "敌意", 1, {}, &report));
+        QVERIFY(!report.Error.contains("root:"));
+        QVERIFY(ReadBookInfos(store.Db).empty());
+    }
+
+    void ankiPackages() {
+        TStoreFixture store;
+        const QVariantList notes = {
+            1342697561419LL, QString("<b>apple</b>\x1f苹果&nbsp;<br>n.[sound:apple.mp3]"),
+            1342697561419LL, QString("book<img src=\"b.png\">\x1f书 &lt;本&gt; &#20070;"),
+            1342697561419LL, QString("\x1f没有正面")};
+        const QString anki2 = store.App.File("old.apkg");
+        QVERIFY(WriteZip(anki2,
+                         {{"collection.anki2", Anki2Collection(FrontBackModels, notes)}, {"media", "{}"}}));
+        QList<qint64> asked;
+        QVERIFY(ImportWordLib(store.Db, anki2, "旧卡组", 1, Asking(asked)));
+        QCOMPARE(store.WordRows("lib1"), QStringList({"apple||苹果 n.", "book||书 <本> 书"}));
+        QCOMPARE(asked, QList<qint64>{3});
+
+        TWordListOptions swapped;
+        swapped.SwapColumns = true;
+        const TWordListPreview preview = Preview(anki2, swapped);
+        QCOMPARE(preview.Format, TWordListFormat::Anki);
+        QVERIFY(preview.CanSwapColumns);
+        QCOMPARE(Rows(preview.FirstWords).first(), QString("苹果 n.||apple"));
+
+        // A newer package: the zstd-compressed collection is read, not the stand-in asking to update.
+        const QString anki21b = store.App.File("new.colpkg");
+        QVERIFY(WriteZip(anki21b, {{"collection.anki2",
+                                    Anki2Collection(FrontBackModels,
+                                                    {1342697561419LL, QString("Please update\x1f请更新")})},
+                                   {"collection.anki21b", Zstd(Anki21bCollection({7,
+                                                                                  QString("猫\x1f"
+                                                                                          "cat\x1f[kæt]"),
+                                                                                  7,
+                                                                                  QString("狗\x1f"
+                                                                                          "dog\x1f")}))}}));
+        TImportReport report;
+        QVERIFY2(ImportWordLib(store.Db, anki21b, "新卡组", 1, {}, &report), qPrintable(report.Error));
+        QCOMPARE(store.WordRows("lib2"), QStringList({"cat|kæt|猫", "dog||狗"}));
+    }
+
+    void ankiHtmlIsStripped_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags and breaks") << "<div>a<br/>b</div><span style=\"x\">c</span>"
+                                         << "a b c";
+        QTest::newRow("entities") << "&lt;x&gt; &amp; &quot;y&quot; &#65;&#x42; &nbsp;z"
+                                  << "<x> & \"y\" AB z";
+        QTest::newRow("sound and pictures") << "[sound:a.mp3]word<img src=\"a.jpg\">"
+                                            << "word";
+        QTest::newRow("unknown entity stays") << "a &bogus; b"
+                                              << "a &bogus; b";
+        QTest::newRow("lone angle bracket") << "a < b"
+                                            << "a < b";
+    }
+    void ankiHtmlIsStripped() {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(StripAnkiHtml(html), text);
+    }
+
+    void hostilePackages_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("entry over the limit") << 0 << "超过";
+        QTest::newRow("inflates beyond its declared size") << 1 << "";
+        QTest::newRow("zstd collection over the limit") << 2 << "超过";
+        QTest::newRow("not a zip") << 3 << "Anki";
+        QTest::newRow("no collection") << 4 << "没有 Anki";
+    }
+    void hostilePackages() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        TStoreFixture store;
+        const QString file = store.App.File("hostile.apkg");
+        const QByteArray zeros(256 * 1024, '\0');
+        TWordListOptions options;
+        options.MaxPackageEntrySize = 64 * 1024;
+        switch (kind) {
+        case 0:
+            QVERIFY(WriteZip(file, {{"collection.anki2", zeros}}));
+            break;
+        case 1: {
+            // The entry's sizes rewritten to claim 100 bytes where 256 KiB inflate.
+            options.MaxPackageEntrySize = 1024 * 1024;
+            QVERIFY(WriteZip(file, {{"collection.anki2", zeros}}));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const auto patch = [&](qsizetype at) {
+                const char size[4] = {100, 0, 0, 0};
+                bytes.replace(at, 4, size, 4);
+            };
+            const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+            const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+            QVERIFY(local >= 0 && central > 0);
+            patch(local + 22);
+            patch(central + 24);
+            f.seek(0);
+            f.write(bytes);
+            break;
+        }
+        case 2:
+            QVERIFY(WriteZip(file, {{"collection.anki21b", Zstd(zeros)}}));
+            break;
+        case 3:
+            QVERIFY(QFile::copy(store.WriteWordFile("w.txt", {"a[b]c"}), file));
+            break;
+        case 4:
+            QVERIFY(WriteZip(file, {{"media", "{}"}}));
+            break;
+        }
+        options.Format = TWordListFormat::Anki;
+        TWordListPreview preview;
+        QString error;
+        QVERIFY(!PreviewWordList(file, options, preview, &error));
+        QVERIFY2(!error.isEmpty() && error.contains(message), qPrintable(error));
+        TImportOptions import;
+        import.List = options;
+        QVERIFY(!ImportWordLib(store.Db, file, "炸弹", 1, import));
+        QVERIFY(ReadBookInfos(store.Db).empty());
+    }
+
+    // A preview keeps ten words and counts the rest; a word too wide for the table counts as skipped.
+    void previewCounts() {
+        TStoreFixture store;
+        QByteArray csv;
+        for (int i = 1; i <= 15; ++i)
+            csv += QString("w%1,词%1\n").arg(i).toUtf8();
+        csv += ",空\n" + QByteArray(300, 'x') + ",太长\n";
+        const TWordListPreview preview = Preview(store.WriteFile("many.csv", csv));
+        QCOMPARE(preview.FirstWords.size(), std::size_t(10));
+        QCOMPARE(preview.WordCount, 15);
+        QCOMPARE(preview.SkippedCount, 2);
+        QCOMPARE(Rows(preview.FirstWords).last(), QString("w10||词10"));
+    }
+
+    void roundTrips_data() {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("lines") << TExportFormat::Lines << "txt";
+        QTest::newRow("csv") << TExportFormat::Csv << "csv";
+        QTest::newRow("kvtml") << TExportFormat::Kvtml << "kvtml";
+    }
+    void roundTrips() {
+        QFETCH(TExportFormat, format);
+        QFETCH(QString, ending);
+        QCOMPARE(ExportFormatForFile("book." + ending), format);
+        TStoreFixture store;
+        const TWordInfos words = {
+            MakeWord("apple", "ˈæpl", "n. 苹果, 苹果树"), MakeWord("say \"hi\"", "", "打招呼"),
+            MakeWord("a, an", "ə", "art. 一个；[语法]不定冠词"), MakeWord(" spaced ", "", " 空格 "),
+            MakeWord("ice-cream", "/aɪs/", "冰淇淋 <甜> & 冷")};
+        const QString file = store.App.File("out." + ending);
+        QString error;
+        QVERIFY2(ExportWords(words, file, &error, format), qPrintable(error));
+        QVERIFY(ImportWordLib(store.Db, file, "回来", 1));
+        QCOMPARE(store.WordRows("lib1"), Rows(words));
+
+        // The same through the book.
+        const QString again = store.App.File("again." + ending);
+        QVERIFY2(ExportWordLib(store.Db, 1, again, &error, format), qPrintable(error));
+        QVERIFY(ImportWordLib(store.Db, again, "又回来", 1));
+        QCOMPARE(store.WordRows("lib2"), Rows(words));
+    }
+};
+
+QTEST_MAIN(TestWordListFormats)
+#include "tst_WordListFormats.moc"
