@@ -9,6 +9,8 @@
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
+#include "store/ClassServer.h"
+#include "store/ClassSync.h"
 #include "store/DataInterface.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,13 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+// What a book of the class node carries besides its local key (BookNodeKey, once a copy is here).
+constexpr int ServerKeyRole = Qt::UserRole + 1;
+constexpr int ServerRevisionRole = Qt::UserRole + 2; // 0: as the local copy has it (the server is away)
+constexpr int WordCountRole = Qt::UserRole + 3;
+} // namespace
 
 TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner), FData(data) {
     setWindowTitle(QStringLiteral("选择课本"));
@@ -129,8 +138,112 @@ void TBookDialog::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TBookDialog::SetClassSync(TClassSync* sync) {
+    if (FClassSync) disconnect(FClassSync, nullptr, this, nullptr);
+    FClassSync = sync;
+    if (!sync) return;
+    connect(sync, &TClassSync::BooksListed, this, &TBookDialog::ShowClassBooks);
+    connect(sync, &TClassSync::BookFetched, this, &TBookDialog::ClassBookFetched);
+}
+
+bool TBookDialog::IsClassBookNode(const QTreeWidgetItem* node) {
+    return node && node->data(0, ServerKeyRole).isValid();
+}
+
+QTreeWidgetItem* TBookDialog::ClassBooksNode() const {
+    if (!FClassSync) return nullptr;
+    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i)
+        if (tvLibList->topLevelItem(i)->text(0) == ClassBooksCaption()) return tvLibList->topLevelItem(i);
+    return nullptr;
+}
+
+void TBookDialog::AddClassBooksNode() {
+    if (!FClassSync) return;
+    auto* classNode = new QTreeWidgetItem(tvLibList, QStringList(ClassBooksCaption()));
+    auto addBook = [classNode](const QString& name, std::int32_t serverKey, std::int32_t revision,
+                               std::int32_t words, std::int32_t localKey) {
+        auto* node = new QTreeWidgetItem(classNode, QStringList(name));
+        node->setData(0, ServerKeyRole, serverKey);
+        node->setData(0, ServerRevisionRole, revision);
+        node->setData(0, WordCountRole, words);
+        if (localKey > 0) node->setData(0, Qt::UserRole, localKey);
+    };
+    if (FClassListed) {
+        for (const TClassBook& book : FClassBooks)
+            addBook(book.Name, book.Key, book.Revision, book.WordCount, LocalClassBook(FData, book.Key));
+        if (FClassBooks.isEmpty()) {
+            auto* none =
+                new QTreeWidgetItem(classNode, QStringList(QStringLiteral("（老师还没有发布课本）")));
+            none->setFlags(Qt::ItemIsEnabled);
+        }
+    } else {
+        // Until the server answers, and when it cannot: the copies fetched before, which play as they are.
+        for (const TLocalClassBook& copy : LocalClassBooks(FData))
+            addBook(copy.Name, copy.ServerKey, 0, copy.WordCount, copy.BookKey);
+        auto* state = new QTreeWidgetItem(classNode,
+                                          QStringList(FClassError.isEmpty() ? QStringLiteral("（正在读取……）")
+                                                                            : QStringLiteral("（离线）")));
+        state->setToolTip(0, FClassError);
+        state->setFlags(Qt::ItemIsEnabled);
+    }
+    classNode->setExpanded(true);
+}
+
+void TBookDialog::ShowClassBooks(const QList<TClassBook>& books, const QString& error) {
+    if (error.isEmpty()) {
+        FClassListed = true;
+        FClassBooks = books;
+        FClassError.clear();
+    } else {
+        FClassError = error;
+        if (FClassListed) return; // an earlier list stands
+    }
+    if (!FShown) return;
+    QTreeWidgetItem* current = tvLibList->currentItem();
+    const bool wasChosen = IsClassBookNode(current) && current->isSelected();
+    const std::int32_t chosenKey = wasChosen ? current->data(0, ServerKeyRole).toInt() : -1;
+    delete ClassBooksNode();
+    AddClassBooksNode();
+    if (QTreeWidgetItem* classNode = ClassBooksNode(); classNode && wasChosen) {
+        for (int i = 0; i < classNode->childCount(); ++i)
+            if (classNode->child(i)->data(0, ServerKeyRole).toInt() == chosenKey)
+                tvLibList->setCurrentItem(classNode->child(i));
+        if (SelectedBook()) ShowBookInfo();
+    }
+}
+
+void TBookDialog::ClassBookFetched(std::int32_t serverKey, std::int32_t localKey, const QString& error) {
+    if (serverKey != FFetching) return;
+    FFetching = -1;
+    setEnabled(true);
+    sProgressBar->setRange(0, 100);
+    sProgressBar->setTextVisible(false);
+    sProgressBar->hide();
+    QTreeWidgetItem* node = nullptr;
+    if (QTreeWidgetItem* classNode = ClassBooksNode())
+        for (int i = 0; i < classNode->childCount(); ++i)
+            if (classNode->child(i)->data(0, ServerKeyRole).toInt() == serverKey) node = classNode->child(i);
+    if (!node) return;
+    if (localKey <= 0) {
+        // A copy fetched before plays as it is; without one the book cannot be played now.
+        const std::int32_t copy = LocalClassBook(FData, serverKey);
+        if (copy <= 0) {
+            MsgBox::Exclamation(QStringLiteral("无法下载班级课本%1：%2").arg(BookTitle(node->text(0)), error),
+                                this);
+            return;
+        }
+        localKey = copy;
+    }
+    node->setData(0, Qt::UserRole, localKey);
+    node->setData(0, ServerRevisionRole, 0); // the copy is the one to play
+    tvLibList->setCurrentItem(node);
+    ShowBookInfo();
+    btnSelectClick();
+}
+
 void TBookDialog::BuildTree() {
     BuildBookTree(FData, tvLibList, true);
+    AddClassBooksNode();
     tvLibList->expandAll();
     ListRemovedBooks();
 }
@@ -159,6 +272,8 @@ QTreeWidgetItem* TBookDialog::FindBookNode(const QString& name) const {
 
 void TBookDialog::FormShow() {
     BuildTree();
+    // The published books come when the server answers; the dialog does not wait for it.
+    if (FClassSync) FClassSync->ListBooks();
     if (QTreeWidgetItem* book = FindBookNode(GameSetup.BookName)) {
         tvLibList->setCurrentItem(book);
         rbLetter->setChecked(GameSetup.BookType == BookTypeBook);
@@ -172,12 +287,20 @@ void TBookDialog::FormShow() {
 
 QTreeWidgetItem* TBookDialog::SelectedBook() const {
     QTreeWidgetItem* node = tvLibList->currentItem();
-    return node && node->parent() && BookNodeKey(node) >= 0 && node->isSelected() ? node : nullptr;
+    return node && node->parent() && (BookNodeKey(node) >= 0 || IsClassBookNode(node)) && node->isSelected()
+               ? node
+               : nullptr;
 }
 
 void TBookDialog::ShowBookInfo() {
     const QTreeWidgetItem* node = tvLibList->currentItem();
     const int key = BookNodeKey(node);
+    if (key < 0 && IsClassBookNode(node)) {
+        // Not fetched yet: as the server lists it.
+        ediBookName->setText(node->text(0));
+        ediWordCount->setText(QString::number(node->data(0, WordCountRole).toInt()));
+        return;
+    }
     ediBookName->setText(GetBookName(FData, key));
     ediWordCount->setText(QString::number(GetBookWordCount(FData, key)));
 }
@@ -193,6 +316,26 @@ void TBookDialog::btnSelectClick() {
     if (!node) {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
         return;
+    }
+    if (IsClassBookNode(node)) {
+        // A published book plays from its local copy: fetched first when there is none yet or the
+        // teacher published it again.
+        const std::int32_t serverKey = node->data(0, ServerKeyRole).toInt();
+        std::int32_t copied = 0;
+        const std::int32_t copy = LocalClassBook(FData, serverKey, &copied);
+        if (copy <= 0 || node->data(0, ServerRevisionRole).toInt() > copied) {
+            if (!FClassSync) return;
+            FFetching = serverKey;
+            setEnabled(false);
+            sProgressBar->setRange(0, 0);
+            sProgressBar->setTextVisible(true);
+            sProgressBar->setFormat(QStringLiteral("正在下载班级课本……"));
+            sProgressBar->show();
+            FClassSync->FetchBook(serverKey);
+            return;
+        }
+        node->setData(0, Qt::UserRole, copy);
+        ShowBookInfo();
     }
     std::int32_t order = BookTypeBook;
     if (rbLetter->isChecked()) order = BookTypeBook;
@@ -254,6 +397,10 @@ void TBookDialog::btnDeleteClick() {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
         return;
     }
+    if (IsClassBookNode(node)) {
+        MsgBox::Info(QStringLiteral("班级课本由老师发布，不能在这里删除或修改分类。"), this);
+        return;
+    }
     if (!MsgBox::Question(QStringLiteral("您确定要删除课本%1吗？").arg(BookTitle(ediBookName->text())), this))
         return;
     SetBookDefault(FData, BookNodeKey(node), 0);
@@ -270,6 +417,10 @@ void TBookDialog::btnEditClick() {
     QTreeWidgetItem* node = SelectedBook();
     if (!node) {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
+        return;
+    }
+    if (IsClassBookNode(node)) {
+        MsgBox::Info(QStringLiteral("班级课本由老师发布，不能在这里删除或修改分类。"), this);
         return;
     }
     const int key = BookNodeKey(node);

@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "store/ClassServer.h"
 
 #include <QDialog>
 
@@ -15,12 +16,18 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TClassSync;
 class TDataInterface;
 
 // "选择课本": the book tree by class, the word order, removing books from the list and changing their
 // class; the removed books, to list again (恢复) or delete for good (彻底删除). On OK, GameSetup describes
 // the chosen book at toll gate 1. 今日复习 closes it with ReviewChosen set instead: the window then plays
 // the words due for review.
+//
+// With a class server (SetClassSync), the books the teacher published are listed under a last class
+// node "班级课本": at once the local copies fetched before, then what the server lists when it answers.
+// Choosing one fetches a local copy first when there is none or the teacher published it again; away
+// from the server, a copy plays as it is.
 class TBookDialog : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +58,12 @@ public:
     QPushButton* btnRestore;
     QPushButton* btnPurge;
 
+    // The class server's sender; none: no 班级课本 node. Before the dialog is shown.
+    void SetClassSync(TClassSync* sync);
+    // The node "班级课本" (null without a class server).
+    QTreeWidgetItem* ClassBooksNode() const;
+    static QString ClassBooksCaption() { return QStringLiteral("班级课本"); }
+
     void tvLibListClick();
     void btnSelectClick();
     void btnDeleteClick();
@@ -70,6 +83,16 @@ private:
     QTreeWidgetItem* SelectedBook() const;
     QTreeWidgetItem* FindBookNode(const QString& name) const;
 
+    void AddClassBooksNode();
+    void ShowClassBooks(const QList<TClassBook>& books, const QString& error);
+    void ClassBookFetched(std::int32_t serverKey, std::int32_t localKey, const QString& error);
+    static bool IsClassBookNode(const QTreeWidgetItem* node);
+
     TDataInterface& FData;
     bool FShown = false;
+    TClassSync* FClassSync = nullptr;
+    bool FClassListed = false;     // the server answered with its list
+    QList<TClassBook> FClassBooks; // as it answered
+    QString FClassError;           // why it could not answer
+    std::int32_t FFetching = -1;   // the published book being fetched
 };

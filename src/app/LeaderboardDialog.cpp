@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 
 #include "store/BookCatalogue.h"
+#include "store/ClassSync.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -46,6 +48,8 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
         cboDifficulty->addItem(DifficultyText(level), level);
     LoadBooks();
 
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
     lvBookInfo = new QTreeWidget(this);
     lvBookInfo->setObjectName(QStringLiteral("lvBookInfo"));
     lvBookInfo->setRootIsDecorated(false);
@@ -60,6 +64,30 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
         if (column > 0) lvBookInfo->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
     lvBookInfo->setMinimumSize(760, 380);
+    tabs->addTab(lvBookInfo, QStringLiteral("本机"));
+
+    auto* classPage = new QWidget(this);
+    classStateLabel = new QLabel(classPage);
+    classStateLabel->setObjectName(QStringLiteral("classStateLabel"));
+    classStateLabel->setAlignment(Qt::AlignCenter);
+    lvClass = new QTreeWidget(classPage);
+    lvClass->setObjectName(QStringLiteral("lvClass"));
+    lvClass->setRootIsDecorated(false);
+    lvClass->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvClass->setHeaderLabels({QStringLiteral("排名"), QStringLiteral("学生"), QStringLiteral("得分"),
+                              QStringLiteral("课本"), QStringLiteral("难度"), QStringLiteral("用时"),
+                              QStringLiteral("日期")});
+    for (int column = 0; column < 7; ++column) {
+        lvClass->setColumnWidth(column, widths[column]);
+        if (column > 0) lvClass->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+    }
+    auto* classBox = new QVBoxLayout(classPage);
+    classBox->setContentsMargins(0, 0, 0, 0);
+    classBox->addWidget(classStateLabel);
+    classBox->addWidget(lvClass);
+    tabs->addTab(classPage, QStringLiteral("班级"));
+    ShowClassState(QStringLiteral("未设置班级服务器"));
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("课本："), this));
@@ -73,13 +101,66 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
     auto* buttons = ButtonRow({sBitBtn1});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
-    layout->addWidget(lvBookInfo);
+    layout->addWidget(tabs);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cboBook, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
     connect(cboDifficulty, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
+    connect(cboBook, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
+    connect(cboDifficulty, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
+    connect(tabs, &QTabWidget::currentChanged, this, &TLeaderboardDialog::LoadClassRecords);
     connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TLeaderboardDialog::SetClassSync(TClassSync* sync) {
+    if (FClassSync) disconnect(FClassSync, nullptr, this, nullptr);
+    FClassSync = sync;
+    FClassRequests = 0;
+    if (sync) connect(sync, &TClassSync::LeaderboardLoaded, this, &TLeaderboardDialog::ShowClassRecords);
+    ShowClassState(sync ? QString() : QStringLiteral("未设置班级服务器"));
+    LoadClassRecords();
+}
+
+void TLeaderboardDialog::ShowClassState(const QString& text, const QString& detail) {
+    classStateLabel->setText(text);
+    classStateLabel->setToolTip(detail);
+    classStateLabel->setVisible(!text.isEmpty());
+}
+
+void TLeaderboardDialog::LoadClassRecords() {
+    if (!lvClass || !FClassSync || tabs->currentIndex() != 1) return;
+    lvClass->clear();
+    ShowClassState(QStringLiteral("正在读取…"));
+    std::optional<QString> book;
+    if (cboBook->currentData().isValid()) book = cboBook->currentData().toString();
+    ++FClassRequests;
+    FClassSync->LoadLeaderboard(book, cboDifficulty->currentData().toInt(), ListedRecords);
+}
+
+void TLeaderboardDialog::ShowClassRecords(const QList<TClassScore>& scores, const QString& error) {
+    if (FClassRequests == 0 || --FClassRequests > 0) return; // a newer choice is on its way
+    lvClass->clear();
+    if (!error.isEmpty()) {
+        ShowClassState(QStringLiteral("无法连接班级服务器"), error);
+        return;
+    }
+    ShowClassState(scores.isEmpty() ? QStringLiteral("班级里还没有这样的成绩") : QString());
+    int place = 0;
+    for (const TClassScore& score : scores) {
+        auto* item = new QTreeWidgetItem(lvClass);
+        item->setText(0, QString::number(++place));
+        item->setText(1, score.Student);
+        item->setText(2, QString::number(score.Score));
+        item->setText(3, score.Book.isEmpty() ? NotRecorded : score.Book);
+        item->setText(4, DifficultyText(score.Difficulty));
+        item->setText(5, PlayTimeText(score.PlaySeconds));
+        item->setText(6, score.PlayedAt.isValid()
+                             ? score.PlayedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                             : NotRecorded);
+        for (int column = 1; column < 7; ++column)
+            item->setTextAlignment(column, Qt::AlignCenter);
+    }
 }
 
 void TLeaderboardDialog::showEvent(QShowEvent* event) {

@@ -27,6 +27,8 @@
 #include "platform/MessageService.h"
 #include "platform/Shell.h"
 #include "store/BookCatalogue.h"
+#include "store/ClassOutbox.h"
+#include "store/ClassSync.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
 #include "store/StartupCheck.h"
@@ -116,6 +118,9 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     reviewLabel = new QLabel(statusLine);
     reviewLabel->setObjectName(QStringLiteral("reviewLabel"));
     statusLine->addPermanentWidget(reviewLabel);
+    classLabel = new QLabel(ClassStatusText(TClassStatus{}), statusLine);
+    classLabel->setObjectName(QStringLiteral("classLabel"));
+    statusLine->addPermanentWidget(classLabel);
     resize(823, 641);
 
     FCountdownTimer.setInterval(1000);
@@ -143,9 +148,10 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     // reported once and the game goes on without it.
     connect(&FSession, &TGameSession::tollGateGraded, this, [this](const QList<TWordGrade>& grades) {
         QString error;
-        if (RecordGrades(FData, FSession.Setup(), grades, FClock(), &error))
+        if (RecordGrades(FData, FSession.Setup(), grades, FClock(), &error)) {
             ShowDueCount();
-        else
+            if (FClassSync) FClassSync->SendSoon();
+        } else
             ReportRecordFailure(error);
     });
     connect(&FSession, &TGameSession::quitApproved, this, [this] {
@@ -166,6 +172,9 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
 }
 
 TMainWindow::~TMainWindow() {
+    // The sender's thread ends before the window it reports to.
+    delete FClassSync;
+    FClassSync = nullptr;
     FCountdownTimer.stop();
     FSession.SetFeedback(nullptr);
     delete FBoardView;
@@ -503,11 +512,16 @@ void TMainWindow::dropEvent(QDropEvent* event) {
     if (fileName.isEmpty()) return;
     event->acceptProposedAction();
     // The dialog opens once the drop has ended, so that the dragging program is not kept waiting.
-    QMetaObject::invokeMethod(this, [this, fileName] { ImportBook(fileName); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { ImportBook(fileName); }, Qt::QueuedConnection);
 }
 
 void TMainWindow::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
+    if (!FClassQueued) {
+        FClassQueued = true;
+        QTimer::singleShot(0, this, &TMainWindow::StartClass);
+    }
     if (FMediaQueued || FMediaStarted) return;
     // The window's first frame is being painted; the sound and the speech start once it is shown.
     FMediaQueued = true;
@@ -528,6 +542,31 @@ void TMainWindow::StartMedia() {
         MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     }
     PlayBackgroundMusic();
+}
+
+void TMainWindow::StartClass() {
+    if (FClassSync) return;
+    const QString server = ReadClassServer();
+    if (server.isEmpty()) return; // the game plays on its own: no thread, no connection
+    FClassSync = new TClassSync(FData.FileName(), server, this);
+    connect(FClassSync, &TClassSync::StatusChanged, this, &TMainWindow::ShowClassStatus);
+    // Until the sender has tried: offline, with what waits in the outbox.
+    ShowClassStatus({TClassState::Offline, std::max<std::int64_t>(CountPendingOutbox(FData), 0), {}});
+    FClassSync->Start();
+}
+
+void TMainWindow::ShowClassStatus(const TClassStatus& status) {
+    classLabel->setText(ClassStatusText(status));
+    classLabel->setToolTip(status.Message);
+    if (status.State != TClassState::Refused || FClassRefusalShown) return;
+    // Said once: the sender tries again only now and then, and the game goes on meanwhile.
+    FClassRefusalShown = true;
+    MsgBox::Exclamation(
+        QStringLiteral(
+            "%1。\n请检查配置文件 [class] 一节的 Server 和密码文件；游戏照常进行，成绩先保存在本机，"
+            "登录成功后再发送给班级。")
+            .arg(status.Message.isEmpty() ? ClassRefusedMessage() : status.Message),
+        this);
 }
 
 TSoundPlayer& TMainWindow::Sound() {
@@ -842,7 +881,9 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
         record.BookTable = FSession.Setup().StoreTableName;
         record.Difficulty = DifficultyToInt(FSession.Difficulty());
         record.PlaySeconds = FSession.PlaySeconds();
-        return AddGameRecord(FData, record);
+        const bool added = AddGameRecord(FData, record);
+        if (added && FClassSync) FClassSync->SendSoon();
+        return added;
     } catch (...) {
         ShowException(std::current_exception());
         return false;
@@ -943,6 +984,7 @@ void TMainWindow::RecordScore() {
 void TMainWindow::ChooseBook() {
     TCountdownHold hold(FSession);
     TBookDialog dialog(FData, this);
+    dialog.SetClassSync(FClassSync);
     CopyGameSetup(FSession.BookSetup(), dialog.GameSetup);
     if (dialog.exec() != QDialog::Accepted) return;
     if (dialog.ReviewChosen)
@@ -977,6 +1019,7 @@ void TMainWindow::SetCountdownTimes() {
 void TMainWindow::ShowLeaderboard() {
     TCountdownHold hold(FSession);
     TLeaderboardDialog dialog(FData, this);
+    dialog.SetClassSync(FClassSync);
     dialog.exec();
 }
 

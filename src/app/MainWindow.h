@@ -21,6 +21,8 @@ class QProgressBar;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TClassSync;
+struct TClassStatus;
 class TDataInterface;
 class THelpWindow;
 class TSoundPlayer;
@@ -112,6 +114,7 @@ public:
     QAction* mistakeBookAction;  // 我的错词
     QAction* statisticsAction;   // 学习统计
     QLabel* reviewLabel;         // in the status bar: how many words are due today
+    QLabel* classLabel;          // in the status bar: 班级: 已连接 / 离线 (n 条待发送) / 未设置
 
     // How long the banner of a new toll gate shows; the countdown waits for it.
     static constexpr int BannerMilliseconds = 800;
@@ -128,6 +131,8 @@ public:
     // The sound and the speech, started on first use if the window has not started them yet.
     TSoundPlayer* SoundPlayer() { return &Sound(); }
     TWordSpeaker* WordSpeaker() { return &Speaker(); }
+    // The sender of the class outbox; null while no class server is configured (or before the first frame).
+    TClassSync* ClassSync() const { return FClassSync; }
     bool SpeechOn() const;
 
     // ---- commands ----
@@ -205,6 +210,9 @@ private:
     // Opens the audio device and the speech engines and starts the music: after the first frame, so that
     // the window is on the screen without waiting for them, or earlier when something needs them.
     void StartMedia();
+    // Starts the sender of the class outbox when a class server is configured: after the first frame too.
+    void StartClass();
+    void ShowClassStatus(const TClassStatus& status);
     TSoundPlayer& Sound();
     TWordSpeaker& Speaker();
     void PrepareStyleMenu();
@@ -240,7 +248,10 @@ private:
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
     bool FShown = false;
     bool FMediaStarted = false;
-    bool FMediaQueued = false; // the first frame is painted and the media start is on its way
+    bool FMediaQueued = false;        // the first frame is painted and the media start is on its way
+    bool FClassQueued = false;        // likewise for the class server's sender
+    TClassSync* FClassSync = nullptr; // a child of the window, with a thread of its own
+    bool FClassRefusalShown = false;  // the server refused the login: said once this run
     bool FQuitApproved = false;
     bool FRecordFailureShown = false; // the learner's record failed once this run: said once, not again
     bool FInCloseEvent = false;

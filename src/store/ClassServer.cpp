@@ -400,6 +400,25 @@ std::int32_t LocalClassBook(TDataInterface& local, std::int32_t serverKey, std::
     return query.value(0).toInt();
 }
 
+std::vector<TLocalClassBook> LocalClassBooks(TDataInterface& local) {
+    std::vector<TLocalClassBook> books;
+    QSqlQuery query(local.Connection());
+    if (!query.exec(
+            QStringLiteral("SELECT c.serverkey, c.bookkey, c.revision, b.bookname, b.wordnumber "
+                           "FROM classbook c JOIN bookinfo b ON b.id = c.bookkey ORDER BY b.bookname")))
+        return books;
+    while (query.next()) {
+        TLocalClassBook b;
+        b.ServerKey = query.value(0).toInt();
+        b.BookKey = query.value(1).toInt();
+        b.Revision = query.value(2).toInt();
+        b.Name = query.value(3).toString();
+        b.WordCount = query.value(4).toInt();
+        books.push_back(b);
+    }
+    return books;
+}
+
 bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32_t* localKey,
                              QString* error) {
     if (!Connect(error)) return false;

@@ -141,3 +141,14 @@ private:
 
 // The local copy of a published book: its local key, -1 when none; *revision the revision copied.
 std::int32_t LocalClassBook(TDataInterface& local, std::int32_t serverKey, std::int32_t* revision = nullptr);
+
+// The local copies of published books, as the book dialog lists them while the server is away.
+struct TLocalClassBook {
+    std::int32_t ServerKey = 0;
+    std::int32_t BookKey = 0; // the local book
+    std::int32_t Revision = 0;
+    QString Name; // the local book's name
+    std::int32_t WordCount = 0;
+};
+// By name; an empty list when there are none (or the database cannot be read).
+std::vector<TLocalClassBook> LocalClassBooks(TDataInterface& local);
