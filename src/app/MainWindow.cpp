@@ -558,7 +558,9 @@ void TMainWindow::StartClass() {
 void TMainWindow::ShowClassStatus(const TClassStatus& status) {
     classLabel->setText(ClassStatusText(status));
     classLabel->setToolTip(status.Message);
-    if (status.State != TClassState::Refused || FClassRefusalShown) return;
+    const bool misconfigured =
+        status.State == TClassState::Refused || status.State == TClassState::UnknownServer;
+    if (!misconfigured || FClassRefusalShown) return;
     // Said once: the sender tries again only now and then, and the game goes on meanwhile.
     FClassRefusalShown = true;
     MsgBox::Exclamation(

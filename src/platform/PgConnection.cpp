@@ -113,11 +113,12 @@ bool TPgConnection::Open(const QString& connInfo) {
              FError.contains(QLatin1String("authentication failed")) ||
              (FError.contains(QLatin1String("role \"")) && FError.contains(QLatin1String("does not exist"))))
         FFault = TFault::Refused;
+    else if (FError.contains(QLatin1String("could not translate host name")))
+        FFault = TFault::UnknownHost;
     else if (FError.contains(QLatin1String("Connection refused")) ||
              FError.contains(QLatin1String("No such file or directory")) ||
              FError.contains(QLatin1String("timeout")) ||
              FError.contains(QLatin1String("could not connect")) ||
-             FError.contains(QLatin1String("could not translate host name")) ||
              FError.contains(QLatin1String("the database system is")))
         FFault = TFault::Unreachable;
     else

@@ -58,6 +58,7 @@ public:
         None,
         Refused,     // the server refused the login: a wrong password or no such user
         Unreachable, // no server there, or it did not answer within the time-out
+        UnknownHost, // no server of that name: the connection string names a host nobody knows
         Other,
     };
 

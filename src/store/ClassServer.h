@@ -36,6 +36,7 @@ enum class TClassState {
     Connected,
     Offline, // not reachable now; what is to be sent waits in the outbox
     Refused, // the server refused the login (a wrong password, an unknown user)
+    UnknownServer, // no server of the configured name: the configuration is wrong, not the network
 };
 
 // The message for a refused login.

@@ -17,6 +17,8 @@ QString ClassStatusText(const TClassStatus& status) {
         return QStringLiteral("班级: 离线 (%1 条待发送)").arg(status.Pending);
     case TClassState::Refused:
         return QStringLiteral("班级: 登录被拒绝");
+    case TClassState::UnknownServer:
+        return QStringLiteral("班级: 找不到服务器");
     }
     return {};
 }
@@ -182,11 +184,15 @@ void TClassSync::Run() {
             if (!Wait(IdleMs)) return;
             continue;
         }
-        const TClassState state = client.State() == TClassState::Refused ? TClassState::Refused
-                                  : client.IsConnected()                 ? TClassState::Connected
-                                                                         : TClassState::Offline;
+        // A refused login and an unknown server name are the configuration's fault: asked again only
+        // now and then.
+        const bool misconfigured =
+            client.State() == TClassState::Refused || client.State() == TClassState::UnknownServer;
+        const TClassState state = misconfigured          ? client.State()
+                                  : client.IsConnected() ? TClassState::Connected
+                                                         : TClassState::Offline;
         SetStatus({state, result.Pending, result.Error});
-        if (!Wait(state == TClassState::Refused ? RefusedBackoffMs : backoff)) return;
+        if (!Wait(misconfigured ? RefusedBackoffMs : backoff)) return;
         backoff = std::min(backoff * 2, MaxBackoffMs);
     }
 }

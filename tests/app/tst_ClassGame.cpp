@@ -205,6 +205,26 @@ private slots:
         QCOMPARE(LoadGameRecords(files.Db, 10, {}).size(), size_t(1));
     }
 
+    // A server name nobody knows is the configuration's fault too: said once, and the game goes on.
+    void anUnknownServerIsSaidOnce() {
+        TStoreFixture files;
+        TScriptedMessages messages;
+        WriteClassServer(QStringLiteral("host=no-such-class-server.invalid dbname=klasse user=alice"));
+        QVERIFY(AddGameRecord(files.Db, Score("alice", 500)));
+        TMainWindow w(files.Db);
+        Show(w);
+        QTRY_COMPARE_WITH_TIMEOUT(w.classLabel->text(), QString("班级: 找不到服务器"), 20000);
+        QTRY_COMPARE(ClassMessages(messages).size(), 1);
+        QVERIFY2(messages.Shown.last().Text.contains("找不到班级服务器"), qPrintable(messages.Shown.last().Text));
+        w.ClassSync()->SendSoon();
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+        QCOMPARE(ClassMessages(messages).size(), 1);
+        QCOMPARE(CountPendingOutbox(files.Db), std::int64_t(1));
+    }
+
     // The published book is listed under 班级课本; choosing it fetches a local copy and the window plays
     // its words. Away from the server the copy is still listed and plays as it is.
     void bookDialogPlaysAClassBook() {
