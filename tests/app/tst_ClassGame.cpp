@@ -104,15 +104,8 @@ private slots:
     void initTestCase() {
         FCluster = std::make_unique<TPostgresCluster>();
         QString error;
-        QVERIFY2(FCluster->Start(&error), qPrintable(error));
-        QVERIFY2(FCluster->RunAsSuperuser({"CREATE ROLE teacher LOGIN CREATEROLE PASSWORD 'teacher-pw'",
-                                           "CREATE DATABASE klasse OWNER teacher"},
-                                          "postgres", &error),
-                 qPrintable(error));
-        FCluster->SetPassword("teacher", "teacher-pw");
-        TClassClient teacher(Conn("teacher"));
         int version = 0;
-        QVERIFY2(teacher.InitSchema(&version, &error), qPrintable(error));
+        QVERIFY2(FCluster->StartClass(Database, &version, &error), qPrintable(error));
         AddStudent("alice");
         AddStudent("bob");
         AddStudent("carol", "not-her-password");
@@ -120,6 +113,7 @@ private slots:
         TStoreFixture teacherFiles;
         const std::int32_t key = teacherFiles.ImportBook(ClassBook, ClassBookLines(), 4);
         QVERIFY(key > 0);
+        TClassClient teacher(Conn("teacher"));
         QVERIFY2(teacher.Publish(teacherFiles.Db, key, nullptr, &error), qPrintable(error));
         FBookKey = key;
 

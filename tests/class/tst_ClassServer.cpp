@@ -84,16 +84,9 @@ private slots:
     void initTestCase() {
         FCluster = std::make_unique<TPostgresCluster>();
         QString error;
-        QVERIFY2(FCluster->Start(&error), qPrintable(error));
         // The school's administrator: a teacher who may make roles, and the class's database.
-        QVERIFY2(FCluster->RunAsSuperuser({"CREATE ROLE teacher LOGIN CREATEROLE PASSWORD 'teacher-pw'",
-                                           "CREATE DATABASE klasse OWNER teacher"},
-                                          "postgres", &error),
-                 qPrintable(error));
-        FCluster->SetPassword("teacher", "teacher-pw");
-        TClassClient teacher(Conn("teacher"));
         int version = 0;
-        QVERIFY2(teacher.InitSchema(&version, &error), qPrintable(error));
+        QVERIFY2(FCluster->StartClass(Database, &version, &error), qPrintable(error));
         QCOMPARE(version, ClassSchemaVersion);
         AddStudent("alice");
         AddStudent("bob");

@@ -1,5 +1,7 @@
 #include "PostgresCluster.h"
 
+#include "store/ClassServer.h"
+
 #include "platform/PgConnection.h"
 
 #include <QDir>
@@ -184,4 +186,15 @@ bool TPostgresCluster::RunAsSuperuser(const QStringList& statements, const QStri
         }
     }
     return true;
+}
+
+bool TPostgresCluster::StartClass(const QString& database, int* version, QString* error) {
+    if (!Start(error)) return false;
+    if (!RunAsSuperuser({QStringLiteral("CREATE ROLE teacher LOGIN CREATEROLE PASSWORD 'teacher-pw'"),
+                         QStringLiteral("CREATE DATABASE %1 OWNER teacher").arg(database)},
+                        QStringLiteral("postgres"), error))
+        return false;
+    SetPassword(QStringLiteral("teacher"), QStringLiteral("teacher-pw"));
+    TClassClient teacher(ConnInfo(QStringLiteral("teacher"), database));
+    return teacher.InitSchema(version, error);
 }

@@ -42,6 +42,10 @@ public:
     // Runs statements as the superuser in a database; false with *error at the first that fails.
     bool RunAsSuperuser(const QStringList& statements, const QString& database = QStringLiteral("postgres"),
                         QString* error = nullptr);
+    // A class as a school sets one up: the teacher's role (teacher / teacher-pw, who may make roles), the
+    // class's database `database` owned by it, and the class schema made by the teacher. Answers the
+    // schema's version in *version.
+    bool StartClass(const QString& database, int* version, QString* error);
 
 private:
     bool Tool(const QStringList& command, QString* error);
