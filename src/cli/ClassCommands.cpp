@@ -8,8 +8,7 @@
 
 namespace {
 
-const QString Usage = QStringLiteral("class init|add-student NAME|publish KEY|unpublish "
-                                     "KEY|books|sync|scores [BOOK]|report [--server CONNINFO]");
+const QString Usage = QString::fromLatin1(ClassUsage);
 
 int Fail(const QString& message) {
     PrintError(QStringLiteral("badgerlink-lib: ") + message);

@@ -1,5 +1,6 @@
-// badgerlink-lib's sound and speech commands: each becomes badgerlink-media, the program beside the tool,
-// with the same arguments, standard input, output and error; its exit code is the tool's.
+// badgerlink-lib's sound and speech commands and its class command: each becomes the program beside the
+// tool that holds it (badgerlink-media, badgerlink-class), with the same arguments, standard input, output
+// and error; its exit code is the tool's.
 #include "cli/CliCommands.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,8 @@
 
 namespace {
 
-int RunMediaProgram(const QString& command, const QStringList& args) {
-    const QString program =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("badgerlink-media"));
+int RunProgramBeside(const QString& name, const QString& command, const QStringList& args) {
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> words{path, command.toLocal8Bit()};
     for (const QString& a : args)
@@ -33,10 +33,11 @@ int RunMediaProgram(const QString& command, const QStringList& args) {
     return 1;
 }
 
-TCliCommand Forwarded(const char* name, const char* usage) {
+TCliCommand Forwarded(const char* program, const char* name, const QString& usage) {
     const QString command = QString::fromLatin1(name);
-    return {command, QString::fromLatin1(usage),
-            [command](const QStringList& args) { return RunMediaProgram(command, args); }};
+    const QString programName = QString::fromLatin1(program);
+    return {command, usage,
+            [programName, command](const QStringList& args) { return RunProgramBeside(programName, command, args); }};
 }
 
 } // namespace
@@ -44,8 +45,13 @@ TCliCommand Forwarded(const char* name, const char* usage) {
 std::vector<TCliCommand> MediaCommandsElsewhere() {
     // The same names and usages as MediaCommands() in badgerlink-media.
     return {
-        Forwarded("voices", "voices"),
-        Forwarded("say", "say [--voice NAME] TEXT"),
-        Forwarded("play", "play FILE"),
+        Forwarded("badgerlink-media", "voices", QStringLiteral("voices")),
+        Forwarded("badgerlink-media", "say", QStringLiteral("say [--voice NAME] TEXT")),
+        Forwarded("badgerlink-media", "play", QStringLiteral("play FILE")),
     };
+}
+
+std::vector<TCliCommand> ClassCommandsElsewhere() {
+    // The same name and usage as ClassCommands() in badgerlink-class.
+    return {Forwarded("badgerlink-class", "class", QString::fromLatin1(ClassUsage))};
 }

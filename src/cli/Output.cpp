@@ -1,4 +1,4 @@
-// The tool's output, shared by badgerlink-lib and badgerlink-media.
+// The tool's output, shared by badgerlink-lib, badgerlink-media and badgerlink-class.
 #include "cli/CliCommands.h"
 #include "common/Settings.h"
 

@@ -417,6 +417,8 @@ private slots:
         QVERIFY(QDir(folder.path()).mkpath("data"));
         const QString tool = folder.filePath("badgerlink-lib");
         QVERIFY(QFile::copy(built, tool));
+        // The tool runs its class commands through the program beside it.
+        QVERIFY(QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-class"), folder.filePath("badgerlink-class")));
         {
             QFile config(folder.filePath("data/linkconfig.ini"));
             QVERIFY(config.open(QIODevice::WriteOnly));
@@ -577,6 +579,8 @@ private slots:
         QVERIFY(QDir(folder.path()).mkpath("data"));
         const QString tool = folder.filePath("badgerlink-lib");
         QVERIFY(QFile::copy(built, tool));
+        // The tool runs its class commands through the program beside it.
+        QVERIFY(QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-class"), folder.filePath("badgerlink-class")));
         {
             QFile config(folder.filePath("data/linkconfig.ini"));
             QVERIFY(config.open(QIODevice::WriteOnly));

@@ -60,7 +60,7 @@ share="$usr/share/badgerlink"
 
 # --- its files -----------------------------------------------------------------------------------
 expect_file() { [ -f "$1" ] && [ -s "$1" ] || fail "missing or empty: ${1#"$root"}"; }
-for program in badgerlink badgerlink-lib badgerlink-media; do
+for program in badgerlink badgerlink-lib badgerlink-media badgerlink-class; do
   [ -x "$usr/bin/$program" ] || fail "missing program: /usr/bin/$program"
 done
 # The shipped files, as in the application folder, the same as the sources they come from.
