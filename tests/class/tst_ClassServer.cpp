@@ -41,6 +41,23 @@ class TestClassServer : public QObject {
 
     QString Conn(const QString& user) const { return FCluster->ConnInfo(user, Database); }
 
+    // The tool and its class program copied into an application folder of their own, whose configuration
+    // names the class server as `user`; answers the tool's path, empty when the folder could not be made.
+    QString ToolFolder(const QTemporaryDir& folder, const QString& user) const {
+        const QString tool = folder.filePath("badgerlink-lib");
+        QFile config(folder.filePath("data/linkconfig.ini"));
+        const bool made =
+            QDir(folder.path()).mkpath("data") &&
+            QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib"), tool) &&
+            // The tool runs its class commands through the program beside it.
+            QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-class"), folder.filePath("badgerlink-class")) &&
+            config.open(QIODevice::WriteOnly) &&
+            config.write(QString("[system]\r\ndata=lib\r\nencrypt=0\r\n[class]\r\nServer=%1\r\n")
+                             .arg(Conn(user))
+                             .toUtf8()) > 0;
+        return made ? tool : QString();
+    }
+
     // One value the teacher reads from the server.
     QString TeacherValue(const QString& statement, const std::vector<TPgValue>& params = {}) {
         TPgConnection conn;
@@ -411,21 +428,9 @@ private slots:
 
     // `class sync` killed while it sends: the next sync sends the rest; every entry is there once.
     void killedSenderLosesNothing() {
-        const QString built = QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib");
-        QVERIFY(QFile::exists(built));
         QTemporaryDir folder;
-        QVERIFY(QDir(folder.path()).mkpath("data"));
-        const QString tool = folder.filePath("badgerlink-lib");
-        QVERIFY(QFile::copy(built, tool));
-        // The tool runs its class commands through the program beside it.
-        QVERIFY(QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-class"), folder.filePath("badgerlink-class")));
-        {
-            QFile config(folder.filePath("data/linkconfig.ini"));
-            QVERIFY(config.open(QIODevice::WriteOnly));
-            config.write(QString("[system]\r\ndata=lib\r\nencrypt=0\r\n[class]\r\nServer=%1\r\n")
-                             .arg(Conn("alice"))
-                             .toUtf8());
-        }
+        const QString tool = ToolFolder(folder, "alice");
+        QVERIFY(!tool.isEmpty());
         const QString file = folder.filePath("data/lib.db");
         QVERIFY(TDataInterface::CreateDatabase(file));
         const int entries = 3000;
@@ -574,19 +579,10 @@ private slots:
 
     // The teacher's session with the tool, and the class report of two students' wrong words.
     void teachersTool() {
-        const QString built = QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib");
         QTemporaryDir folder;
-        QVERIFY(QDir(folder.path()).mkpath("data"));
-        const QString tool = folder.filePath("badgerlink-lib");
-        QVERIFY(QFile::copy(built, tool));
-        // The tool runs its class commands through the program beside it.
-        QVERIFY(QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-class"), folder.filePath("badgerlink-class")));
+        const QString tool = ToolFolder(folder, "teacher");
+        QVERIFY(!tool.isEmpty());
         {
-            QFile config(folder.filePath("data/linkconfig.ini"));
-            QVERIFY(config.open(QIODevice::WriteOnly));
-            config.write(QString("[system]\r\ndata=lib\r\nencrypt=0\r\n[class]\r\nServer=%1\r\n")
-                             .arg(Conn("teacher"))
-                             .toUtf8());
             QFile words(folder.filePath("words.txt"));
             QVERIFY(words.open(QIODevice::WriteOnly));
             words.write("apple[ap]苹果\r\npear[pe]梨\r\n");
