@@ -63,12 +63,18 @@ private slots:
         } // the device closes: the file is complete
         const TSamples played = ReadPlayed(FPlayed);
         QVERIFY(FrameCount(played) > 2 * FrameCount(alone));
-        // The first buffer the card got is the tone's start; so is the first buffer after the silence that
-        // ends the first play.
-        QCOMPARE(FirstDifference(played, alone), -1);
-        int second = -1;
-        for (int f = FrameCount(alone); f + FrameCount(alone) <= FrameCount(played) && second < 0; f += buffer)
-            if (FirstDifference(played, alone, 0, f) == -1) second = f;
+        // Each tone starts at a buffer of its own with its first sample. Before the device is started SDL
+        // may hand the card a buffer or two of silence of its own; none of the tone is lost to it.
+        const auto toneStartFrom = [&](int from) {
+            for (int f = from; f + FrameCount(alone) <= FrameCount(played); f += buffer)
+                if (FirstDifference(played, alone, 0, f) == -1) return f;
+            return -1;
+        };
+        const int first = toneStartFrom(0);
+        QVERIFY2(first >= 0, "the first tone does not start at a buffer of its own with its first sample");
+        QVERIFY2(first <= 4 * buffer, qPrintable(QString::number(first)));
+        QCOMPARE(Peak(TSamples(played.begin(), played.begin() + ptrdiff_t(first) * 2)), 0.0f);
+        const int second = toneStartFrom(first + FrameCount(alone));
         QVERIFY2(second > 0, "the second tone does not start at a buffer of its own with its first sample");
         // While resting the card was given no silence: the first tone ended in the buffers just before.
         int lastSound = second - 1;
