@@ -48,7 +48,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 depends="$(field Depends)"
 echo "Depends: $depends"
-for p in libqt6sql6-sqlite qt6-qpa-plugins fonts-wqy-zenhei libflite1 espeak-ng-data qt6-translations-l10n \
+for p in libqt6sql6-sqlite qt6-qpa-plugins fonts-wqy-zenhei libflite1 espeak-ng-data libpq5 qt6-translations-l10n \
          libqt6widgets6 libsdl2-2.0-0; do
   [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p"
 done
