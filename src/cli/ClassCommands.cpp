@@ -55,7 +55,7 @@ int RunClass(const QStringList& arguments) {
         QString password;
         if (!client.AddStudent(args[0], &password, &error)) return Fail(error);
         // Shown this once; the server keeps only its verifier.
-        PrintLine(args[0] + QLatin1Char('\t') + password);
+        PrintRecord({args[0], password});
         return 0;
     }
     if (sub == QLatin1String("publish") || sub == QLatin1String("unpublish")) {
@@ -79,10 +79,9 @@ int RunClass(const QStringList& arguments) {
         const std::vector<TClassBook> books = client.Books(&error);
         if (!error.isEmpty()) return Fail(error);
         for (const TClassBook& b : books)
-            PrintLine(QStringList{QString::number(b.Key), b.Name, QString::number(b.BookClass),
-                                  QString::number(b.WordCount), QString::number(b.Revision),
-                                  Time(b.PublishedAt)}
-                          .join('\t'));
+            PrintRecord(QStringList{QString::number(b.Key), b.Name, QString::number(b.BookClass),
+                                    QString::number(b.WordCount), QString::number(b.Revision),
+                                    Time(b.PublishedAt)});
         return 0;
     }
     if (sub == QLatin1String("sync")) {
@@ -103,9 +102,9 @@ int RunClass(const QStringList& arguments) {
         const std::vector<TClassScore> scores = client.Leaderboard(book, 0, 1000, &error);
         if (!error.isEmpty()) return Fail(error);
         for (const TClassScore& s : scores)
-            PrintLine(QStringList{s.Student, s.Book, QString::number(s.Difficulty), QString::number(s.Score),
-                                  QString::number(s.PlaySeconds), Time(s.PlayedAt)}
-                          .join('\t'));
+            PrintRecord(QStringList{s.Student, s.Book, QString::number(s.Difficulty),
+                                    QString::number(s.Score), QString::number(s.PlaySeconds),
+                                    Time(s.PlayedAt)});
         return 0;
     }
     if (sub == QLatin1String("report")) {
@@ -114,13 +113,11 @@ int RunClass(const QStringList& arguments) {
         std::vector<TWordReport> words;
         if (!client.Report(students, words, &error)) return Fail(error);
         for (const TStudentReport& s : students)
-            PrintLine(QStringLiteral("student\t%1\t%2\t%3\t%4")
-                          .arg(s.Student)
-                          .arg(s.DaysActive)
-                          .arg(s.TollGates)
-                          .arg(s.WordsMet));
+            PrintRecord({QStringLiteral("student"), s.Student, QString::number(s.DaysActive),
+                         QString::number(s.TollGates), QString::number(s.WordsMet)});
         for (const TWordReport& w : words)
-            PrintLine(QStringLiteral("word\t%1\t%2\t%3").arg(w.Word).arg(w.WrongStudents).arg(w.MetStudents));
+            PrintRecord({QStringLiteral("word"), w.Word, QString::number(w.WrongStudents),
+                         QString::number(w.MetStudents)});
         return 0;
     }
     return UsageError();

@@ -35,3 +35,6 @@ int RunCommand(const std::vector<TCliCommand>& commands, QStringList args);
 // Writes one line to standard output / standard error, UTF-8.
 void PrintLine(const QString& line);
 void PrintError(const QString& line);
+// Writes one record: the fields separated by tabs. A tab or a line break inside a field (a meaning written
+// on two lines in a spreadsheet) becomes a space, so every record stays one line of as many fields.
+void PrintRecord(const QStringList& fields);

@@ -9,6 +9,17 @@ void PrintLine(const QString& line) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
+void PrintRecord(const QStringList& fields) {
+    QStringList cleaned = fields;
+    for (QString& field : cleaned) {
+        field.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        for (QChar& c : field)
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                c = QLatin1Char(' ');
+    }
+    PrintLine(cleaned.join(QLatin1Char('\t')));
+}
+
 void PrintError(const QString& line) {
     const QByteArray bytes = (line + '\n').toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);

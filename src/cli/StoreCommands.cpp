@@ -59,10 +59,9 @@ int List(const QStringList& args, const QString& usage) {
     TDataInterface db;
     if (!OpenConfigured(db)) return 1;
     for (const TBookInfo& b : ReadBookInfos(db)) {
-        PrintLine(QStringList{QString::number(b.Id), b.BookName, QString::number(b.WordNumber),
-                              b.StoreTableName, QString::number(b.BookType), QString::number(b.BookClass),
-                              QString::number(b.IsDefault)}
-                      .join('\t'));
+        PrintRecord(QStringList{QString::number(b.Id), b.BookName, QString::number(b.WordNumber),
+                                b.StoreTableName, QString::number(b.BookType), QString::number(b.BookClass),
+                                QString::number(b.IsDefault)});
     }
     return 0;
 }
@@ -170,11 +169,11 @@ int Preview(const QStringList& arguments, const QString& usage) {
     if (!PreviewWordList(QFileInfo(args[0]).absoluteFilePath(), list, preview, &error)) return Fail(error);
     PrintLine(QStringLiteral("format\t") + preview.FormatName);
     PrintLine(QStringLiteral("columns\t") + preview.ColumnsText);
-    if (!preview.Lessons.isEmpty()) PrintLine(QStringLiteral("lessons\t") + preview.Lessons.join('\t'));
+    if (!preview.Lessons.isEmpty()) PrintRecord(QStringList{QStringLiteral("lessons")} + preview.Lessons);
     PrintLine(QStringLiteral("words\t") + QString::number(preview.WordCount));
     PrintLine(QStringLiteral("skipped\t") + QString::number(preview.SkippedCount));
     for (const TWordInfo& w : preview.FirstWords)
-        PrintLine(w.Spelling + '\t' + w.Pronunciation + '\t' + w.Meaning);
+        PrintRecord({w.Spelling, w.Pronunciation, w.Meaning});
     return 0;
 }
 
@@ -233,7 +232,7 @@ int Gate(const QStringList& args, const QString& usage) {
     TWordInfos words;
     LoadGateWords(db, table, gate, WordsPerTollGate, words);
     for (const TWordInfo& w : words)
-        PrintLine(w.Spelling + '\t' + w.Pronunciation + '\t' + w.Meaning);
+        PrintRecord({w.Spelling, w.Pronunciation, w.Meaning});
     return 0;
 }
 
@@ -286,10 +285,9 @@ int Due(const QStringList& args, const QString& usage) {
         LoadDueWords(db, at, std::numeric_limits<std::int32_t>::max(), &error);
     if (!error.isEmpty()) return Fail(error);
     for (const TRecordedWord& word : words)
-        PrintLine(QStringList{word.Spelling, word.Meaning,
-                              word.Due.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                              QString::number(word.Stability, 'f', 2)}
-                      .join('\t'));
+        PrintRecord(QStringList{word.Spelling, word.Meaning,
+                                word.Due.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                QString::number(word.Stability, 'f', 2)});
     return 0;
 }
 
@@ -302,9 +300,8 @@ int Mistakes(const QStringList& args, const QString& usage) {
     const std::vector<TRecordedWord> words = LoadMistakes(db, &error);
     if (!error.isEmpty()) return Fail(error);
     for (const TRecordedWord& word : words)
-        PrintLine(QStringList{word.Spelling, word.Meaning, QString::number(word.Errors()),
-                              word.LastSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}
-                      .join('\t'));
+        PrintRecord(QStringList{word.Spelling, word.Meaning, QString::number(word.Errors()),
+                                word.LastSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
     return 0;
 }
 
@@ -318,10 +315,9 @@ int Stats(const QStringList& args, const QString& usage) {
     std::vector<TBookProgress> books;
     if (!LoadBookProgress(db, books, &error)) return Fail(error);
     for (const TBookProgress& book : books)
-        PrintLine(QStringList{QString::number(book.Key), book.Name, QString::number(book.Words),
-                              QString::number(book.WordsMet), QString::number(book.WordsMastered),
-                              QString::number(book.GatesCleared)}
-                      .join('\t'));
+        PrintRecord(QStringList{QString::number(book.Key), book.Name, QString::number(book.Words),
+                                QString::number(book.WordsMet), QString::number(book.WordsMastered),
+                                QString::number(book.GatesCleared)});
     return 0;
 }
 
@@ -331,7 +327,8 @@ int Stats(const QStringList& args, const QString& usage) {
 int Where(const QStringList& args, const QString& usage) {
     if (!args.isEmpty()) return UsageError(usage);
     const bool installed = InstallKind() == TInstallKind::Installed;
-    PrintLine(QStringLiteral("mode\t") + (installed ? QStringLiteral("installed") : QStringLiteral("portable")));
+    PrintLine(QStringLiteral("mode\t") +
+              (installed ? QStringLiteral("installed") : QStringLiteral("portable")));
     PrintLine(QStringLiteral("data\t") + QDir::cleanPath(GetAppPath()));
     PrintLine(QStringLiteral("shipped\t") + QDir::cleanPath(ShippedPath()));
     PrintLine(QStringLiteral("config\t") + QDir::cleanPath(AppFile(ConfigFileName)));

@@ -237,7 +237,7 @@ TPgResult TPgConnection::Exec(const QString& statement, const std::vector<TPgVal
     }
     const QByteArray sql = statement.toUtf8();
     TPgResult result(LibPq().ExecParams(FConn, sql.constData(), static_cast<int>(values.size()), nullptr,
-                                  values.empty() ? nullptr : values.data(), nullptr, nullptr, 0));
+                                        values.empty() ? nullptr : values.data(), nullptr, nullptr, 0));
     if (!result.Ok()) {
         FError = result.Error();
         if (FError.isEmpty()) FError = QString::fromUtf8(LibPq().ErrorMessage(FConn)).trimmed();

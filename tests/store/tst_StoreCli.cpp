@@ -207,6 +207,16 @@ private slots:
         r = Run({"preview", FDir.filePath("back.txt")});
         QVERIFY2(r.Out.startsWith("format\tKVTML"), qPrintable(r.Out));
 
+        // A meaning written on two lines of a spreadsheet cell is one word; each of its records stays one
+        // line of three fields.
+        const QString twoLines =
+            Write("cell.csv", "word,meaning\nkiwi,\"猕猴桃\r\n(水果)\tn.\"\nfig,无花果\n");
+        r = Run({"preview", twoLines});
+        QVERIFY2(r.Out.endsWith("words\t2\nskipped\t0\nkiwi\t\t猕猴桃 (水果) n.\nfig\t\t无花果\n"),
+                 qPrintable(r.Out));
+        QCOMPARE(Run({"import", twoLines, "两行", "1", "--key", "60"}).Code, 0);
+        QCOMPARE(Run({"gate", "lib60", "1"}).Out, QString("kiwi\t\t猕猴桃 (水果) n.\nfig\t\t无花果\n"));
+
         for (const QStringList& refused : QList<QStringList>{{"import", csv, "x", "1", "--format", "xls"},
                                                              {"export", "50", "x.csv", "--format", "xls"},
                                                              {"preview", FDir.filePath("none.csv")},
