@@ -12,8 +12,11 @@
 #include "store/ClassServer.h"
 #include "store/ClassSync.h"
 #include "store/DataInterface.h"
+#include "store/WordListFormats.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,6 +76,8 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
 
     btnDelete = DialogButton(this, "btnDelete", QStringLiteral("删除课本"));
     btnEdit = DialogButton(this, "btnEdit", QStringLiteral("修改分类"));
+    btnExport = DialogButton(this, "btnExport", QStringLiteral("导出课本"));
+    btnExport->setToolTip(QStringLiteral("把课本的单词导出为词库文件、CSV 表格或 KVTML 文件"));
     btnSelect = DialogButton(this, "btnSelect", QStringLiteral("确定"), true);
     btnClose = DialogButton(this, "btnClose", QStringLiteral("关闭"));
     btnReview = DialogButton(this, "btnReview", QStringLiteral("今日复习"));
@@ -98,6 +103,7 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     auto* manage = new QHBoxLayout;
     manage->addWidget(btnDelete);
     manage->addWidget(btnEdit);
+    manage->addWidget(btnExport);
     auto* confirm = new QHBoxLayout;
     confirm->addWidget(btnSelect);
     confirm->addWidget(btnClose);
@@ -118,6 +124,7 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     connect(btnSelect, &QPushButton::clicked, this, &TBookDialog::btnSelectClick);
     connect(btnDelete, &QPushButton::clicked, this, &TBookDialog::btnDeleteClick);
     connect(btnEdit, &QPushButton::clicked, this, &TBookDialog::btnEditClick);
+    connect(btnExport, &QPushButton::clicked, this, &TBookDialog::btnExportClick);
     connect(btnClose, &QPushButton::clicked, this, &TBookDialog::btnCloseClick);
     connect(btnReview, &QPushButton::clicked, this, [this] {
         ReviewChosen = true;
@@ -411,6 +418,39 @@ void TBookDialog::btnDeleteClick() {
     ediBookName->clear();
     ediWordCount->clear();
     rbLetter->setChecked(true);
+}
+
+void TBookDialog::btnExportClick() {
+    const QTreeWidgetItem* node = SelectedBook();
+    if (!node) {
+        MsgBox::Info(QStringLiteral("请选择课本！"), this);
+        return;
+    }
+    if (BookNodeKey(node) < 0) {
+        MsgBox::Info(QStringLiteral("这本班级课本还没有下载，请先选择它开始游戏，再导出。"), this);
+        return;
+    }
+    const QString file = ChooseExportFile(this, QStringLiteral("导出课本"), FExportFolder,
+                                          ediBookName->text() + QStringLiteral(".txt"));
+    if (!file.isEmpty()) ExportTo(file);
+}
+
+bool TBookDialog::ExportTo(const QString& fileName) {
+    const QTreeWidgetItem* node = SelectedBook();
+    const std::int32_t key = BookNodeKey(node);
+    if (key < 0) return false;
+    QString error;
+    if (!ExportWordLib(FData, key, fileName, &error, ExportFormatForFile(fileName))) {
+        MsgBox::Exclamation(error, this);
+        return false;
+    }
+    FExportFolder = QFileInfo(fileName).absolutePath();
+    // One pass over the message: a "%2" in a book's name stays as it is.
+    MsgBox::Info(QStringLiteral("已把课本%1的 %2 个单词导出到“%3”。")
+                     .arg(BookTitle(GetBookName(FData, key)), QString::number(GetBookWordCount(FData, key)),
+                          QDir::toNativeSeparators(fileName)),
+                 this);
+    return true;
 }
 
 void TBookDialog::btnEditClick() {

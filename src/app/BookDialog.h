@@ -19,10 +19,10 @@ class QTreeWidgetItem;
 class TClassSync;
 class TDataInterface;
 
-// "选择课本": the book tree by class, the word order, removing books from the list and changing their
-// class; the removed books, to list again (恢复) or delete for good (彻底删除). On OK, GameSetup describes
-// the chosen book at toll gate 1. 今日复习 closes it with ReviewChosen set instead: the window then plays
-// the words due for review.
+// "选择课本": the book tree by class, the word order, removing books from the list, changing their
+// class and exporting them as word files (the game's own, CSV or KVTML); the removed books, to list again
+// (恢复) or delete for good (彻底删除). On OK, GameSetup describes the chosen book at toll gate 1. 今日复习
+// closes it with ReviewChosen set instead: the window then plays the words due for review.
 //
 // With a class server (SetClassSync), the books the teacher published are listed under a last class
 // node "班级课本": at once the local copies fetched before, then what the server lists when it answers.
@@ -49,6 +49,7 @@ public:
     QRadioButton* rbRandom;
     QPushButton* btnDelete;
     QPushButton* btnEdit;
+    QPushButton* btnExport;
     QPushButton* btnSelect;
     QPushButton* btnClose;
     QPushButton* btnReview;
@@ -68,6 +69,10 @@ public:
     void btnSelectClick();
     void btnDeleteClick();
     void btnEditClick();
+    void btnExportClick();
+    // Writes the chosen book to fileName, in the format its ending names (.csv, .kvtml, else the game's
+    // own), and says how it went. False when no book is chosen or the file cannot be written.
+    bool ExportTo(const QString& fileName);
     void btnCloseClick();
     void btnRestoreClick();
     void btnPurgeClick();
@@ -95,4 +100,5 @@ private:
     QList<TClassBook> FClassBooks; // as it answered
     QString FClassError;           // why it could not answer
     std::int32_t FFetching = -1;   // the published book being fetched
+    QString FExportFolder;         // where the last export went
 };

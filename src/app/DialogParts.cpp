@@ -1,7 +1,9 @@
 #include "app/DialogParts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QProgressBar>
@@ -44,4 +46,28 @@ std::function<void(qint64 position, qint64 maximum)> ProgressBarFeed(QProgressBa
             timer->restart();
         }
     };
+}
+
+QString ChooseExportFile(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& suggestedName) {
+    const QStringList filters = {QStringLiteral("嘟嘟獾词库 (*.txt)"), QStringLiteral("CSV 表格 (*.csv)"),
+                                 QStringLiteral("KVTML（KWordQuiz、Parley）(*.kvtml)")};
+    const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("kvtml")};
+    QFileDialog chooser(parent, title,
+                        folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
+    chooser.setNameFilters(filters);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setDefaultSuffix(suffixes.first());
+    QObject::connect(&chooser, &QFileDialog::filterSelected, &chooser, [&](const QString& filter) {
+        chooser.setDefaultSuffix(suffixes.value(filters.indexOf(filter), suffixes.first()));
+    });
+    // A book's name may hold what a file name cannot.
+    QString name = suggestedName;
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
+    chooser.selectFile(name);
+    if (chooser.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = chooser.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }

@@ -7,7 +7,6 @@
 #include "store/WordListFormats.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -154,25 +153,9 @@ TWordInfos TMistakeBookDialog::WordsToPlay() const {
 
 void TMistakeBookDialog::ExportList() {
     if (FMistakes.empty()) return;
-    const QString folder =
-        FExportFolder.isEmpty() || !QDir(FExportFolder).exists() ? QDir::homePath() : FExportFolder;
-    // The game's own format, or a spreadsheet's or KWordQuiz's, by the file's ending.
-    const QStringList filters = {QStringLiteral("嘟嘟獾词库 (*.txt)"), QStringLiteral("CSV 表格 (*.csv)"),
-                                 QStringLiteral("KVTML（KWordQuiz、Parley）(*.kvtml)")};
-    const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("kvtml")};
-    QFileDialog chooser(this, QStringLiteral("导出为词库文件"), folder);
-    chooser.setNameFilters(filters);
-    chooser.setAcceptMode(QFileDialog::AcceptSave);
-    chooser.setFileMode(QFileDialog::AnyFile);
-    chooser.setDefaultSuffix(suffixes.first());
-    connect(&chooser, &QFileDialog::filterSelected, &chooser, [&](const QString& filter) {
-        chooser.setDefaultSuffix(suffixes.value(filters.indexOf(filter), suffixes.first()));
-    });
-    chooser.selectFile(QStringLiteral("我的错词.txt"));
-    if (chooser.exec() != QDialog::Accepted) return;
-    const QStringList chosen = chooser.selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty()) return;
-    ExportTo(chosen.first());
+    const QString file = ChooseExportFile(this, QStringLiteral("导出为词库文件"), FExportFolder,
+                                          QStringLiteral("我的错词.txt"));
+    if (!file.isEmpty()) ExportTo(file);
 }
 
 bool TMistakeBookDialog::ExportTo(const QString& fileName) {

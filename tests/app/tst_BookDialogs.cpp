@@ -10,6 +10,9 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -123,7 +126,9 @@ private slots:
         QTest::mouseClick(d.btnSelect, Qt::LeftButton); // a class is no book
         QTest::mouseClick(d.btnDelete, Qt::LeftButton);
         QTest::mouseClick(d.btnEdit, Qt::LeftButton);
-        QCOMPARE(messages.Texts(), (QStringList{"请选择课本！", "请选择课本！", "请选择课本！"}));
+        QTest::mouseClick(d.btnExport, Qt::LeftButton);
+        QCOMPARE(messages.Texts(),
+                 (QStringList{"请选择课本！", "请选择课本！", "请选择课本！", "请选择课本！"}));
         QVERIFY(d.isVisible());
     }
 
@@ -139,6 +144,77 @@ private slots:
         QVERIFY(d.isVisible());
         QVERIFY(d.sProgressBar->isHidden());
         QCOMPARE(FindBookId(books.Store.Db, QStringLiteral("考研英语词汇"), 2), -1);
+    }
+
+    void aBookExportsAndImportsBackToTheSameWords_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("the game's own") << "词书.txt" << QByteArray("say \"hi\"[");
+        QTest::newRow("csv") << "词书.csv" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("kvtml") << "词书.kvtml" << QByteArray("<?xml");
+    }
+    void aBookExportsAndImportsBackToTheSameWords() {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, start);
+        Books books;
+        TImportReport imported;
+        QVERIFY(ImportWordLib(books.Store.Db,
+                              books.Store.WriteWordFile(QStringLiteral("odd.txt"),
+                                                        {QStringLiteral("say \"hi\"[seɪ]打招呼, 问好"),
+                                                         QStringLiteral("kiwi[ˈkiːwiː]猕猴桃")}),
+                              QStringLiteral("A/B: \"词汇\""), 4, {}, &imported));
+        const std::int32_t odd = imported.Key;
+        QVERIFY(odd > 0);
+        SetBookDefault(books.Store.Db, odd, 1);
+        TScriptedMessages messages;
+        TBookDialog d(books.Store.Db);
+        Open(d, QStringLiteral("A/B: \"词汇\""), 0);
+        QCOMPARE(d.ediBookName->text(), QStringLiteral("A/B: \"词汇\""));
+        // The chooser offers the book's name, made fit for a file name; the player types another.
+        const QString file = books.Store.App.File(fileName);
+        QString offered;
+        WhenDialogOpens<QFileDialog>([&](QFileDialog* chooser) {
+            auto* nameBox = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (nameBox) offered = nameBox->text();
+            if (nameBox && chooser->acceptMode() == QFileDialog::AcceptSave) nameBox->setText(file);
+            if (chooser->selectedFiles() == QStringList{file})
+                static_cast<QDialog*>(chooser)->accept(); // as the Save button does
+            else
+                chooser->reject();
+        });
+        QTest::mouseClick(d.btnExport, Qt::LeftButton);
+        QVERIFY2(!offered.isEmpty(), qPrintable(messages.Texts().join(" / ")));
+        QCOMPARE(offered, QStringLiteral("A_B_ _词汇_.txt"));
+        QCOMPARE(messages.Texts(),
+                 QStringList{QStringLiteral("已把课本《A/B: \"词汇\"》的 2 个单词导出到“%1”。")
+                                 .arg(QDir::toNativeSeparators(file))});
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray head = written.read(start.size());
+        QVERIFY2(head == start, head.toHex().constData());
+
+        TImportReport report;
+        QVERIFY2(ImportWordLib(books.Store.Db, file, QStringLiteral("回来"), 1, {}, &report),
+                 qPrintable(report.Error));
+        const QString table = GetBookStoreTable(books.Store.Db, report.Key);
+        const QString original = GetBookStoreTable(books.Store.Db, odd);
+        for (const char* column : {"spelling", "pronunciation", "meaning"})
+            QCOMPARE(books.Store.Column(table, column), books.Store.Column(original, column));
+        QVERIFY(d.isVisible());
+    }
+
+    void anExportThatCannotBeWrittenIsReported() {
+        Books books;
+        TScriptedMessages messages;
+        TBookDialog d(books.Store.Db);
+        Open(d, QStringLiteral("考研英语词汇"), 0);
+        const QString file = books.Store.App.File("no such folder/考研.csv");
+        QVERIFY(!d.ExportTo(file));
+        QCOMPARE(messages.Shown.size(), 1);
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
+        QVERIFY2(messages.Shown[0].Text.startsWith(QStringLiteral("无法写入文件")),
+                 qPrintable(messages.Texts()[0]));
+        QVERIFY(!QFile::exists(file));
     }
 
     void removingABook() {
