@@ -147,14 +147,16 @@ private slots:
     }
 
     void aBookExportsAndImportsBackToTheSameWords_data() {
-        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("type"); // the file type chosen in the chooser
+        QTest::addColumn<QString>("offered");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("the game's own") << "词书.txt" << QByteArray("say \"hi\"[");
-        QTest::newRow("csv") << "词书.csv" << QByteArray("\xEF\xBB\xBF");
-        QTest::newRow("kvtml") << "词书.kvtml" << QByteArray("<?xml");
+        QTest::newRow("the game's own") << 0 << "A_B_ _词汇_.txt" << QByteArray("say \"hi\"[");
+        QTest::newRow("csv") << 1 << "A_B_ _词汇_.csv" << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("kvtml") << 2 << "A_B_ _词汇_.kvtml" << QByteArray("<?xml");
     }
     void aBookExportsAndImportsBackToTheSameWords() {
-        QFETCH(QString, fileName);
+        QFETCH(int, type);
+        QFETCH(QString, offered);
         QFETCH(QByteArray, start);
         Books books;
         TImportReport imported;
@@ -170,21 +172,25 @@ private slots:
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("A/B: \"词汇\""), 0);
         QCOMPARE(d.ediBookName->text(), QStringLiteral("A/B: \"词汇\""));
-        // The chooser offers the book's name, made fit for a file name; the player types another.
-        const QString file = books.Store.App.File(fileName);
-        QString offered;
+        // The chooser offers the book's name, made fit for a file name, with the ending of the type chosen;
+        // the player saves it in a folder of their own.
+        QString named;
         WhenDialogOpens<QFileDialog>([&](QFileDialog* chooser) {
             auto* nameBox = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (nameBox) offered = nameBox->text();
-            if (nameBox && chooser->acceptMode() == QFileDialog::AcceptSave) nameBox->setText(file);
-            if (chooser->selectedFiles() == QStringList{file})
-                static_cast<QDialog*>(chooser)->accept(); // as the Save button does
-            else
+            auto* typeBox = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (!nameBox || !typeBox || chooser->acceptMode() != QFileDialog::AcceptSave) {
                 chooser->reject();
+                return;
+            }
+            for (int i = 0; i < type; ++i)
+                QTest::keyClick(typeBox, Qt::Key_Down); // as the player picks it from the list
+            named = nameBox->text();
+            nameBox->setText(books.Store.App.File(named));
+            static_cast<QDialog*>(chooser)->accept(); // as the Save button does
         });
         QTest::mouseClick(d.btnExport, Qt::LeftButton);
-        QVERIFY2(!offered.isEmpty(), qPrintable(messages.Texts().join(" / ")));
-        QCOMPARE(offered, QStringLiteral("A_B_ _词汇_.txt"));
+        QCOMPARE(named, offered);
+        const QString file = books.Store.App.File(offered);
         QCOMPARE(messages.Texts(),
                  QStringList{QStringLiteral("已把课本《A/B: \"词汇\"》的 2 个单词导出到“%1”。")
                                  .arg(QDir::toNativeSeparators(file))});
