@@ -130,8 +130,7 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
         [this](const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error) {
             if (LoadGateWords(FData, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
             error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
-                        .arg(BookTitle(FSession.Setup().BookName))
-                        .arg(tollGate);
+                        .arg(BookTitle(FSession.Setup().BookName), QString::number(tollGate));
             return false;
         });
     connect(&FSession, &TGameSession::stateChanged, this, &TMainWindow::ShowState);
@@ -773,10 +772,9 @@ void TMainWindow::ShowStatus() {
         break;
     case TGameState::Playing: {
         QString text = QStringLiteral("%1 · 第%2关（共%3关） · %4")
-                           .arg(setup.BookName)
-                           .arg(setup.TollGateIndex)
-                           .arg(setup.TollGateCount)
-                           .arg(DifficultyCaption(DifficultyToInt(setup.Difficulty)));
+                           .arg(setup.BookName, QString::number(setup.TollGateIndex),
+                                QString::number(setup.TollGateCount),
+                                DifficultyCaption(DifficultyToInt(setup.Difficulty)));
         // Wrong pairs in a row, out of the number that ends the toll gate.
         if (FSession.Mistakes() > 0)
             text += QStringLiteral(" · 连错 %1/%2")

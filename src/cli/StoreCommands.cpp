@@ -130,8 +130,7 @@ int Import(const QStringList& arguments, const QString& usage) {
     if (check.RemovedKey >= 0)
         return Fail(QStringLiteral("%1已被删除（编号 %2）；恢复它：badgerlink-lib restore %2，"
                                    "或彻底删除它：badgerlink-lib purge %2")
-                        .arg(InTitleMarks(TrimBookName(name)))
-                        .arg(check.RemovedKey));
+                        .arg(InTitleMarks(TrimBookName(name)), QString::number(check.RemovedKey)));
 
     TImportOptions options;
     options.Key = key;

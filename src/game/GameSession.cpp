@@ -93,11 +93,12 @@ void TGameSession::LayOut(TLayoutReason reason) {
 }
 
 bool TGameSession::ReadTollGateWords(QString& error) {
-    if (!FPlaysList) return !FWordSource || FWordSource(FSetup.StoreTableName, FSetup.TollGateIndex, FWords, error);
+    if (!FPlaysList)
+        return !FWordSource || FWordSource(FSetup.StoreTableName, FSetup.TollGateIndex, FWords, error);
     const auto first = static_cast<std::size_t>(std::max(FSetup.TollGateIndex - 1, 0)) * WordsPerTollGate;
     const auto last = std::min(first + WordsPerTollGate, FListWords.size());
     if (first >= last) {
-        error = QStringLiteral("“%1”没有第%2关").arg(FSetup.BookName).arg(FSetup.TollGateIndex);
+        error = QStringLiteral("“%1”没有第%2关").arg(FSetup.BookName, QString::number(FSetup.TollGateIndex));
         return false;
     }
     FWords.assign(FListWords.begin() + static_cast<std::ptrdiff_t>(first),

@@ -222,8 +222,7 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
             return SetError(error, QStringLiteral("学习记录不收没有拼写的单词")), false;
         if (word.Grade < 1 || word.Grade > 4)
             return SetError(error, QStringLiteral("单词“%1”的评分 %2 不在 1 到 4 之间")
-                                       .arg(word.Spelling)
-                                       .arg(word.Grade)),
+                                       .arg(word.Spelling, QString::number(word.Grade))),
                    false;
     }
     if (words.empty()) return true;

@@ -167,9 +167,7 @@ bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, const std::vecto
         return Fail(error,
                     QStringLiteral("单词数据库“%1”由较新版本的程序建立（数据库版本 %2，本程序只认识到版本 "
                                    "%3），为了不损坏其中的数据，本程序不会打开它。请使用新版本的程序")
-                        .arg(file)
-                        .arg(version)
-                        .arg(newest));
+                        .arg(file, QString::number(version), QString::number(newest)));
     // A newer shape this program may use: what it added is left to the program that made it.
     if (version >= newest) return true;
 
@@ -210,9 +208,7 @@ bool MigrateDatabase(QSqlDatabase& db, const QString& fileName, const std::vecto
         if (!ok) {
             query.exec(QStringLiteral("ROLLBACK"));
             return Fail(error, QStringLiteral("无法把单词数据库“%1”升级到版本 %2（%3），数据库保持原样")
-                                   .arg(file)
-                                   .arg(migration.Version)
-                                   .arg(reason));
+                                   .arg(file, QString::number(migration.Version), reason));
         }
     }
     return true;

@@ -602,12 +602,9 @@ public:
             if (xml.error() == QXmlStreamReader::NotWellFormedError &&
                 xml.errorString().contains(QLatin1String("ntity")))
                 return fail(QStringLiteral("KVTML 文件“%1”引用了未声明的实体（第 %2 行），不予读取")
-                                .arg(NativePath(fileName))
-                                .arg(xml.lineNumber()));
+                                .arg(NativePath(fileName), QString::number(xml.lineNumber())));
             return fail(QStringLiteral("KVTML 文件“%1”已损坏（第 %2 行）：%3")
-                            .arg(NativePath(fileName))
-                            .arg(xml.lineNumber())
-                            .arg(xml.errorString()));
+                            .arg(NativePath(fileName), QString::number(xml.lineNumber()), xml.errorString()));
         };
         // Reads the current element's text; false when it holds elements or entities.
         const auto text = [&](QString& out) {
@@ -737,7 +734,7 @@ public:
             QString title = name.isEmpty() ? QStringLiteral("第%1课").arg(LessonList.size() + 1) : name;
             const QString base = title;
             for (int k = 2; used.contains(title, Qt::CaseInsensitive); ++k)
-                title = QStringLiteral("%1（%2）").arg(base).arg(k);
+                title = QStringLiteral("%1（%2）").arg(base, QString::number(k));
             used << title;
             lesson.Name = title;
             LessonList.push_back(std::move(lesson));
@@ -902,8 +899,7 @@ public:
             return fail(QStringLiteral("Anki 卡组“%1”已损坏").arg(NativePath(fileName)));
         const auto tooLarge = [&] {
             return fail(QStringLiteral("Anki 卡组“%1”中的卡片集合解压后超过 %2 MB，不予导入")
-                            .arg(NativePath(fileName))
-                            .arg(limit / (1024 * 1024)));
+                            .arg(NativePath(fileName), QString::number(limit / (1024 * 1024))));
         };
         if (qint64(stat.size) > limit) return tooLarge();
         zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(index), 0);

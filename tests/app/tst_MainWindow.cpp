@@ -10,7 +10,6 @@
 #include "app/ElidedLabel.h"
 #include "app/HelpWindow.h"
 #include "app/ImportDialog.h"
-#include "platform/FileNameEdit.h"
 #include "app/InputBox.h"
 #include "app/MainWindow.h"
 #include "app/MistakeBookDialog.h"
@@ -22,19 +21,18 @@
 #include "common/Shuffle.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
+#include "platform/FileNameEdit.h"
 #include "store/BookCatalogue.h"
 #include "store/LearnerRecord.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QTableWidget>
-#include <QUrl>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -54,12 +53,12 @@ struct Game {
     std::int32_t Key = -1;
     QString Table;
 
-    explicit Game(int words = 25) {
-        Key = Store.ImportBook(QStringLiteral("测试课本"), TStoreFixture::NumberedLines(words));
+    explicit Game(int words = 25, const QString& bookName = QStringLiteral("测试课本")) {
+        Key = Store.ImportBook(bookName, TStoreFixture::NumberedLines(words));
         Table = GetBookStoreTable(Store.Db, Key);
         WriteSysString("StoreTableName", Table);
         WriteSysInteger("WordCount", words);
-        WriteSysString("BookName", QStringLiteral("测试课本"));
+        WriteSysString("BookName", bookName);
         WriteSysInteger("TollGateIndex", 1);
         WriteSysInteger("Level", 1);
         WriteSysInteger("BookType", 0);
@@ -734,10 +733,14 @@ private slots:
         QCOMPARE(w.BoardView()->FocusIndex(), 0);
         const auto walkTo = [&](int card) {
             const int cols = w.Session().Board().ColCount();
-            while (w.BoardView()->FocusIndex() % cols < card % cols) QTest::keyClick(keys, Qt::Key_Right);
-            while (w.BoardView()->FocusIndex() % cols > card % cols) QTest::keyClick(keys, Qt::Key_Left);
-            while (w.BoardView()->FocusIndex() / cols < card / cols) QTest::keyClick(keys, Qt::Key_Down);
-            while (w.BoardView()->FocusIndex() / cols > card / cols) QTest::keyClick(keys, Qt::Key_Up);
+            while (w.BoardView()->FocusIndex() % cols < card % cols)
+                QTest::keyClick(keys, Qt::Key_Right);
+            while (w.BoardView()->FocusIndex() % cols > card % cols)
+                QTest::keyClick(keys, Qt::Key_Left);
+            while (w.BoardView()->FocusIndex() / cols < card / cols)
+                QTest::keyClick(keys, Qt::Key_Down);
+            while (w.BoardView()->FocusIndex() / cols > card / cols)
+                QTest::keyClick(keys, Qt::Key_Up);
             QCOMPARE(w.BoardView()->FocusIndex(), card);
         };
         for (int pair = 0; pair < 10; ++pair) {
@@ -1244,7 +1247,9 @@ private slots:
         QVERIFY(panel.width() <= 690);
         const auto* label = static_cast<const TElidedLabel*>(w.bookLabel);
         QVERIFY(label->geometry().right() < panel.width());
-        QVERIFY2(label->ShownText().startsWith(QStringLiteral("一本")), qPrintable(label->ShownText() + " " + QString::number(label->width()) + " " + QString::number(w.width())));
+        QVERIFY2(label->ShownText().startsWith(QStringLiteral("一本")),
+                 qPrintable(label->ShownText() + " " + QString::number(label->width()) + " " +
+                            QString::number(w.width())));
         QVERIFY(label->ShownText().endsWith(QStringLiteral("-顺序")));
         QVERIFY(w.bookLabel->fontMetrics().horizontalAdvance(label->ShownText()) <=
                 label->contentsRect().width());
@@ -1401,6 +1406,19 @@ private slots:
         // The eighth is the last one allowed: the ninth ends the toll gate.
         WrongPairs(w, 8);
         QVERIFY(w.statusLine->currentMessage().endsWith(" · 连错 8/9"));
+    }
+
+    void aBookNameWithPercentSignsShowsAsItIs() {
+        // "%2" in a name is text, not a place for the toll gate's number.
+        Game game(25, QStringLiteral("打折%2词汇 100%1"));
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        QVERIFY2(
+            w.statusLine->currentMessage().startsWith(QStringLiteral("打折%2词汇 100%1 · 第1关（共3关） · ")),
+            qPrintable(w.statusLine->currentMessage()));
+        QVERIFY(messages.Shown.isEmpty());
     }
 
     // ---- the banner of a new toll gate ----
