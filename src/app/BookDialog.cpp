@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -430,8 +429,8 @@ void TBookDialog::btnExportClick() {
         MsgBox::Info(QStringLiteral("这本班级课本还没有下载，请先选择它开始游戏，再导出。"), this);
         return;
     }
-    const QString file = ChooseExportFile(this, QStringLiteral("导出课本"), FExportFolder,
-                                          ediBookName->text() + QStringLiteral(".txt"));
+    const QString file =
+        ChooseExportFile(this, QStringLiteral("导出课本"), ediBookName->text() + QStringLiteral(".txt"));
     if (!file.isEmpty()) ExportTo(file);
 }
 
@@ -444,7 +443,6 @@ bool TBookDialog::ExportTo(const QString& fileName) {
         MsgBox::Exclamation(error, this);
         return false;
     }
-    FExportFolder = QFileInfo(fileName).absolutePath();
     // One pass over the message: a "%2" in a book's name stays as it is.
     MsgBox::Info(QStringLiteral("已把课本%1的 %2 个单词导出到“%3”。")
                      .arg(BookTitle(GetBookName(FData, key)), QString::number(GetBookWordCount(FData, key)),

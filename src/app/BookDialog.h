@@ -100,5 +100,4 @@ private:
     QList<TClassBook> FClassBooks; // as it answered
     QString FClassError;           // why it could not answer
     std::int32_t FFetching = -1;   // the published book being fetched
-    QString FExportFolder;         // where the last export went
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QProgressBar>
@@ -48,13 +49,13 @@ std::function<void(qint64 position, qint64 maximum)> ProgressBarFeed(QProgressBa
     };
 }
 
-QString ChooseExportFile(QWidget* parent, const QString& title, const QString& folder,
-                         const QString& suggestedName) {
+QString ChooseExportFile(QWidget* parent, const QString& title, const QString& suggestedName) {
+    static QString lastFolder;
     const QStringList filters = {QStringLiteral("嘟嘟獾词库 (*.txt)"), QStringLiteral("CSV 表格 (*.csv)"),
                                  QStringLiteral("KVTML（KWordQuiz、Parley）(*.kvtml)")};
     const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("kvtml")};
     QFileDialog chooser(parent, title,
-                        folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
+                        lastFolder.isEmpty() || !QDir(lastFolder).exists() ? QDir::homePath() : lastFolder);
     chooser.setNameFilters(filters);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
@@ -69,5 +70,7 @@ QString ChooseExportFile(QWidget* parent, const QString& title, const QString& f
     chooser.selectFile(name);
     if (chooser.exec() != QDialog::Accepted) return {};
     const QStringList chosen = chooser.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return {};
+    lastFolder = QFileInfo(chosen.first()).absolutePath();
+    return chosen.first();
 }

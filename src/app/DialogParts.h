@@ -22,8 +22,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> right, std::initializer_l
 // lets the window process pending events now and then (not after every one of a hundred thousand words,
 // which would cost more than the work). The bar may go away before the work ends.
 std::function<void(qint64 position, qint64 maximum)> ProgressBarFeed(QProgressBar* bar);
-// Asks where to export a word list: a save chooser opening in `folder` (the home folder when empty or
-// gone) on `suggestedName`, offering the game's own format, CSV for spreadsheets and KVTML for KWordQuiz
-// and Parley, which the file's ending then selects. Empty when the player cancels.
-QString ChooseExportFile(QWidget* parent, const QString& title, const QString& folder,
-                         const QString& suggestedName);
+// Asks where to export a word list: a save chooser on `suggestedName`, offering the game's own format, CSV
+// for spreadsheets and KVTML for KWordQuiz and Parley, which the file's ending then selects. It opens in
+// the folder of the last export of this run (the home folder at first, or when that folder has gone).
+// Empty when the player cancels.
+QString ChooseExportFile(QWidget* parent, const QString& title, const QString& suggestedName);

@@ -7,7 +7,6 @@
 #include "store/WordListFormats.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -153,8 +152,8 @@ TWordInfos TMistakeBookDialog::WordsToPlay() const {
 
 void TMistakeBookDialog::ExportList() {
     if (FMistakes.empty()) return;
-    const QString file = ChooseExportFile(this, QStringLiteral("导出为词库文件"), FExportFolder,
-                                          QStringLiteral("我的错词.txt"));
+    const QString file =
+        ChooseExportFile(this, QStringLiteral("导出为词库文件"), QStringLiteral("我的错词.txt"));
     if (!file.isEmpty()) ExportTo(file);
 }
 
@@ -164,7 +163,6 @@ bool TMistakeBookDialog::ExportTo(const QString& fileName) {
         MsgBox::Exclamation(error, this);
         return false;
     }
-    FExportFolder = QFileInfo(fileName).absolutePath();
     MsgBox::Info(QStringLiteral("已把 %1 个错词导出到“%2”，可以用“导入词库”把它作为课本导入。")
                      .arg(FMistakes.size())
                      .arg(QDir::toNativeSeparators(fileName)),

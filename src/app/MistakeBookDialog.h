@@ -59,5 +59,4 @@ private:
 
     TDataInterface& FData;
     std::vector<TRecordedWord> FMistakes;
-    QString FExportFolder; // where the last export went
 };

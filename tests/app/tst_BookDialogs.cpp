@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -207,6 +208,18 @@ private slots:
         for (const char* column : {"spelling", "pronunciation", "meaning"})
             QCOMPARE(books.Store.Column(table, column), books.Store.Column(original, column));
         QVERIFY(d.isVisible());
+
+        // The next export, from the book dialog opened again, starts in the folder of this one.
+        TBookDialog again(books.Store.Db);
+        Open(again, QStringLiteral("考研英语词汇"), 0);
+        QString folder;
+        WhenDialogOpens<QFileDialog>([&](QFileDialog* chooser) {
+            folder = chooser->directory().absolutePath();
+            chooser->reject();
+        });
+        QTest::mouseClick(again.btnExport, Qt::LeftButton);
+        QCOMPARE(folder, QFileInfo(file).absolutePath());
+        QCOMPARE(messages.Shown.size(), 1); // cancelled: nothing more is said
     }
 
     void anExportThatCannotBeWrittenIsReported() {
