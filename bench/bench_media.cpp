@@ -101,7 +101,10 @@ void BM_PlayFileOnRestingDeviceToFirstSound(benchmark::State& state) {
     state.counters["ms_to_sound"] =
         benchmark::Counter(wake + leading * double(state.iterations()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PlayFileOnRestingDeviceToFirstSound)->DenseRange(0, 3)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFileOnRestingDeviceToFirstSound)
+    ->DenseRange(0, 3)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 
 // Speak of one word until its first samples reach the mixer (goal: at most 100 ms). Timed by hand: from the
 // call to the first synthesised frame; waiting for the rest is not counted.

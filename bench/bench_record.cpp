@@ -46,10 +46,11 @@ public:
                        "(i % 100 + 1) || ' days'), "
                        "datetime('2026-06-01', '+' || (i % 190) || ' days'), 2, 0 FROM n")
                        .arg(RecordWords));
-        query.exec(QStringLiteral("INSERT INTO reviewlog (reviewedat, wordkey, bookname, booktable, grade, "
-                                  "seconds) SELECT lastseen, wordkey, bookname, booktable, 3, 4 FROM wordrecord "
-                                  "UNION ALL SELECT firstseen, wordkey, bookname, booktable, 1, 30 FROM "
-                                  "wordrecord"));
+        query.exec(
+            QStringLiteral("INSERT INTO reviewlog (reviewedat, wordkey, bookname, booktable, grade, "
+                           "seconds) SELECT lastseen, wordkey, bookname, booktable, 3, 4 FROM wordrecord "
+                           "UNION ALL SELECT firstseen, wordkey, bookname, booktable, 1, 30 FROM "
+                           "wordrecord"));
         query.exec(QStringLiteral("COMMIT"));
         query.exec(QStringLiteral("ANALYZE"));
     }

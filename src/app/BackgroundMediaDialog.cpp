@@ -123,8 +123,8 @@ QToolButton* AddButton(QWidget* parent, const char* name) {
 
 // One of the two collections as the dialog shows it.
 struct TBackgroundMediaDialog::TCollection {
-    QString Folder;       // the player's, where added files go
-    QStringList Folders;  // the player's and the shipped one, read together
+    QString Folder;      // the player's, where added files go
+    QStringList Folders; // the player's and the shipped one, read together
     QString Extension;
     QString DefaultEntry;
     QString Caption; // what the player calls an entry

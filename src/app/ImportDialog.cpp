@@ -14,23 +14,23 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHeaderView>
-#include <QLocale>
-#include <QMimeData>
-#include <QTableWidget>
-#include <QUrl>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cstdint>
@@ -98,7 +98,8 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     formatLabel->setWordWrap(true);
     previewTable = new QTableWidget(0, 3, previewGroup);
     previewTable->setObjectName(QStringLiteral("previewTable"));
-    previewTable->setHorizontalHeaderLabels({QStringLiteral("单词"), QStringLiteral("音标"), QStringLiteral("释义")});
+    previewTable->setHorizontalHeaderLabels(
+        {QStringLiteral("单词"), QStringLiteral("音标"), QStringLiteral("释义")});
     previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     previewTable->setSelectionMode(QAbstractItemView::NoSelection);
     previewTable->setFocusPolicy(Qt::NoFocus);
@@ -165,8 +166,9 @@ void TImportDialog::SetFileName(const QString& fileName) {
 }
 
 bool TImportDialog::IsWordListFile(const QString& fileName) {
-    static const QStringList endings = {QStringLiteral("txt"),   QStringLiteral("tsv"),  QStringLiteral("csv"),
-                                        QStringLiteral("kvtml"), QStringLiteral("apkg"), QStringLiteral("colpkg")};
+    static const QStringList endings = {QStringLiteral("txt"),  QStringLiteral("tsv"),
+                                        QStringLiteral("csv"),  QStringLiteral("kvtml"),
+                                        QStringLiteral("apkg"), QStringLiteral("colpkg")};
     return endings.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
 
@@ -238,7 +240,8 @@ void TImportDialog::ShowPreview() {
     }
     QString count = QStringLiteral("将导入 %1 个单词").arg(chinese.toString(preview.WordCount));
     if (preview.SkippedCount > 0)
-        count += QStringLiteral("，%1 行不是单词，导入时会逐一询问").arg(chinese.toString(preview.SkippedCount));
+        count +=
+            QStringLiteral("，%1 行不是单词，导入时会逐一询问").arg(chinese.toString(preview.SkippedCount));
     if (preview.WordCount > qint64(preview.FirstWords.size())) count += QStringLiteral("（上表是前十个）");
     countLabel->setText(count + QStringLiteral("。"));
 }
@@ -319,8 +322,8 @@ void TImportDialog::btnImportClick() {
             for (const TImportReport& r : reports)
                 if (!r.Error.isEmpty()) report.Error = r.Error;
         } else {
-            imported = ImportWordLib(FData, WordFilePath(fileName), bookName, cboBookClass->currentIndex() + 1,
-                                     options, &report);
+            imported = ImportWordLib(FData, WordFilePath(fileName), bookName,
+                                     cboBookClass->currentIndex() + 1, options, &report);
         }
     }
     pbImport->setTextVisible(false);

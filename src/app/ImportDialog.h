@@ -45,11 +45,11 @@ public:
     QLabel* bookClassLabel;
     QComboBox* cboBookClass;
     QGroupBox* previewGroup;
-    QLabel* formatLabel;    // the format and the columns the file is read as
+    QLabel* formatLabel;        // the format and the columns the file is read as
     QTableWidget* previewTable; // the first ten words as they will be stored
-    QLabel* countLabel;     // words to store, lines to skip; or why the file cannot be read
-    QCheckBox* swapCheck;   // the term and the meaning the other way round
-    QCheckBox* lessonCheck; // one book per lesson (KVTML)
+    QLabel* countLabel;         // words to store, lines to skip; or why the file cannot be read
+    QCheckBox* swapCheck;       // the term and the meaning the other way round
+    QCheckBox* lessonCheck;     // one book per lesson (KVTML)
     QProgressBar* pbImport;
     QPushButton* btnImport;
     QPushButton* btnClose;

@@ -19,8 +19,8 @@ std::vector<TCliCommand> StoreCommands();
 // The class server's commands (one command "class" with its own subcommands).
 std::vector<TCliCommand> ClassCommands();
 // The class command's usage, the same in both programs.
-inline const char* const ClassUsage =
-    "class init|add-student NAME|publish KEY|unpublish KEY|books|sync|scores [BOOK]|report [--server CONNINFO]";
+inline const char* const ClassUsage = "class init|add-student NAME|publish KEY|unpublish "
+                                      "KEY|books|sync|scores [BOOK]|report [--server CONNINFO]";
 // The same command in badgerlink-lib: it runs badgerlink-class, which lies beside the tool, in its place.
 std::vector<TCliCommand> ClassCommandsElsewhere();
 // The sound and speech diagnostics (badgerlink-media).

@@ -36,8 +36,9 @@ int RunProgramBeside(const QString& name, const QString& command, const QStringL
 TCliCommand Forwarded(const char* program, const char* name, const QString& usage) {
     const QString command = QString::fromLatin1(name);
     const QString programName = QString::fromLatin1(program);
-    return {command, usage,
-            [programName, command](const QStringList& args) { return RunProgramBeside(programName, command, args); }};
+    return {command, usage, [programName, command](const QStringList& args) {
+                return RunProgramBeside(programName, command, args);
+            }};
 }
 
 } // namespace

@@ -244,8 +244,8 @@ private:
     TWordInfos FWords; // of the current toll gate
 
     bool FPlaysList = false;
-    TWordInfos FListWords;  // the whole list while one is played
-    TGameSetup FBookSetup;  // the book set aside meanwhile
+    TWordInfos FListWords; // the whole list while one is played
+    TGameSetup FBookSetup; // the book set aside meanwhile
 
     // How each word dealt on the board went, by its place in FWords.
     struct TWordMark {

@@ -63,7 +63,8 @@ QStringList Mp3Folders() {
     return CollectionFolders(Mp3Folder(), ShippedFile(QStringLiteral("source/mp3/")));
 }
 
-QStringList ListMediaEntries(const QStringList& folders, const QString& extension, const QString& defaultEntry) {
+QStringList ListMediaEntries(const QStringList& folders, const QString& extension,
+                             const QString& defaultEntry) {
     QStringList entries;
     bool hasDefault = false;
     for (const QString& folder : folders) {
@@ -75,8 +76,9 @@ QStringList ListMediaEntries(const QStringList& folders, const QString& extensio
         }
     }
     // The player's and the shipped entries form one list by name.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     if (hasDefault) entries.prepend(defaultEntry);
     return entries;
 }

@@ -24,11 +24,13 @@ inline const char* const DefaultMp3Entry = "默认背景音乐";
 // The entries of a collection: the files whose names end in the extension (its letter case counts),
 // without it, the default entry first and the others by name, each name once. Empty when the folders are
 // missing.
-QStringList ListMediaEntries(const QStringList& folders, const QString& extension, const QString& defaultEntry);
+QStringList ListMediaEntries(const QStringList& folders, const QString& extension,
+                             const QString& defaultEntry);
 // The file of an entry: name + extension in the first folder that has it, its letter case aside ("Sea"
 // finds sea.jpg); a file of exactly that name is preferred within a folder. Empty when there is none.
 QString FindMediaFile(const QStringList& folders, const QString& name, const QString& extension);
-inline QStringList ListMediaEntries(const QString& folder, const QString& extension, const QString& defaultEntry) {
+inline QStringList ListMediaEntries(const QString& folder, const QString& extension,
+                                    const QString& defaultEntry) {
     return ListMediaEntries(QStringList{folder}, extension, defaultEntry);
 }
 inline QString FindMediaFile(const QString& folder, const QString& name, const QString& extension) {

@@ -72,7 +72,7 @@ private:
     using TStreams = std::vector<std::unique_ptr<TStream>>;
 
     TStream* Find(TAudioHandle stream) const; // with the lock held
-    bool Start(TAudioHandle stream);           // Play without the wake-up
+    bool Start(TAudioHandle stream);          // Play without the wake-up
     TAudioHandle Insert(std::unique_ptr<TStream> stream);
     void MixStream(TStream& stream, float* out, int frames); // with the lock held
     // Destroys, outside the lock, the freed streams that have faded out.

@@ -13,8 +13,8 @@ constexpr int DeviceBufferFrames = 512;
 } // namespace
 
 void TAudioOutput::RenderCallback(void* userdata, Uint8* stream, int len) {
-    static_cast<TAudioOutput*>(userdata)->RenderForDevice(
-        reinterpret_cast<float*>(stream), len / int(TAudioMixer::Channels * sizeof(float)));
+    static_cast<TAudioOutput*>(userdata)->RenderForDevice(reinterpret_cast<float*>(stream),
+                                                          len / int(TAudioMixer::Channels * sizeof(float)));
 }
 
 void TAudioOutput::RenderForDevice(float* out, int frames) {

@@ -343,12 +343,11 @@ public:
         FName = fileName;
         const QFileInfo info(fileName);
         if (info.isDir())
-            return fail(
-                QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
+            return fail(QStringLiteral("“%1”是一个文件夹，请选择词库文件（.txt）").arg(NativePath(fileName)));
         if (!info.exists()) return fail(QStringLiteral("文件“%1”不存在").arg(NativePath(fileName)));
         if (!info.isFile())
-            return fail(QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件")
-                            .arg(NativePath(fileName)));
+            return fail(
+                QStringLiteral("“%1”不是普通文件（可能是设备），不能作为词库文件").arg(NativePath(fileName)));
         FFile.setFileName(fileName);
         if (!FFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(ReadFailure());
         if (FFile.size() > MaxWordFileSize)

@@ -183,7 +183,8 @@ bool TClassClient::Connect(QString* error) {
         if (error) *error = ClassRefusedMessage();
     } else if (FConn.Fault() == TPgConnection::TFault::UnknownHost) {
         FState = TClassState::UnknownServer;
-        if (error) *error = Message(QStringLiteral("找不到班级服务器：没有这个名字的主机"), FConn.ErrorText());
+        if (error)
+            *error = Message(QStringLiteral("找不到班级服务器：没有这个名字的主机"), FConn.ErrorText());
     } else {
         FState = TClassState::Offline;
         if (error) *error = Message(QStringLiteral("无法连接班级服务器"), FConn.ErrorText());

@@ -34,8 +34,8 @@ constexpr int ClassSchemaVersion = 1;
 enum class TClassState {
     NotConfigured, // no server in the configuration: the game plays on its own
     Connected,
-    Offline, // not reachable now; what is to be sent waits in the outbox
-    Refused, // the server refused the login (a wrong password, an unknown user)
+    Offline,       // not reachable now; what is to be sent waits in the outbox
+    Refused,       // the server refused the login (a wrong password, an unknown user)
     UnknownServer, // no server of the configured name: the configuration is wrong, not the network
 };
 

@@ -45,10 +45,10 @@ struct TGradedWord {
 // A toll gate that ended, for the gate log.
 struct TPlayedGate {
     QString BookName;
-    QString BookTable;     // '' for a list of words played apart from a book
+    QString BookTable;         // '' for a list of words played apart from a book
     std::int32_t TollGate = 0; // 1-based; 0 for such a list
-    bool Cleared = false;  // every pair was cleared
-    double Seconds = 0;    // how long it was played
+    bool Cleared = false;      // every pair was cleared
+    double Seconds = 0;        // how long it was played
 };
 
 // A word as the record holds it.
@@ -111,7 +111,8 @@ std::vector<TRecordedWord> FindRecordedWords(TDataInterface& db, const QStringLi
 // The words as toll gates deal them.
 TWordInfos RecordedWordInfos(const std::vector<TRecordedWord>& words);
 
-// The words due at `at` (due time not after it), most overdue first (of one due time, the first met first), at most `limit`, across all books.
+// The words due at `at` (due time not after it), most overdue first (of one due time, the first met first),
+// at most `limit`, across all books.
 std::vector<TRecordedWord> LoadDueWords(TDataInterface& db, const QDateTime& at, std::int32_t limit,
                                         QString* error = nullptr);
 // How many words are due at `at`; -1 on a failure.

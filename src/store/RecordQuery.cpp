@@ -33,13 +33,15 @@ bool PrepareRecordQuery(TDataInterface& db, QSqlQuery& query, const QString& sta
     return query.prepare(statement) || Fail(db, query, error);
 }
 
-bool RunPreparedRecordQuery(TDataInterface& db, QSqlQuery& query, const QVariantList& values, QString* error) {
+bool RunPreparedRecordQuery(TDataInterface& db, QSqlQuery& query, const QVariantList& values,
+                            QString* error) {
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values[i]);
     return query.exec() || Fail(db, query, error);
 }
 
-bool RunRecordQuery(TDataInterface& db, QSqlQuery& query, const QString& statement, const QVariantList& values,
-                    QString* error) {
-    return PrepareRecordQuery(db, query, statement, error) && RunPreparedRecordQuery(db, query, values, error);
+bool RunRecordQuery(TDataInterface& db, QSqlQuery& query, const QString& statement,
+                    const QVariantList& values, QString* error) {
+    return PrepareRecordQuery(db, query, statement, error) &&
+           RunPreparedRecordQuery(db, query, values, error);
 }

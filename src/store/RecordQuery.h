@@ -12,8 +12,8 @@ class TDataInterface;
 // The player's explanation of the query's failure.
 QString RecordFailure(TDataInterface& db, const QSqlQuery& query);
 // Prepares the statement, binds the values in order and runs it.
-bool RunRecordQuery(TDataInterface& db, QSqlQuery& query, const QString& statement, const QVariantList& values,
-                    QString* error);
+bool RunRecordQuery(TDataInterface& db, QSqlQuery& query, const QString& statement,
+                    const QVariantList& values, QString* error);
 // Prepares a statement to be run with RunPreparedRecordQuery.
 bool PrepareRecordQuery(TDataInterface& db, QSqlQuery& query, const QString& statement, QString* error);
 // Runs a prepared statement again with new values.

@@ -38,10 +38,10 @@ struct TWordListOptions {
 // What an import will do, worked out before anything is written.
 struct TWordListPreview {
     TWordListFormat Format = TWordListFormat::Lines; // as detected (or as chosen)
-    QString FormatName;    // for the player: "嘟嘟獾词库格式", "制表符分隔文本", "CSV（逗号分隔）",
-                           // "KVTML 2.0（KWordQuiz、Parley）", "Anki 卡组", "Anki 纯文本导出"
-    QString ColumnsText;   // which column (or field, or language) became what, e.g.
-                           // "第1列：单词 · 第2列：释义 · 第3列：音标（首行为标题，已跳过）"
+    QString FormatName; // for the player: "嘟嘟獾词库格式", "制表符分隔文本", "CSV（逗号分隔）",
+                        // "KVTML 2.0（KWordQuiz、Parley）", "Anki 卡组", "Anki 纯文本导出"
+    QString ColumnsText; // which column (or field, or language) became what, e.g.
+                         // "第1列：单词 · 第2列：释义 · 第3列：音标（首行为标题，已跳过）"
     bool CanSwapColumns = false; // the term and the meaning could be taken the other way round
     QStringList Lessons;         // KVTML lessons, in order (empty when the file has none)
     TWordInfos FirstWords;       // the first ten words as they will be stored

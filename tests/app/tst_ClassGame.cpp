@@ -209,7 +209,8 @@ private slots:
         Show(w);
         QTRY_COMPARE_WITH_TIMEOUT(w.classLabel->text(), QString("班级: 找不到服务器"), 20000);
         QTRY_COMPARE(ClassMessages(messages).size(), 1);
-        QVERIFY2(messages.Shown.last().Text.contains("找不到班级服务器"), qPrintable(messages.Shown.last().Text));
+        QVERIFY2(messages.Shown.last().Text.contains("找不到班级服务器"),
+                 qPrintable(messages.Shown.last().Text));
         w.ClassSync()->SendSoon();
         for (int i = 0; i < 50; ++i) {
             QCoreApplication::processEvents();

@@ -14,19 +14,19 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QTableWidget>
-#include <QUrl>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -410,7 +410,8 @@ private slots:
         const QString file = store.WriteFile(
             QStringLiteral("水果.csv"),
             QByteArray("\xEF\xBB\xBF") +
-                QStringLiteral("释义,单词\r\n\"n. 苹果, 苹果树\",apple\r\nn. 香蕉,banana\r\nn. 樱桃,cherry\r\n")
+                QStringLiteral(
+                    "释义,单词\r\n\"n. 苹果, 苹果树\",apple\r\nn. 香蕉,banana\r\nn. 樱桃,cherry\r\n")
                     .toUtf8());
         TScriptedMessages messages;
         TImportDialog d(store.Db);
@@ -435,13 +436,15 @@ private slots:
         QCOMPARE(d.previewTable->item(0, 0)->text(), QString("apple"));
         QTest::mouseClick(d.btnImport, Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
-        const QString table = GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("水果"), BookTypeBook));
+        const QString table =
+            GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("水果"), BookTypeBook));
         QCOMPARE(store.Column(table, "spelling"), (QStringList{"apple", "banana", "cherry"}));
         QCOMPARE(store.Column(table, "meaning"), (QStringList{"n. 苹果, 苹果树", "n. 香蕉", "n. 樱桃"}));
 
         // Another file is read as it is detected again.
         d.swapCheck->click();
-        const QString other = store.WriteWordFile(QStringLiteral("other.txt"), TStoreFixture::NumberedLines(12));
+        const QString other =
+            store.WriteWordFile(QStringLiteral("other.txt"), TStoreFixture::NumberedLines(12));
         Type(d.sFileName->Edit, other);
         QVERIFY(!d.swapCheck->isChecked());
         QCOMPARE(d.previewTable->rowCount(), 10);
@@ -450,7 +453,8 @@ private slots:
 
     void aKvtmlFilesLessonsBecomeBooksWhenAsked() {
         TStoreFixture store;
-        const QString file = store.WriteFile(QStringLiteral("课文.kvtml"), QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+        const QString file =
+            store.WriteFile(QStringLiteral("课文.kvtml"), QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <kvtml version="2.0">
  <identifiers>
   <identifier id="0"><name>English</name><locale>en</locale></identifier>
@@ -504,7 +508,8 @@ private slots:
 
     void aWordFileDroppedOnTheDialogIsTaken() {
         TStoreFixture store;
-        const QString file = store.WriteWordFile(QStringLiteral("dropped.txt"), TStoreFixture::NumberedLines(4));
+        const QString file =
+            store.WriteWordFile(QStringLiteral("dropped.txt"), TStoreFixture::NumberedLines(4));
         TImportDialog d(store.Db);
         Open(d);
         QMimeData data;

@@ -271,16 +271,18 @@ private slots:
         QFETCH(QByteArray, start);
         TStoreFixture store;
         QString error;
-        QVERIFY(RecordTollGate(store.Db,
-                               {Graded("banana", 1, 0, "n. 香蕉, 芭蕉", "b0n3n0"), Graded("say \"hi\"", 1, 2, "打招呼")},
-                               Monday, &error));
+        QVERIFY(RecordTollGate(
+            store.Db,
+            {Graded("banana", 1, 0, "n. 香蕉, 芭蕉", "b0n3n0"), Graded("say \"hi\"", 1, 2, "打招呼")}, Monday,
+            &error));
         TScriptedMessages messages;
         TMistakeBookDialog d(store.Db);
         const QString file = store.App.File(fileName);
         QVERIFY(d.ExportTo(file));
         QVERIFY(Bytes(file).startsWith(start));
         TImportReport report;
-        QVERIFY2(ImportWordLib(store.Db, file, QStringLiteral("错词回来"), 1, {}, &report), qPrintable(report.Error));
+        QVERIFY2(ImportWordLib(store.Db, file, QStringLiteral("错词回来"), 1, {}, &report),
+                 qPrintable(report.Error));
         const QString table = GetBookStoreTable(store.Db, report.Key);
         QCOMPARE(store.Column(table, "spelling"), (QStringList{"say \"hi\"", "banana"}));
         QCOMPARE(store.Column(table, "meaning"), (QStringList{"打招呼", "n. 香蕉, 芭蕉"}));

@@ -50,7 +50,8 @@ class TestClassServer : public QObject {
             QDir(folder.path()).mkpath("data") &&
             QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib"), tool) &&
             // The tool runs its class commands through the program beside it.
-            QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-class"), folder.filePath("badgerlink-class")) &&
+            QFile::copy(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-class"),
+                        folder.filePath("badgerlink-class")) &&
             config.open(QIODevice::WriteOnly) &&
             config.write(QString("[system]\r\ndata=lib\r\nencrypt=0\r\n[class]\r\nServer=%1\r\n")
                              .arg(Conn(user))

@@ -26,7 +26,8 @@ QByteArray ReadBytes(const QString& path) {
 // Every file below a folder with a digest of its contents, to show that nothing was written there.
 QStringList Listing(const QString& folder) {
     QStringList lines;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QByteArray digest = QCryptographicHash::hash(ReadBytes(path), QCryptographicHash::Sha1).toHex();
@@ -82,7 +83,8 @@ private slots:
         QCOMPARE(InstallKind(), TInstallKind::Portable);
         QCOMPARE(Clean(GetAppPath()), Clean(app.path()));
         QCOMPARE(Clean(ShippedPath()), Clean(app.path()));
-        QCOMPARE(AppFile("data/linkconfig.ini"), QDir::toNativeSeparators(app.filePath("data/linkconfig.ini")));
+        QCOMPARE(AppFile("data/linkconfig.ini"),
+                 QDir::toNativeSeparators(app.filePath("data/linkconfig.ini")));
         // A portable folder has nothing to prepare and gets nothing new.
         const QStringList before = Listing(app.path());
         QString error;
@@ -166,7 +168,8 @@ private slots:
     }
 
     void aTestFolderStaysPortable() {
-        // SetAppPath (tests, tools) points both folders at one folder, whatever the executable's folder holds.
+        // SetAppPath (tests, tools) points both folders at one folder, whatever the executable's folder
+        // holds.
         TInstalledTree tree;
         QTemporaryDir app;
         SetAppPath(app.path());

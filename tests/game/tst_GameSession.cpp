@@ -725,9 +725,12 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("tollGate");
-        QTest::newRow("back to the book") << "return" << "book" << 2;
-        QTest::newRow("another book") << "choose" << "other" << 1;
-        QTest::newRow("a recent game") << "recent" << "other" << 2;
+        QTest::newRow("back to the book") << "return"
+                                          << "book" << 2;
+        QTest::newRow("another book") << "choose"
+                                      << "other" << 1;
+        QTest::newRow("a recent game") << "recent"
+                                       << "other" << 2;
     }
     void leavingAWordList() {
         QFETCH(QString, how);

@@ -69,8 +69,10 @@ private slots:
                                   QString::fromUtf8(DefaultPhotoEntry)),
                  (QStringList{"默认背景", "a", "b", "c", "Sea"}));
         // The player's entry hides the shipped one of the same name; the others are found where they are.
-        QCOMPARE(FindMediaFile(folders, "sea", ".jpg"), QFileInfo(own.filePath("Sea.jpg")).absoluteFilePath());
-        QCOMPARE(FindMediaFile(folders, "c", ".jpg"), QFileInfo(shipped.filePath("c.jpg")).absoluteFilePath());
+        QCOMPARE(FindMediaFile(folders, "sea", ".jpg"),
+                 QFileInfo(own.filePath("Sea.jpg")).absoluteFilePath());
+        QCOMPARE(FindMediaFile(folders, "c", ".jpg"),
+                 QFileInfo(shipped.filePath("c.jpg")).absoluteFilePath());
         QCOMPARE(FindMediaFile(folders, "d", ".jpg"), QString());
         // A portable folder reads its one folder once.
         TTempAppFolder app;

@@ -78,7 +78,8 @@ private slots:
         QVERIFY2(second > 0, "the second tone does not start at a buffer of its own with its first sample");
         // While resting the card was given no silence: the first tone ended in the buffers just before.
         int lastSound = second - 1;
-        while (lastSound > 0 && played[size_t(lastSound) * 2] == 0.0f && played[size_t(lastSound) * 2 + 1] == 0.0f)
+        while (lastSound > 0 && played[size_t(lastSound) * 2] == 0.0f &&
+               played[size_t(lastSound) * 2 + 1] == 0.0f)
             --lastSound;
         QVERIFY2(second - lastSound <= 2 * buffer, qPrintable(QString::number(second - lastSound)));
     }

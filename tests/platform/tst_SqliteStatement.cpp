@@ -51,7 +51,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
         QTest::newRow("ASCII") << QStringLiteral("book") << QStringLiteral("'book':text");
-        QTest::newRow("Chinese and phonetics") << QStringLiteral("n. 书ˈbʊk") << QStringLiteral("'n. 书ˈbʊk':text");
+        QTest::newRow("Chinese and phonetics")
+            << QStringLiteral("n. 书ˈbʊk") << QStringLiteral("'n. 书ˈbʊk':text");
         QTest::newRow("beyond the first plane") << QStringLiteral("😀𠀀") << QStringLiteral("'😀𠀀':text");
         QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("'':text");
         QTest::newRow("null is the empty text") << QString() << QStringLiteral("'':text");
@@ -80,8 +81,8 @@ private slots:
         QVERIFY(insert.RunUtf8({"a4"}));
         QVERIFY(insert.RunIntegers({5, 6}));
         QVERIFY(insert.RunIntegers({7}));
-        QCOMPARE(db.Column("b"), (QStringList{"'b1':text", "NULL:null", "'b3':text", "NULL:null", "6:integer",
-                                              "NULL:null"}));
+        QCOMPARE(db.Column("b"),
+                 (QStringList{"'b1':text", "NULL:null", "'b3':text", "NULL:null", "6:integer", "NULL:null"}));
     }
 
     void wholeNumbersAreReadAndAFunctionOfTheProgramIsCalled() {

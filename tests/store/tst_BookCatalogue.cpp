@@ -404,8 +404,8 @@ private slots:
         RandSeed = seed;
         QCOMPARE(copy, 2);
         QStringList rows;
-        QSqlQuery query = store.Db.OpenQuery(
-            "SELECT id || '|' || spelling || '|' || pronunciation || '|' || meaning FROM randomlib1 ORDER BY id");
+        QSqlQuery query = store.Db.OpenQuery("SELECT id || '|' || spelling || '|' || pronunciation || '|' || "
+                                             "meaning FROM randomlib1 ORDER BY id");
         while (query.next())
             rows << query.value(0).toString();
         QCOMPARE(rows, (QStringList{"1|w10|p|m10", "2|w4|p|m4", "3|w12|p|m12", "4|w2|p|m2", "5|w7|p|m7",

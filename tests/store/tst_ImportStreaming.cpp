@@ -122,7 +122,8 @@ private slots:
             return true;
         };
         TImportReport report;
-        QVERIFY(ImportWordLib(store.Db, store.WriteFile("damaged.txt", bytes), "damaged", 3, options, &report));
+        QVERIFY(
+            ImportWordLib(store.Db, store.WriteFile("damaged.txt", bytes), "damaged", 3, options, &report));
         QCOMPARE(asked, (QList<qint64>{n + 3, n + 4, n + 6}));
         QCOMPARE(report.LineCount, n + 7);
         QCOMPARE(report.WordCount, n + 4);

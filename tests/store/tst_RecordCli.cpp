@@ -138,8 +138,9 @@ private slots:
             gate.Cleared = true;
             const QDateTime played(QDate(2026, 12, 2), QTime(20, 0));
             QString error;
-            QVERIFY2(RecordTollGate(db, {Graded("stone", 4, 0, 30, played.addDays(60))}, played, &error, &gate),
-                     qPrintable(error));
+            QVERIFY2(
+                RecordTollGate(db, {Graded("stone", 4, 0, 30, played.addDays(60))}, played, &error, &gate),
+                qPrintable(error));
         }
         QCOMPARE(Run({"stats"}), QStringList({"1\t测试课本\t12\t5\t1\t1"}));
 

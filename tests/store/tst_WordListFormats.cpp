@@ -26,7 +26,6 @@ Q_DECLARE_METATYPE(TExportFormat)
 
 namespace {
 
-
 QStringList Rows(const TWordInfos& words) {
     QStringList rows;
     for (const TWordInfo& w : words)
@@ -262,7 +261,7 @@ private slots:
         QVERIFY(
             ImportWordLib(store.Db, store.WriteFile("sheet.csv", bytes), "表格", 2, Asking(asked), &report));
         QCOMPARE(store.WordRows("lib1"), QStringList({"apple|ˈæpl|n. 苹果, 苹果树", "say \"hi\"||打招呼",
-                                                     "two\nlines||两行", "book|buk|书"}));
+                                                      "two\nlines||两行", "book|buk|书"}));
         // The record without a word starts on line 6 of the file.
         QCOMPARE(asked, QList<qint64>{6});
         QCOMPARE(report.WordCount, 4);
