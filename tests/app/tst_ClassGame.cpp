@@ -132,8 +132,7 @@ private slots:
             const TOutboxSendResult sent = client.SendOutbox(played.Db);
             QVERIFY2(sent.Complete && sent.Sent == 2, qPrintable(sent.Error));
         }
-
-        WriteClassServer(QString());
+        // Each case makes an application folder of its own, with no class server until it sets one.
     }
 
     void cleanupTestCase() {
