@@ -1,9 +1,9 @@
 // The learner's record at the size of a keen learner's years: 100,000 words met, half of them due.
 // Grading and writing one toll gate (the memory model, the lookups, one transaction), and the day's
 // review: the due query and dealing the first review toll gate.
-#include "app/GradeRecorder.h"
 #include "common/Settings.h"
 #include "game/GameSession.h"
+#include "learning/GradeRecorder.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
 

@@ -9,10 +9,11 @@
 #   store     -> common, platform
 #   media     -> common, platform
 #   game      -> common
+#   learning  -> game, store, media, common, platform
 #   app       -> everything
 #   cli       -> store, media, common, platform
 #
-# and src/common, src/store, src/media and src/game must not include a header of Qt Gui or Qt Widgets
+# and src/common, src/store, src/media, src/game and src/learning must not include a header of Qt Gui or Qt Widgets
 # (<QWidget>, <QPainter>, <QtWidgets/QDialog>, <QtGui> ...). QT_GUI_HEADER_DIRS names the folders of the
 # Qt Gui and Qt Widgets headers (separated by "|"); every header found there is refused, as well as the
 # module headers themselves. Each broken rule is reported with its file and line; the script then fails.
@@ -22,16 +23,17 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(LAYERS platform common store media game app cli)
+set(LAYERS platform common store media game learning app cli)
 set(ALLOWED_platform platform)
 set(ALLOWED_common common platform)
 set(ALLOWED_store store common platform)
 set(ALLOWED_media media common platform)
 set(ALLOWED_game game common)
+set(ALLOWED_learning learning game store media common platform)
 set(ALLOWED_app ${LAYERS})
 set(ALLOWED_cli cli store media common platform)
 # The layers below the application that must stay free of windows and drawing.
-set(NO_GUI_LAYERS common store media game)
+set(NO_GUI_LAYERS common store media game learning)
 
 # ---- self test --------------------------------------------------------------------------------------
 
@@ -57,6 +59,9 @@ if(SELF_TEST)
   file(WRITE ${WORK_DIR}/src/game/Model.cpp
     "#include \"game/Model.h\"\n#include \"common/WordInfo.h\"\n#include \"platform/IniFile.h\"\n"
     "#include \"media/Player.h\"\n#include <QWidget>\n#include <QObject>\n")
+  file(WRITE ${WORK_DIR}/src/learning/Round.cpp
+    "#include \"learning/Round.h\"\n#include \"game/Model.h\"\n#include \"store/Import.h\"\n"
+    "#include \"media/Player.h\"\n#include \"app/Window.h\"\n#include <QDialog>\n")
   file(WRITE ${WORK_DIR}/src/app/Window.cpp
     "#include \"app/Window.h\"\n#include \"game/Model.h\"\n#include \"store/Import.h\"\n"
     "#include \"cli/Commands.h\"\n#include <QPainter>\n#include <QDialog>\n")
@@ -74,6 +79,8 @@ if(SELF_TEST)
     "src/game/Model.cpp:3: game includes platform/IniFile.h"
     "src/game/Model.cpp:4: game includes media/Player.h"
     "src/game/Model.cpp:5: game includes the Qt Gui/Widgets header <QWidget>"
+    "src/learning/Round.cpp:5: learning includes app/Window.h"
+    "src/learning/Round.cpp:6: learning includes the Qt Gui/Widgets header <QDialog>"
     "src/cli/Main.cpp:6: cli includes app/Window.h"
   )
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK_DIR}

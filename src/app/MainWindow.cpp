@@ -6,7 +6,6 @@
 #include "app/BookDialog.h"
 #include "app/DifficultyTimesDialog.h"
 #include "app/ElidedLabel.h"
-#include "app/GradeRecorder.h"
 #include "app/HelpWindow.h"
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
@@ -21,6 +20,10 @@
 #include "app/WordLookupDialog.h"
 #include "common/AppError.h"
 #include "common/TextUtils.h"
+#include "learning/GameSetupStore.h"
+#include "learning/GradeRecorder.h"
+#include "learning/ReviewRound.h"
+#include "learning/WordSources.h"
 #include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
@@ -62,28 +65,6 @@ namespace {
 
 // The width of the title row on a wide window.
 constexpr int TitlePanelWidth = 690;
-constexpr int MinimumTitleWidth = 560;
-
-QToolButton* ToolButton(QToolBar* bar, const char* name, const char* caption) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    bar->addWidget(button);
-    return button;
-}
-
-QAction* Item(QMenu* menu, const char* name, const char* caption) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-// "开始游戏 (F2)": a command's caption with the key that gives it.
-QString WithKey(const QString& caption, const QKeySequence& key) {
-    return QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText));
-}
 
 // Keeps the countdown standing while one of the window's own dialogs is open.
 class TCountdownHold {
@@ -110,6 +91,7 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     setWindowTitle(QStringLiteral("嘟嘟獾单词连连看"));
     setAcceptDrops(true);
     CreateMenu();
+    ConnectMenu();
     CreateToolBar();
     CreateBands();
     statusLine = new QStatusBar(this);
@@ -125,14 +107,8 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
 
     FCountdownTimer.setInterval(1000);
     connect(&FCountdownTimer, &QTimer::timeout, &FSession, &TGameSession::Tick);
-    FSession.SetFeedback(this);
-    FSession.SetWordSource(
-        [this](const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error) {
-            if (LoadGateWords(FData, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
-            error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
-                        .arg(BookTitle(FSession.Setup().BookName), QString::number(tollGate));
-            return false;
-        });
+    FSession.SetFeedback(&FSounds);
+    FSession.SetWordSource(BookWordSource(FData, [this] { return FSession.Setup().BookName; }));
     connect(&FSession, &TGameSession::stateChanged, this, &TMainWindow::ShowState);
     connect(&FSession, &TGameSession::tollGateLaidOut, this, &TMainWindow::ShowTollGate);
     connect(&FSession, &TGameSession::timeLeftChanged, this, &TMainWindow::ShowTimeLeft);
@@ -178,264 +154,13 @@ TMainWindow::~TMainWindow() {
     FSession.SetFeedback(nullptr);
     delete FBoardView;
     FBoardView = nullptr;
-    FWordSpeaker.reset();
-    FSoundPlayer.reset();
+    FSounds.Stop();
     DeleteSkinFiles();
 }
 
-// ---- building the window ------------------------------------------------------------------------
+// ---- the menus' commands ----------------------------------------------------------------------
 
-void TMainWindow::CreateToolBar() {
-    toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("toolBar"));
-    toolBar->setMovable(false);
-    toolBar->setFixedHeight(30);
-    addToolBar(Qt::TopToolBarArea, toolBar);
-
-    startButton = ToolButton(toolBar, "startButton", "开始游戏");
-    startButton->setShortcut(QKeySequence(Qt::Key_F2));
-    startButton->setToolTip(WithKey(startButton->text(), startButton->shortcut()));
-    restartButton = ToolButton(toolBar, "restartButton", "重新游戏");
-    restartButton->setShortcut(QKeySequence(Qt::Key_F5));
-    restartButton->setToolTip(WithKey(restartButton->text(), restartButton->shortcut()));
-    continueButton = ToolButton(toolBar, "continueButton", "继续");
-    pauseButton = ToolButton(toolBar, "pauseButton", "暂停");
-    // One pair of keys for both buttons, on the window: it pauses while playing, continues while paused.
-    pauseContinueAction = new QAction(QStringLiteral("暂停/继续"), this);
-    pauseContinueAction->setObjectName(QStringLiteral("pauseContinueAction"));
-    pauseContinueAction->setShortcuts({QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
-    addAction(pauseContinueAction);
-    pauseButton->setToolTip(WithKey(pauseButton->text(), pauseContinueAction->shortcut()));
-    continueButton->setToolTip(WithKey(continueButton->text(), pauseContinueAction->shortcut()));
-    toolBar->addSeparator();
-    difficultyButton = ToolButton(toolBar, "difficultyButton", "容易");
-    difficultyPopup = new QMenu(difficultyButton);
-    difficultyPopup->setObjectName(QStringLiteral("difficultyPopup"));
-    difficultyPopup->addActions(difficultyGroup->actions());
-    difficultyButton->setMenu(difficultyPopup);
-    difficultyButton->setPopupMode(QToolButton::InstantPopup);
-    difficultyButton->setToolTip(QStringLiteral("难度 (%1/%2/%3)")
-                                     .arg(easyAction->shortcut().toString(QKeySequence::NativeText),
-                                          harderAction->shortcut().toString(QKeySequence::NativeText),
-                                          hardAction->shortcut().toString(QKeySequence::NativeText)));
-    toolBar->addSeparator();
-    speechCheck = new QCheckBox(QStringLiteral("读音"), toolBar);
-    speechCheck->setObjectName(QStringLiteral("speechCheck"));
-    speechCheck->setChecked(true);
-    toolBar->addWidget(speechCheck);
-    musicCheck = new QCheckBox(QStringLiteral("背景音乐"), toolBar);
-    musicCheck->setObjectName(QStringLiteral("musicCheck"));
-    musicCheck->setChecked(true);
-    toolBar->addWidget(musicCheck);
-    toolBar->addSeparator();
-    recordScoreButton = ToolButton(toolBar, "recordScoreButton", "记录当前成绩");
-
-    connect(startButton, &QToolButton::clicked, this, &TMainWindow::StartGame);
-    connect(restartButton, &QToolButton::clicked, this, &TMainWindow::RestartGame);
-    connect(pauseButton, &QToolButton::clicked, this, &TMainWindow::PauseGame);
-    connect(continueButton, &QToolButton::clicked, this, &TMainWindow::ContinueGame);
-    connect(pauseContinueAction, &QAction::triggered, this, &TMainWindow::PauseOrContinue);
-    connect(speechCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleSpeech);
-    connect(musicCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleMusic);
-    connect(recordScoreButton, &QToolButton::clicked, this, &TMainWindow::RecordScore);
-}
-
-void TMainWindow::CreateBands() {
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // The online dictionary band.
-    dictionaryBand = new QGroupBox(central);
-    dictionaryBand->setObjectName(QStringLiteral("dictionaryBand"));
-    dictionaryBand->setFixedHeight(43);
-    dictionaryPanel = new QWidget(dictionaryBand);
-    dictionaryPanel->setObjectName(QStringLiteral("dictionaryPanel"));
-    auto* query = new QHBoxLayout(dictionaryPanel);
-    query->setContentsMargins(0, 0, 0, 0);
-    dictionaryTitle = new QLabel(QStringLiteral("嘟嘟獾在线字典"), dictionaryPanel);
-    dictionaryTitle->setObjectName(QStringLiteral("dictionaryTitle"));
-    QFont titleFont(QStringLiteral("楷体"));
-    titleFont.setPointSize(14);
-    titleFont.setBold(true);
-    dictionaryTitle->setFont(titleFont);
-    queryEdit = new QLineEdit(dictionaryPanel);
-    queryEdit->setObjectName(QStringLiteral("queryEdit"));
-    queryEdit->setFont(QFont(QStringLiteral("Arial"), 11));
-    queryEdit->setStyleSheet(QStringLiteral("color: blue"));
-    queryEdit->setFixedWidth(180);
-    queryButton = new QToolButton(dictionaryPanel);
-    queryButton->setObjectName(QStringLiteral("queryButton"));
-    queryButton->setText(QStringLiteral("查词"));
-    queryButton->setCursor(Qt::PointingHandCursor);
-    query->addWidget(dictionaryTitle);
-    query->addWidget(queryEdit);
-    query->addWidget(queryButton);
-    dictionaryPanel->adjustSize();
-    connect(queryButton, &QToolButton::clicked, this, &TMainWindow::LookUpWord);
-    connect(queryEdit, &QLineEdit::returnPressed, this, &TMainWindow::LookUpWord);
-    column->addWidget(dictionaryBand);
-
-    // The title row of the game: book, countdown, toll gate, score.
-    titleBand = new QGroupBox(central);
-    titleBand->setObjectName(QStringLiteral("titleBand"));
-    titleBand->setFixedHeight(47);
-    titleBand->installEventFilter(this);
-    titlePanel = new QWidget(titleBand);
-    titlePanel->setObjectName(QStringLiteral("titlePanel"));
-    titlePanel->setFixedHeight(31); // as wide as the band allows, at most TitlePanelWidth
-    auto* title = new QHBoxLayout(titlePanel);
-    title->setContentsMargins(4, 0, 4, 0);
-    bookLabel = new TElidedLabel(titlePanel); // a long book name is shortened, never cut off
-    bookLabel->setObjectName(QStringLiteral("bookLabel"));
-    timeBar = new QProgressBar(titlePanel);
-    timeBar->setObjectName(QStringLiteral("timeBar"));
-    timeBar->setTextVisible(false);
-    // The bar gives way first when the window is narrow, so that the book's name keeps some room.
-    timeBar->setFixedHeight(16);
-    timeBar->setMinimumWidth(60);
-    timeBar->setMaximumWidth(150);
-    timeBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    timeLabel = new QLabel(titlePanel);
-    timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    timeLabel->setStyleSheet(QStringLiteral("color: red"));
-    timeLabel->setMinimumWidth(48);
-    tollGateLabel = new QLabel(titlePanel);
-    tollGateLabel->setObjectName(QStringLiteral("tollGateLabel"));
-    scoreCaption = new QLabel(QStringLiteral("得分："), titlePanel);
-    scoreCaption->setObjectName(QStringLiteral("scoreCaption"));
-    scoreLabel = new QLabel(QStringLiteral("0"), titlePanel);
-    scoreLabel->setObjectName(QStringLiteral("scoreLabel"));
-    scoreLabel->setMinimumWidth(60);
-    QFont bold = scoreLabel->font();
-    bold.setBold(true);
-    for (QLabel* label : {bookLabel, timeLabel, tollGateLabel, scoreLabel})
-        label->setFont(bold);
-    title->addWidget(bookLabel, 1);
-    title->addWidget(timeBar);
-    title->addWidget(timeLabel);
-    title->addWidget(tollGateLabel);
-    title->addWidget(scoreCaption);
-    title->addWidget(scoreLabel);
-    column->addWidget(titleBand);
-
-    // The game area: the background picture stretched behind the board.
-    gameArea = new QWidget(central);
-    gameArea->setObjectName(QStringLiteral("gameArea"));
-    gameArea->installEventFilter(this);
-    backgroundPicture = new QLabel(gameArea);
-    backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
-    backgroundPicture->setScaledContents(true);
-    backgroundPicture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
-    // The window cannot become so small that a card could no longer be read: the bands, the tool bar,
-    // the menus and the status bar come on top of this through the window's layout.
-    // The title row needs a little more width than the smallest board to show a book's name.
-    gameArea->setMinimumSize(std::max(TBoardView::MinimumBoardSize().width(), MinimumTitleWidth),
-                             TBoardView::MinimumBoardSize().height());
-    column->addWidget(gameArea, 1);
-
-    setCentralWidget(central);
-}
-
-void TMainWindow::CreateMenu() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
-
-    fileMenu = bar->addMenu(QStringLiteral("  文件(&F)"));
-    fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    chooseBookAction = Item(fileMenu, "chooseBookAction", "选择课本");
-    importBookAction = Item(fileMenu, "importBookAction", "导入嘟嘟獾词库");
-    downloadBooksAction = Item(fileMenu, "downloadBooksAction", "下载嘟嘟獾词库");
-    fileMenu->addSeparator();
-    reviewAction = Item(fileMenu, "reviewAction", "今日复习");
-    reviewAction->setStatusTip(QStringLiteral("复习各课本中到了复习时间的单词"));
-    mistakeBookAction = Item(fileMenu, "mistakeBookAction", "我的错词");
-    mistakeBookAction->setStatusTip(QStringLiteral("配错过或忘记过的单词，可以练习、导出或移出"));
-    statisticsAction = Item(fileMenu, "statisticsAction", "学习统计");
-    statisticsAction->setStatusTip(QStringLiteral("每本课本的进度、近30天的复习和未来两周要复习的单词"));
-    returnToBookAction = Item(fileMenu, "returnToBookAction", "返回课本");
-    returnToBookAction->setEnabled(false);
-    fileMenu->addSeparator();
-    recentMenu = fileMenu->addMenu(QStringLiteral("最近关卡"));
-    recentMenu->setObjectName(QStringLiteral("recentMenu"));
-    leaderboardAction = Item(fileMenu, "leaderboardAction", "排行榜");
-    fileMenu->addSeparator();
-    quitAction = Item(fileMenu, "quitAction", "退出游戏");
-
-    settingsMenu = bar->addMenu(QStringLiteral("  设置(&S)"));
-    settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
-    difficultyMenu = settingsMenu->addMenu(QStringLiteral("难度"));
-    difficultyMenu->setObjectName(QStringLiteral("difficultyMenu"));
-    difficultyGroup = new QActionGroup(this);
-    difficultyGroup->setExclusive(true);
-    easyAction = Item(difficultyMenu, "easyAction", "容易");
-    harderAction = Item(difficultyMenu, "harderAction", "较难");
-    hardAction = Item(difficultyMenu, "hardAction", "困难");
-    for (const auto& [action, difficulty, key] : {std::tuple{easyAction, TDifficulty::Easy, Qt::Key_1},
-                                                  std::tuple{harderAction, TDifficulty::Harder, Qt::Key_2},
-                                                  std::tuple{hardAction, TDifficulty::Hard, Qt::Key_3}}) {
-        action->setShortcut(QKeySequence(Qt::CTRL | key));
-        action->setCheckable(true);
-        action->setData(static_cast<int>(difficulty));
-        difficultyGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, difficulty] { SetDifficulty(difficulty); });
-    }
-    QAction* hiddenSeparator = settingsMenu->addSeparator();
-    hiddenSeparator->setVisible(false);
-    speechAction = Item(settingsMenu, "speechAction", "单词朗读");
-    speechAction->setCheckable(true);
-    speechAction->setChecked(true);
-    speechAction->setVisible(false);
-    musicAction = Item(settingsMenu, "musicAction", "背景音乐");
-    musicAction->setCheckable(true);
-    musicAction->setChecked(true);
-    musicAction->setVisible(false);
-    listenModeAction = Item(settingsMenu, "listenModeAction", "听音模式");
-    listenModeAction->setCheckable(true);
-    listenModeAction->setStatusTip(QStringLiteral("英文卡片只显示喇叭，指向或右击卡片听单词的读音"));
-    showPhoneticAction = Item(settingsMenu, "showPhoneticAction", "显示音标");
-    showPhoneticAction->setCheckable(true);
-    showPhoneticAction->setStatusTip(QStringLiteral("英文卡片在单词下面显示音标"));
-    fullScreenAction = Item(settingsMenu, "fullScreenAction", "全屏");
-    fullScreenAction->setCheckable(true);
-    fullScreenAction->setShortcut(QKeySequence(Qt::Key_F11));
-    settingsMenu->addSeparator();
-    chooseTollGateAction = Item(settingsMenu, "chooseTollGateAction", "选择关卡");
-    countdownTimesAction = Item(settingsMenu, "countdownTimesAction", "难度时间设置");
-    settingsMenu->addSeparator();
-    speechSettingsAction = Item(settingsMenu, "speechSettingsAction", "语音设置");
-    backgroundPictureAction = Item(settingsMenu, "backgroundPictureAction", "背景图设置");
-    backgroundMusicAction = Item(settingsMenu, "backgroundMusicAction", "背景音乐设置");
-    settingsMenu->addSeparator();
-    styleMenu = settingsMenu->addMenu(QStringLiteral("界面风格"));
-    styleMenu->setObjectName(QStringLiteral("styleMenu"));
-    for (const std::int32_t tag : SkinMenuTags()) {
-        if (tag < 0) {
-            QAction* separator = styleMenu->addSeparator();
-            separator->setData(-1);
-            continue;
-        }
-        QAction* item = styleMenu->addAction(GetSkinCaption(tag));
-        item->setObjectName(QStringLiteral("style%1").arg(tag));
-        item->setData(tag);
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { ChooseStyle(item); });
-    }
-
-    helpMenu = bar->addMenu(QStringLiteral("  帮助(&H)"));
-    helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    homePageAction = Item(helpMenu, "homePageAction", "官方主页");
-    forumAction = Item(helpMenu, "forumAction", "官方论坛");
-    feedbackAction = Item(helpMenu, "feedbackAction", "问题与建议");
-    speechEnginesAction = Item(helpMenu, "speechEnginesAction", "下载语音引擎");
-    webGuideAction = Item(helpMenu, "webGuideAction", "网址导航");
-    learningResourcesAction = Item(helpMenu, "learningResourcesAction", "英语学习资源");
-    helpAction = Item(helpMenu, "helpAction", "帮助");
-    aboutAction = Item(helpMenu, "aboutAction", "关于");
-    supportAction = Item(helpMenu, "supportAction", "支持我们");
-    supportAction->setVisible(false);
-
+void TMainWindow::ConnectMenu() {
     // The program has no web site: its home page, forum, feedback and learning pages are sections of
     // the help.
     const auto openHelp = [this](const QString& section) { return [this, section] { ShowHelp(section); }; };
@@ -521,25 +246,18 @@ void TMainWindow::paintEvent(QPaintEvent* event) {
         FClassQueued = true;
         QTimer::singleShot(0, this, &TMainWindow::StartClass);
     }
-    if (FMediaQueued || FMediaStarted) return;
+    if (FMediaQueued || FSounds.Started()) return;
     // The window's first frame is being painted; the sound and the speech start once it is shown.
     FMediaQueued = true;
     QTimer::singleShot(0, this, &TMainWindow::StartMedia);
 }
 
 void TMainWindow::StartMedia() {
-    if (FMediaStarted) return;
-    FMediaStarted = true;
-    FWordSpeaker = std::make_unique<TWordSpeaker>();
-    FSoundPlayer = std::make_unique<TSoundPlayer>();
-    if (FWordSpeaker->InitEngine()) {
-        TSpeechSettings speechSettings;
-        ReadSpeechSettings(speechSettings);
-        if (!speechSettings.EngineName.isEmpty() && !speechSettings.SpeakName.isEmpty())
-            FWordSpeaker->ApplySpeechSettings(speechSettings);
-    } else {
-        MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
-    }
+    FSounds.Start();
+}
+
+void TMainWindow::MediaStarted(bool speechReady) {
+    if (!speechReady) MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     PlayBackgroundMusic();
 }
 
@@ -570,16 +288,6 @@ void TMainWindow::ShowClassStatus(const TClassStatus& status) {
         this);
 }
 
-TSoundPlayer& TMainWindow::Sound() {
-    StartMedia();
-    return *FSoundPlayer;
-}
-
-TWordSpeaker& TMainWindow::Speaker() {
-    StartMedia();
-    return *FWordSpeaker;
-}
-
 void TMainWindow::StartUp() {
     PrepareStyleMenu();
     ShowBackgroundPicture();
@@ -594,24 +302,10 @@ void TMainWindow::StartUp() {
 
     // What the configuration gets wrong is corrected and said once, in one message.
     QStringList problems = FStartUpProblems;
-    for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard}) {
-        QString problem;
-        const std::int32_t seconds = ReadLevelIntervalOr(
-            difficulty, TGameSession::DefaultCountdown[std::size_t(DifficultyToInt(difficulty) - 1)],
-            &problem);
-        if (!problem.isEmpty()) problems << problem;
-        FSession.SetCountdownSeconds(difficulty, seconds);
-    }
-
-    TGameSetup setup;
-    setup.StoreTableName = ReadStoreTableName();
-    setup.WordCount = ReadWordCount();
-    setup.BookName = ReadBookName();
-    setup.TollGateIndex = ReadTollGateIndex();
-    setup.Difficulty = ReadDifficulty();
-    setup.BookType = ReadBookType();
-    problems << CheckStartupGame(FData, setup);
-    FSession.Load(setup);
+    const std::array<std::int32_t, 3> countdowns = ReadCountdowns(&problems);
+    for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard})
+        FSession.SetCountdownSeconds(difficulty, countdowns[std::size_t(DifficultyToInt(difficulty) - 1)]);
+    FSession.Load(ReadGameSetup(FData, &problems));
     if (!problems.isEmpty()) {
         const QString text =
             QStringLiteral("配置文件中有些设置不能用，已改用合适的值：\n") + problems.join('\n');
@@ -645,19 +339,11 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     EndBannerHold();
     if (!FShown) return;
     // The book is kept, never a list of words played apart from it.
-    const TGameSetup setup = FSession.BookSetup();
     // A configuration that cannot be written (a read-only installation) is said once; the program still
     // ends. Values that did not change are not written at all.
-    try {
-        WriteStoreTableName(setup.StoreTableName);
-        WriteWordCount(setup.WordCount);
-        WriteBookName(setup.BookName);
-        WriteTollGateIndex(setup.TollGateIndex);
-        WriteDifficulty(setup.Difficulty);
-        WriteBookType(setup.BookType);
-    } catch (const TAppError& e) {
-        MsgBox::Exclamation(QStringLiteral("无法保存这次游戏的进度。\n%1").arg(e.Message()), this);
-    }
+    QString error;
+    if (!WriteGameSetup(FSession.BookSetup(), &error))
+        MsgBox::Exclamation(QStringLiteral("无法保存这次游戏的进度。\n%1").arg(error), this);
 }
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -788,35 +474,10 @@ void TMainWindow::ShowStatus() {
     }
 }
 
-// ---- the board's feedback -----------------------------------------------------------------------
-
-void TMainWindow::PlayEffect(const char* name) {
-    Sound().PlayFile(ShippedFile(QStringLiteral("sound/") + QLatin1String(name)));
-}
-
-void TMainWindow::CardSelected() {
-    PlayEffect("select.mp3");
-}
-
-void TMainWindow::CardDeselected() {
-    PlayEffect("unselect.mp3");
-}
-
-void TMainWindow::PairMismatched() {
-    PlayEffect("errsel.mp3");
-}
-
-void TMainWindow::PairMatched(const QString& spelling) {
-    PlayEffect("oksel.mp3");
-    if (SpeechOn()) SayWord(spelling);
-}
-
-void TMainWindow::SayWord(const QString& spelling) {
-    if (!spelling.isEmpty()) Speaker().Speak(spelling);
-}
+// ---- the board's words ---------------------------------------------------------------------------
 
 void TMainWindow::HearWord(const QString& spelling) {
-    SayWord(spelling);
+    FSounds.SayWord(spelling);
 }
 
 bool TMainWindow::SpeechOn() const {
@@ -1032,7 +693,7 @@ void TMainWindow::ImportBook(const QString& fileName) {
 
 void TMainWindow::ShowSpeechSettings() {
     TCountdownHold hold(FSession);
-    ::ShowSpeechSettings(this, Speaker());
+    ::ShowSpeechSettings(this, FSounds.Speaker());
 }
 
 // ---- the learner's record -----------------------------------------------------------------------
@@ -1048,59 +709,25 @@ void TMainWindow::ReportRecordFailure(const QString& error) {
         Qt::QueuedConnection);
 }
 
-namespace {
-
-QString DayText(const QDateTime& time, const QDateTime& now) {
-    const qint64 days = now.date().daysTo(time.date());
-    if (days == 0) return QStringLiteral("今天 %1").arg(time.toString(QStringLiteral("HH:mm")));
-    if (days == 1) return QStringLiteral("明天");
-    if (days == 2) return QStringLiteral("后天");
-    return time.date().year() == now.date().year() ? time.toString(QStringLiteral("M月d日"))
-                                                   : time.toString(QStringLiteral("yyyy年M月d日"));
-}
-
-} // namespace
-
 void TMainWindow::ShowDueCount() {
-    const QDateTime now = FClock();
-    QString error;
-    const std::int64_t due = CheckLearnerRecord(FData, &error) ? CountDueWords(FData, now, &error) : -1;
-    if (due < 0) {
-        reviewLabel->setText(QStringLiteral("学习记录不可用"));
-        reviewLabel->setToolTip(error);
-        return;
-    }
-    reviewLabel->setToolTip(QString());
-    if (due > 0) {
-        reviewLabel->setText(QStringLiteral("今日待复习 %1 词").arg(due));
-        return;
-    }
-    const QDateTime next = NextDueTime(FData, now, &error);
-    reviewLabel->setText(next.isValid()
-                             ? QStringLiteral("今日没有待复习的单词 · 下次复习：%1").arg(DayText(next, now))
-                             : QStringLiteral("今日没有待复习的单词"));
+    const TDueSummary due = SummariseDueWords(FData, FClock());
+    reviewLabel->setText(due.Text);
+    reviewLabel->setToolTip(due.ToolTip);
 }
 
 void TMainWindow::StartReview() {
     TCountdownHold hold(FSession);
-    const QDateTime now = FClock();
-    QString error;
-    const std::vector<TRecordedWord> due = LoadDueWords(FData, now, ReviewRoundWords, &error);
-    if (!error.isEmpty()) {
-        MsgBox::Exclamation(QStringLiteral("无法读取学习记录，不能复习。\n") + error, this);
+    const TReviewRound round = PrepareReviewRound(FData, FClock());
+    if (!round.Error.isEmpty()) {
+        MsgBox::Exclamation(QStringLiteral("无法读取学习记录，不能复习。\n") + round.Error, this);
         return;
     }
-    if (due.empty()) {
-        const QDateTime next = NextDueTime(FData, now, &error);
-        MsgBox::Info(
-            next.isValid()
-                ? QStringLiteral("今天没有需要复习的单词。\n下一批单词%1到复习时间。").arg(DayText(next, now))
-                : QStringLiteral("今天没有需要复习的单词。\n玩过的关卡中的单词会按遗忘的规律安排复习。"),
-            this);
+    if (round.Words.empty()) {
+        MsgBox::Info(round.NothingDue, this);
         ShowDueCount();
         return;
     }
-    FSession.PlayWordList(QStringLiteral("今日复习"), RecordedWordInfos(due));
+    FSession.PlayWordList(TReviewRound::Name(), round.Words);
 }
 
 void TMainWindow::ShowMistakeBook() {
@@ -1174,11 +801,12 @@ void TMainWindow::PlayBackgroundMusic() {
     try {
         const QString music = FindMediaFile(Mp3Folders(), ReadMusic(), QString::fromLatin1(Mp3Extension));
         // Before the media have started there is nothing to do: they start the music themselves.
-        if (music.isEmpty() || !FSoundPlayer) return;
-        FSoundPlayer->FreeStream(QStringLiteral("mainplay"));
-        FSoundPlayer->AddStream(music, QStringLiteral("mainplay"));
-        FSoundPlayer->SetStreamVolume(ReadMusicVolume(), QStringLiteral("mainplay"));
-        if (ReadPlayMusic()) FSoundPlayer->PlayStream(QStringLiteral("mainplay"));
+        TSoundPlayer* player = FSounds.OpenSound();
+        if (music.isEmpty() || !player) return;
+        player->FreeStream(QStringLiteral("mainplay"));
+        player->AddStream(music, QStringLiteral("mainplay"));
+        player->SetStreamVolume(ReadMusicVolume(), QStringLiteral("mainplay"));
+        if (ReadPlayMusic()) player->PlayStream(QStringLiteral("mainplay"));
     } catch (...) {
         // Music is optional: a failure leaves it silent.
     }
@@ -1193,7 +821,7 @@ void TMainWindow::ToggleMusic(bool on) {
 
 void TMainWindow::ShowBackgroundSettings() {
     TCountdownHold hold(FSession);
-    TBackgroundMediaDialog dialog(Sound(), this);
+    TBackgroundMediaDialog dialog(FSounds.Sound(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     const QString photo = dialog.ChosenPhoto();
     if (!photo.isEmpty()) {

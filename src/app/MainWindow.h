@@ -2,6 +2,7 @@
 
 #include "app/BoardView.h"
 #include "game/GameSession.h"
+#include "learning/GameSounds.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -31,7 +32,7 @@ class TWordSpeaker;
 // The main window: shows the game session (board, toll gate, countdown, score) and answers its
 // questions, and holds the menus, the tool bar and the dialogs. The rules are the session's; the window
 // binds it to the word database, the sound player and the word speaker.
-class TMainWindow : public QMainWindow, private TGameFeedback {
+class TMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainWindow(TDataInterface& data, QWidget* parent = nullptr);
@@ -119,9 +120,6 @@ public:
     // How long the banner of a new toll gate shows; the countdown waits for it.
     static constexpr int BannerMilliseconds = 800;
 
-    // A review round plays at most this many of the words due, the most overdue first.
-    static constexpr std::int32_t ReviewRoundWords = 100;
-
     // ---- state, for the tests ----
     // The clock the learner's record goes by (the tests move it forward).
     void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
@@ -129,8 +127,8 @@ public:
     TBoardView* BoardView() const { return FBoardView; }
     const TGameSetup& GameSetup() const { return FSession.Setup(); }
     // The sound and the speech, started on first use if the window has not started them yet.
-    TSoundPlayer* SoundPlayer() { return &Sound(); }
-    TWordSpeaker* WordSpeaker() { return &Speaker(); }
+    TSoundPlayer* SoundPlayer() { return &FSounds.Sound(); }
+    TWordSpeaker* WordSpeaker() { return &FSounds.Speaker(); }
     // The sender of the class outbox; null while no class server is configured (or before the first frame).
     TClassSync* ClassSync() const { return FClassSync; }
     bool SpeechOn() const;
@@ -197,29 +195,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The board's feedback: sounds and the spoken word.
-    void CardSelected() override;
-    void CardDeselected() override;
-    void PairMatched(const QString& spelling) override;
-    void PairMismatched() override;
-
     void CreateToolBar();
     void CreateBands();
     void CreateMenu();
+    // What each menu command does.
+    void ConnectMenu();
     void StartUp();
     // Opens the audio device and the speech engines and starts the music: after the first frame, so that
     // the window is on the screen without waiting for them, or earlier when something needs them.
     void StartMedia();
+    // Once they are open: a speech engine that could not be made is said, and the music starts.
+    void MediaStarted(bool speechReady);
     // Starts the sender of the class outbox when a class server is configured: after the first frame too.
     void StartClass();
     void ShowClassStatus(const TClassStatus& status);
-    TSoundPlayer& Sound();
-    TWordSpeaker& Speaker();
     void PrepareStyleMenu();
     void PlaceChildren();
     void LoadRecentMenu();
-    void PlayEffect(const char* name);
-    void SayWord(const QString& spelling);
     // Shows the banner of a toll gate laid out and not yet announced, once the game plays, and holds the
     // countdown until the banner has gone.
     void AnnounceTollGate();
@@ -244,10 +236,10 @@ private:
     TGameSession FSession;
     TBoardView* FBoardView = nullptr; // child of gameArea
     QTimer FCountdownTimer;           // ticks the session once a second while it plays
-    std::unique_ptr<TWordSpeaker> FWordSpeaker;
-    std::unique_ptr<TSoundPlayer> FSoundPlayer;
+    // The game's sounds and speech (the session's feedback); they open after the first frame.
+    TGameSounds FSounds{[this] { return SpeechOn(); },
+                        [this](bool speechReady) { MediaStarted(speechReady); }};
     bool FShown = false;
-    bool FMediaStarted = false;
     bool FMediaQueued = false;        // the first frame is painted and the media start is on its way
     bool FClassQueued = false;        // likewise for the class server's sender
     TClassSync* FClassSync = nullptr; // a child of the window, with a thread of its own

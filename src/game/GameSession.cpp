@@ -73,8 +73,8 @@ void TGameSession::LayOut(TLayoutReason reason) {
         QString error;
         if (!ReadTollGateWords(error)) {
             FWords.clear();
-            FBoard.Clear();
-            ResetMarks();
+            FGate->Clear();
+            FGateGraded = false;
             SetMistakes(0);
             ResetCountdown();
             emit boardChanged();
@@ -83,8 +83,8 @@ void TGameSession::LayOut(TLayoutReason reason) {
             return;
         }
     }
-    FBoard.Deal(FWords);
-    ResetMarks();
+    FGate->Deal(FWords);
+    FGateGraded = false;
     if (reason != TLayoutReason::Replay) FTollGateStartScore = FScore;
     SetMistakes(0);
     ResetCountdown();
@@ -226,56 +226,68 @@ void TGameSession::ChangeGame(std::function<void()> change) {
     Raise(TGamePrompt::ConfirmAbandon);
 }
 
-// ---- the board ------------------------------------------------------------------------------------
+// ---- the toll gate -------------------------------------------------------------------------------
 
-void TGameSession::Hover(std::int32_t index) {
-    if (FState == TGameState::Playing && FBoard.Hover(index)) emit boardChanged();
+const TWordBoard& TGameSession::Board() const {
+    static const TWordBoard none;
+    const auto* pairing = dynamic_cast<const TPairingGate*>(FGate.get());
+    return pairing ? pairing->Board() : none;
+}
+
+TGateMove TGameSession::Take(const TGateInput& input) {
+    if (FState != TGameState::Playing) return {};
+    const TGateMove move = FGate->Take(input, FElapsed);
+    switch (move.Kind) {
+    case TGateMove::TKind::Ignored:
+        break;
+    case TGateMove::TKind::Looked:
+        emit boardChanged();
+        break;
+    case TGateMove::TKind::Picked:
+        if (FFeedback) FFeedback->AnswerPicked();
+        emit boardChanged();
+        break;
+    case TGateMove::TKind::Dropped:
+        if (FFeedback) FFeedback->AnswerDropped();
+        emit boardChanged();
+        break;
+    case TGateMove::TKind::Wrong:
+        SetMistakes(FMistakes + 1);
+        if (FFeedback) FFeedback->WrongAnswer(move.Word);
+        if (FMistakes > MistakesAllowed) FailTollGate(TTollGateFailure::TooManyMistakes);
+        break;
+    case TGateMove::TKind::Cleared:
+        SetMistakes(0);
+        SetScore(FScore + PointsPerPair * static_cast<std::int32_t>(FSetup.Difficulty));
+        if (FFeedback) FFeedback->WordCleared(move.Word);
+        emit boardChanged();
+        if (FGate->AllCleared()) FinishTollGate();
+        break;
+    }
+    return move;
 }
 
 TSelectResult TGameSession::Select(std::int32_t index) {
-    if (FState != TGameState::Playing) return TSelectResult::Ignored;
-    const std::int32_t selected = FBoard.SelectedIndex();
-    const QString spelling = selected >= 0 ? FBoard.Cards()[selected].Word.Spelling : QString();
-    const TSelectResult result = FBoard.Select(index);
-    if (result == TSelectResult::Mismatched) MarkWrongPair(selected, index);
-    if (result == TSelectResult::Matched) MarkClearedPair(selected, index);
-    switch (result) {
-    case TSelectResult::Ignored:
-        break;
-    case TSelectResult::Selected:
-        if (FFeedback) FFeedback->CardSelected();
-        emit boardChanged();
-        break;
-    case TSelectResult::Deselected:
-        if (FFeedback) FFeedback->CardDeselected();
-        emit boardChanged();
-        break;
-    case TSelectResult::Mismatched:
-        SetMistakes(FMistakes + 1);
-        if (FFeedback) FFeedback->PairMismatched();
-        if (FMistakes > MistakesAllowed) FailTollGate(TTollGateFailure::TooManyMistakes);
-        break;
-    case TSelectResult::Matched:
-        SetMistakes(0);
-        SetScore(FScore + PointsPerPair * static_cast<std::int32_t>(FSetup.Difficulty));
-        if (FFeedback) FFeedback->PairMatched(spelling);
-        emit boardChanged();
-        if (FBoard.AllCleared()) FinishTollGate();
+    switch (Take(TGateInput::Choose(index)).Kind) {
+    case TGateMove::TKind::Picked:
+        return TSelectResult::Selected;
+    case TGateMove::TKind::Dropped:
+        return TSelectResult::Deselected;
+    case TGateMove::TKind::Cleared:
+        return TSelectResult::Matched;
+    case TGateMove::TKind::Wrong:
+        return TSelectResult::Mismatched;
+    case TGateMove::TKind::Ignored:
+    case TGateMove::TKind::Looked:
         break;
     }
-    return result;
-}
-
-void TGameSession::Deselect() {
-    if (FState != TGameState::Playing || !FBoard.Deselect()) return;
-    if (FFeedback) FFeedback->CardDeselected();
-    emit boardChanged();
+    return TSelectResult::Ignored;
 }
 
 void TGameSession::Tick() {
     if (FState != TGameState::Playing || FHolds > 0) return;
     if (FElapsed + 1 > SecondsTotal()) {
-        if (!FBoard.AllCleared()) FailTollGate(TTollGateFailure::TimeUp);
+        if (FGate->HasWordsLeft()) FailTollGate(TTollGateFailure::TimeUp);
         return;
     }
     ++FElapsed;
@@ -305,75 +317,30 @@ void TGameSession::FinishTollGate() {
 
 // ---- grades ---------------------------------------------------------------------------------------
 
-void TGameSession::ResetMarks() {
-    FLastPairAt = 0;
-    const auto& cards = FBoard.Cards();
-    FCardWords.assign(cards.size(), -1);
-    const auto dealt = std::min(FWords.size(), static_cast<std::size_t>(FBoard.PairCount()));
-    FMarks.assign(cards.empty() || FBoard.AllCleared() ? 0 : dealt, TWordMark{});
-    // Each card belongs to the first word alike that has no card of its kind yet, so words that are
-    // equal in every field still keep two cards each.
-    std::vector<std::array<bool, 2>> taken(FMarks.size(), {false, false});
-    for (std::size_t c = 0; c < cards.size(); ++c) {
-        if (cards[c].IsCleared()) continue;
-        const std::size_t kind = cards[c].IsMeaning ? 1 : 0;
-        for (std::size_t w = 0; w < FMarks.size(); ++w)
-            if (!taken[w][kind] && FWords[w] == cards[c].Word) {
-                taken[w][kind] = true;
-                FCardWords[c] = static_cast<std::int32_t>(w);
-                break;
-            }
-    }
-}
-
-void TGameSession::MarkWrongPair(std::int32_t first, std::int32_t second) {
-    for (const std::int32_t card : {first, second})
-        if (card >= 0 && card < static_cast<std::int32_t>(FCardWords.size()) && FCardWords[card] >= 0)
-            ++FMarks[FCardWords[card]].WrongPairs;
-}
-
-void TGameSession::MarkClearedPair(std::int32_t first, std::int32_t second) {
-    const auto& cards = FBoard.Cards();
-    // Two words of one spelling may pair across: a word is cleared once both of its own cards are.
-    for (const std::int32_t card : {first, second}) {
-        if (card < 0 || card >= static_cast<std::int32_t>(FCardWords.size()) || FCardWords[card] < 0)
-            continue;
-        const std::int32_t word = FCardWords[card];
-        TWordMark& mark = FMarks[word];
-        if (mark.ClearedAt >= 0) continue;
-        bool bothCleared = true;
-        for (std::size_t c = 0; c < cards.size(); ++c)
-            if (FCardWords[c] == word && !cards[c].IsCleared()) bothCleared = false;
-        if (!bothCleared) continue;
-        mark.ClearedAt = FElapsed;
-        mark.SinceLastPair = FElapsed - FLastPairAt;
-    }
-    FLastPairAt = FElapsed;
-}
-
 void TGameSession::GradeTollGate() {
-    if (FMarks.empty()) return;
+    const std::vector<TWordOutcome>& outcomes = FGate->Outcomes();
+    if (FGateGraded || outcomes.empty()) return;
+    // Graded once: a replay deals the toll gate anew.
+    FGateGraded = true;
+    const TWordInfos& words = FGate->DealtWords();
     QList<TWordGrade> grades;
-    grades.reserve(static_cast<qsizetype>(FMarks.size()));
-    for (std::size_t w = 0; w < FMarks.size(); ++w) {
-        const TWordMark& mark = FMarks[w];
+    grades.reserve(static_cast<qsizetype>(outcomes.size()));
+    for (std::size_t w = 0; w < outcomes.size(); ++w) {
+        const TWordOutcome& outcome = outcomes[w];
         TWordGrade grade;
-        grade.Word = FWords[w];
-        grade.WrongPairs = mark.WrongPairs;
-        if (mark.ClearedAt < 0) {
+        grade.Word = words[w];
+        grade.WrongPairs = outcome.WrongAnswers;
+        if (outcome.ClearedAt < 0) {
             grade.Grade = TGrade::Again;
             grade.Seconds = FElapsed; // as long as the toll gate lasted
         } else {
-            grade.Grade = mark.WrongPairs > 0                      ? TGrade::Hard
-                          : mark.SinceLastPair <= EasyClearSeconds ? TGrade::Easy
-                                                                   : TGrade::Good;
-            grade.Seconds = mark.ClearedAt;
+            grade.Grade = outcome.WrongAnswers > 0                     ? TGrade::Hard
+                          : outcome.SinceLastClear <= EasyClearSeconds ? TGrade::Easy
+                                                                       : TGrade::Good;
+            grade.Seconds = outcome.ClearedAt;
         }
         grades.push_back(grade);
     }
-    // Graded once: a replay deals the toll gate anew.
-    FMarks.clear();
-    FCardWords.assign(FCardWords.size(), -1);
     emit tollGateGraded(grades);
 }
 

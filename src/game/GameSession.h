@@ -3,6 +3,8 @@
 #include "common/Settings.h"
 #include "common/WordInfo.h"
 #include "game/Fsrs.h"
+#include "game/PairingGate.h"
+#include "game/TollGate.h"
 #include "game/WordBoard.h"
 
 #include <QList>
@@ -13,17 +15,21 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
-// What the player hears and sees as a card is chosen. The window answers with sounds and speech; the
-// session calls it after the board has changed and before any prompt that follows is raised.
+// What the player hears as they answer, whatever the kind of toll gate: sounds and speech answer it.
+// The session calls it after the toll gate has changed and before any prompt that follows is raised.
 class TGameFeedback {
 public:
     virtual ~TGameFeedback() = default;
-    virtual void CardSelected() = 0;
-    virtual void CardDeselected() = 0;
-    virtual void PairMatched(const QString& spelling) = 0;
-    virtual void PairMismatched() = 0;
+    // An answer taken up (the first card of a pair), and put down again.
+    virtual void AnswerPicked() = 0;
+    virtual void AnswerDropped() = 0;
+    // The word was answered rightly and leaves the toll gate.
+    virtual void WordCleared(const TWordInfo& word) = 0;
+    // A wrong answer for the word.
+    virtual void WrongAnswer(const TWordInfo& word) = 0;
 };
 
 // Reads the words of one toll gate (1-based) of the book stored in `table`, at most WordsPerTollGate of
@@ -134,11 +140,15 @@ public:
     // current one otherwise. This is what is kept when the program ends.
     TGameSetup BookSetup() const;
 
-    // ---- the board ----
-    void Hover(std::int32_t index);
+    // ---- the toll gate ----
+    // One input of the player, taken only while playing: the toll gate answers what it did, and the
+    // session scores it, counts mistakes, gives feedback and ends the toll gate when it is done.
+    TGateMove Take(const TGateInput& input);
+    // The pairing board's inputs.
+    void Hover(std::int32_t index) { Take(TGateInput::Point(index)); }
     TSelectResult Select(std::int32_t index);
     // Puts the selected card down again, as choosing it a second time does; only while playing.
-    void Deselect();
+    void Deselect() { Take(TGateInput::PutDown()); }
     // One second of the countdown.
     void Tick();
 
@@ -159,7 +169,9 @@ public:
     // ---- state ----
     TGameState State() const { return FState; }
     const TGameSetup& Setup() const { return FSetup; }
-    const TWordBoard& Board() const { return FBoard; }
+    const TTollGate& Gate() const { return *FGate; }
+    // The board of a pairing toll gate; an empty one at other kinds.
+    const TWordBoard& Board() const;
     std::int32_t TollGate() const { return FSetup.TollGateIndex; }
     std::int32_t TollGateCount() const { return FSetup.TollGateCount; }
     TDifficulty Difficulty() const { return FSetup.Difficulty; }
@@ -172,7 +184,7 @@ public:
     // Points would be lost if the game ended now.
     bool HasProgress() const;
     // The current toll gate has cards to play (its words could be read).
-    bool HasCards() const { return FBoard.LiveCardCount() > 0; }
+    bool HasCards() const { return FGate->HasWordsLeft(); }
 
 signals:
     void stateChanged(TGameState state);
@@ -187,10 +199,10 @@ signals:
     // A toll gate ended (cleared, out of time, too many mistakes): one grade per word, in the order they
     // were read. Raised before the notice of how it ended and before any question. A toll gate left
     // unfinished (a restart, another difficulty, book or toll gate) grades nothing.
-    //   Good   cleared, and no wrong pair ever took in one of its cards
-    //   Easy   the same, within EasyClearSeconds of the pair before it or of the start
-    //   Hard   cleared after one of its cards was in a wrong pair
-    //   Again  still on the board when the toll gate ended
+    //   Good   cleared, and no wrong answer ever took it in (at pairing: a wrong pair with one of its cards)
+    //   Easy   the same, within EasyClearSeconds of the word cleared before it or of the start
+    //   Hard   cleared after a wrong answer took it in
+    //   Again  not cleared when the toll gate ended
     void tollGateGraded(const QList<TWordGrade>& grades);
     void bookFinished(std::int32_t score);
     // The toll gate's words could not be read: the board stays empty and cannot be started.
@@ -216,10 +228,6 @@ private:
     void OfferScoreThen(std::function<void()> next);
     void FailTollGate(TTollGateFailure why);
     void FinishTollGate();
-    // Forgets how the words of the toll gate went, for a toll gate just dealt.
-    void ResetMarks();
-    void MarkWrongPair(std::int32_t first, std::int32_t second);
-    void MarkClearedPair(std::int32_t first, std::int32_t second);
     void GradeTollGate();
     // Reads the words of the current toll gate: of the list, or from the word source.
     bool ReadTollGateWords(QString& error);
@@ -232,7 +240,8 @@ private:
     TGameFeedback* FFeedback = nullptr;
     std::array<std::int32_t, 3> FCountdown = DefaultCountdown;
     TGameSetup FSetup;
-    TWordBoard FBoard;
+    std::unique_ptr<TTollGate> FGate = MakeTollGate(TGateKind::Pairing);
+    bool FGateGraded = false; // the toll gate dealt last has been graded: a replay deals it anew
     TGameState FState = TGameState::Ready;
     std::int32_t FScore = 0;
     std::int32_t FTollGateStartScore = 0; // the score when the current toll gate was laid out
@@ -246,16 +255,6 @@ private:
     bool FPlaysList = false;
     TWordInfos FListWords; // the whole list while one is played
     TGameSetup FBookSetup; // the book set aside meanwhile
-
-    // How each word dealt on the board went, by its place in FWords.
-    struct TWordMark {
-        std::int32_t WrongPairs = 0;    // wrong pairs one of its cards was part of
-        std::int32_t ClearedAt = -1;    // FElapsed when its second card was cleared; -1 while on the board
-        std::int32_t SinceLastPair = 0; // seconds between the pair before it (or the start) and its own
-    };
-    std::vector<TWordMark> FMarks;
-    std::vector<std::int32_t> FCardWords; // for each card, its word's place in FWords; -1 on empty cells
-    std::int32_t FLastPairAt = 0;         // FElapsed when the last pair was cleared, 0 before the first
 
     TGamePrompt FPrompt = TGamePrompt::None;
     std::int32_t FPromptScore = 0;

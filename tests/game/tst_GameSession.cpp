@@ -52,10 +52,10 @@ TGameSetup Setup(const QString& table, int wordCount, int tollGate = 1) {
 
 struct TFeedbackLog : TGameFeedback {
     QStringList Events;
-    void CardSelected() override { Events << QStringLiteral("select"); }
-    void CardDeselected() override { Events << QStringLiteral("deselect"); }
-    void PairMatched(const QString& spelling) override { Events << QStringLiteral("match ") + spelling; }
-    void PairMismatched() override { Events << QStringLiteral("mismatch"); }
+    void AnswerPicked() override { Events << QStringLiteral("select"); }
+    void AnswerDropped() override { Events << QStringLiteral("deselect"); }
+    void WordCleared(const TWordInfo& word) override { Events << QStringLiteral("match ") + word.Spelling; }
+    void WrongAnswer(const TWordInfo&) override { Events << QStringLiteral("mismatch"); }
 };
 
 int IndexOfText(const TGameSession& session, const QString& text) {

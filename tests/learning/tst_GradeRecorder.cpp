@@ -1,8 +1,8 @@
 // A toll gate's grades written into the learner's record: the memory state carried from one toll gate
 // to the next, wrong pairs and Agains in the mistake list, a damaged record reported.
 #include "StoreFixture.h"
-#include "app/GradeRecorder.h"
 #include "game/Fsrs.h"
+#include "learning/GradeRecorder.h"
 #include "store/BookCatalogue.h"
 #include "store/LearnerRecord.h"
 

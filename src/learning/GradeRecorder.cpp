@@ -1,4 +1,4 @@
-#include "app/GradeRecorder.h"
+#include "learning/GradeRecorder.h"
 
 #include "game/Fsrs.h"
 #include "store/LearnerRecord.h"

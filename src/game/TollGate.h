@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/WordInfo.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The kinds of toll gate a game can play. Each kind deals the ten words of a toll gate its own way and
+// takes the player's input its own way; the session around it (countdown, score, mistakes in a row,
+// questions, grades) is the same for all.
+enum class TGateKind {
+    Pairing, // twenty cards: each English word and its Chinese meaning, matched pair by pair
+};
+
+// One thing the player did at a toll gate. A kind of toll gate takes the inputs that make sense to it
+// and ignores the others.
+struct TGateInput {
+    enum class TKind {
+        Point,   // the pointer is over item Index (-1: over none)
+        Choose,  // item Index is chosen (clicked, or Enter on it)
+        PutDown, // the chosen item is put down again
+    };
+    TKind Kind = TKind::Point;
+    std::int32_t Index = -1;
+
+    static TGateInput Point(std::int32_t index) { return {TKind::Point, index}; }
+    static TGateInput Choose(std::int32_t index) { return {TKind::Choose, index}; }
+    static TGateInput PutDown() { return {TKind::PutDown, -1}; }
+};
+
+// What an input did, in the terms every kind of toll gate shares.
+struct TGateMove {
+    enum class TKind {
+        Ignored, // nothing changed
+        Looked,  // only how the toll gate looks changed (the pointer moved)
+        Picked,  // the player took up an answer (the first card of a pair)
+        Dropped, // the player put it down again
+        Cleared, // a right answer: Word is cleared (or one more step of it)
+        Wrong,   // a wrong answer: Word is the one the player answered for
+    };
+    TKind Kind = TKind::Ignored;
+    TWordInfo Word;
+};
+
+// How one dealt word went so far, as its toll gate saw it.
+struct TWordOutcome {
+    std::int32_t WrongAnswers = 0;   // wrong answers that took in this word
+    std::int32_t ClearedAt = -1;     // seconds into the toll gate when it was cleared; -1 while open
+    std::int32_t SinceLastClear = 0; // seconds between the clear before it (or the start) and its own
+};
+
+// One kind of toll gate: it deals its words, takes the player's input and keeps, for each word it
+// dealt, how it went. It knows nothing of the countdown, the score or the questions: the session gives
+// it the seconds gone with each input and grades the words from its outcomes when the toll gate ends.
+class TTollGate {
+public:
+    virtual ~TTollGate() = default;
+
+    virtual TGateKind Kind() const = 0;
+    // Lays out the words (those beyond what the toll gate holds are left out); every outcome starts
+    // fresh. The same words dealt again make a new toll gate.
+    virtual void Deal(const TWordInfos& words) = 0;
+    // Nothing dealt: no words to play.
+    virtual void Clear() = 0;
+    // Takes one input at `seconds` into the toll gate.
+    virtual TGateMove Take(const TGateInput& input, std::int32_t seconds) = 0;
+
+    // The words dealt, in the order they were given to Deal(), with how each went; both empty when
+    // nothing is dealt.
+    virtual const TWordInfos& DealtWords() const = 0;
+    virtual const std::vector<TWordOutcome>& Outcomes() const = 0;
+    // Words dealt and not cleared yet.
+    virtual bool HasWordsLeft() const = 0;
+    bool AllCleared() const { return !HasWordsLeft(); }
+};
+
+// A new toll gate of the kind.
+std::unique_ptr<TTollGate> MakeTollGate(TGateKind kind);

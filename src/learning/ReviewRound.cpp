@@ -1,0 +1,43 @@
+#include "learning/ReviewRound.h"
+
+#include "store/LearnerRecord.h"
+
+QString DayText(const QDateTime& time, const QDateTime& now) {
+    const qint64 days = now.date().daysTo(time.date());
+    if (days == 0) return QStringLiteral("今天 %1").arg(time.toString(QStringLiteral("HH:mm")));
+    if (days == 1) return QStringLiteral("明天");
+    if (days == 2) return QStringLiteral("后天");
+    return time.date().year() == now.date().year() ? time.toString(QStringLiteral("M月d日"))
+                                                   : time.toString(QStringLiteral("yyyy年M月d日"));
+}
+
+TDueSummary SummariseDueWords(TDataInterface& db, const QDateTime& now) {
+    QString error;
+    const std::int64_t due = CheckLearnerRecord(db, &error) ? CountDueWords(db, now, &error) : -1;
+    if (due < 0) return {QStringLiteral("学习记录不可用"), error};
+    if (due > 0) return {QStringLiteral("今日待复习 %1 词").arg(due), {}};
+    const QDateTime next = NextDueTime(db, now, &error);
+    return {next.isValid() ? QStringLiteral("今日没有待复习的单词 · 下次复习：%1").arg(DayText(next, now))
+                           : QStringLiteral("今日没有待复习的单词"),
+            {}};
+}
+
+TReviewRound PrepareReviewRound(TDataInterface& db, const QDateTime& now) {
+    TReviewRound round;
+    QString error;
+    const std::vector<TRecordedWord> due = LoadDueWords(db, now, TReviewRound::ReviewRoundWords, &error);
+    if (!error.isEmpty()) {
+        round.Error = error;
+        return round;
+    }
+    if (due.empty()) {
+        const QDateTime next = NextDueTime(db, now, &error);
+        round.NothingDue =
+            next.isValid()
+                ? QStringLiteral("今天没有需要复习的单词。\n下一批单词%1到复习时间。").arg(DayText(next, now))
+                : QStringLiteral("今天没有需要复习的单词。\n玩过的关卡中的单词会按遗忘的规律安排复习。");
+        return round;
+    }
+    round.Words = RecordedWordInfos(due);
+    return round;
+}
