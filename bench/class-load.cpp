@@ -10,7 +10,7 @@
 // counted twice, which must be 0. Exit code 1 when any row was lost or duplicated.
 #include "PostgresCluster.h"
 
-#include "store/ClassServer.h"
+#include "classroom/PgClassClient.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
         return Fail(error);
     cluster.SetPassword(QStringLiteral("teacher"), QStringLiteral("teacher-pw"));
     const QString database = QStringLiteral("klasse");
-    TClassClient teacher(cluster.ConnInfo(QStringLiteral("teacher"), database));
+    TPgClassClient teacher(cluster.ConnInfo(QStringLiteral("teacher"), database));
     if (!teacher.InitSchema(nullptr, &error)) return Fail(error);
     QStringList names;
     for (int i = 1; i <= students; ++i) {
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         std::vector<std::thread> threads;
         for (int s = 0; s < students; ++s) {
             threads.emplace_back([&, s] {
-                TClassClient client(cluster.ConnInfo(names[s], database));
+                TPgClassClient client(cluster.ConnInfo(names[s], database));
                 QString threadError;
                 // The logins come a few at a time, as a class arriving in the morning would; what is
                 // measured starts when all are in.

@@ -7,13 +7,15 @@
 #   platform  -> (nothing above it)
 #   common    -> platform
 #   store     -> common, platform
+#   classroom -> store, common, platform
 #   media     -> common, platform
 #   game      -> common
 #   learning  -> game, store, media, common, platform
 #   app       -> everything
-#   cli       -> store, media, common, platform
+#   cli       -> classroom, store, media, common, platform
 #
-# and src/common, src/store, src/media, src/game and src/learning must not include a header of Qt Gui or Qt Widgets
+# and src/common, src/store, src/classroom, src/media, src/game and src/learning must not include a header
+# of Qt Gui or Qt Widgets
 # (<QWidget>, <QPainter>, <QtWidgets/QDialog>, <QtGui> ...). QT_GUI_HEADER_DIRS names the folders of the
 # Qt Gui and Qt Widgets headers (separated by "|"); every header found there is refused, as well as the
 # module headers themselves. Each broken rule is reported with its file and line; the script then fails.
@@ -23,17 +25,18 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(LAYERS platform common store media game learning app cli)
+set(LAYERS platform common store classroom media game learning app cli)
 set(ALLOWED_platform platform)
 set(ALLOWED_common common platform)
 set(ALLOWED_store store common platform)
+set(ALLOWED_classroom classroom store common platform)
 set(ALLOWED_media media common platform)
 set(ALLOWED_game game common)
 set(ALLOWED_learning learning game store media common platform)
 set(ALLOWED_app ${LAYERS})
-set(ALLOWED_cli cli store media common platform)
+set(ALLOWED_cli cli classroom store media common platform)
 # The layers below the application that must stay free of windows and drawing.
-set(NO_GUI_LAYERS common store media game learning)
+set(NO_GUI_LAYERS common store classroom media game learning)
 
 # ---- self test --------------------------------------------------------------------------------------
 
@@ -52,7 +55,11 @@ if(SELF_TEST)
     "#pragma once\n\n#include <QString>\r\n#include <QPainter>\r\n")
   file(WRITE ${WORK_DIR}/src/store/Import.cpp
     "#include \"store/Import.h\"\n#include <QSqlQuery>\n  #  include \"app/ImportDialog.h\"\n"
-    "#include <QtWidgets/QProgressBar>\n// #include \"app/InComment.h\"\n")
+    "#include <QtWidgets/QProgressBar>\n// #include \"app/InComment.h\"\n#include \"classroom/Sync.h\"\n")
+  file(WRITE ${WORK_DIR}/src/classroom/Sync.cpp
+    "#include \"classroom/Sync.h\"\n#include \"store/ClassOutbox.h\"\n#include \"common/Settings.h\"\n"
+    "#include \"platform/PgConnection.h\"\n#include \"app/MainWindow.h\"\n#include \"media/Player.h\"\n"
+    "#include \"game/Model.h\"\n#include <QObject>\n#include <QSqlQuery>\n#include <QWidget>\n")
   file(WRITE ${WORK_DIR}/src/media/Player.cpp
     "#include \"media/Player.h\"\n#include \"common/Settings.h\"\n#include \"platform/AudioOutput.h\"\n"
     "#include <QtGui>\n#include <SDL.h>\n")
@@ -64,17 +71,22 @@ if(SELF_TEST)
     "#include \"media/Player.h\"\n#include \"app/Window.h\"\n#include <QDialog>\n")
   file(WRITE ${WORK_DIR}/src/app/Window.cpp
     "#include \"app/Window.h\"\n#include \"game/Model.h\"\n#include \"store/Import.h\"\n"
-    "#include \"cli/Commands.h\"\n#include <QPainter>\n#include <QDialog>\n")
+    "#include \"cli/Commands.h\"\n#include <QPainter>\n#include <QDialog>\n#include \"classroom/Sync.h\"\n")
   file(WRITE ${WORK_DIR}/src/cli/Main.cpp
     "#include \"cli/Commands.h\"\n#include \"store/Import.h\"\n#include \"media/Player.h\"\n"
     "#include \"common/Settings.h\"\n#include \"platform/IniFile.h\"\n#include \"app/Window.h\"\n"
-    "#include <QPainter>\n")
+    "#include <QPainter>\n#include \"classroom/Sync.h\"\n")
   set(expected
     "src/platform/Ini.cpp:2: platform includes common/TextCodec.h"
     "src/common/Draw.h:4: common includes the Qt Gui/Widgets header <QPainter>"
     "src/common/Settings.cpp:4: common includes store/DataInterface.h"
     "src/store/Import.cpp:3: store includes app/ImportDialog.h"
     "src/store/Import.cpp:4: store includes the Qt Gui/Widgets header <QtWidgets/QProgressBar>"
+    "src/store/Import.cpp:6: store includes classroom/Sync.h"
+    "src/classroom/Sync.cpp:5: classroom includes app/MainWindow.h"
+    "src/classroom/Sync.cpp:6: classroom includes media/Player.h"
+    "src/classroom/Sync.cpp:7: classroom includes game/Model.h"
+    "src/classroom/Sync.cpp:10: classroom includes the Qt Gui/Widgets header <QWidget>"
     "src/media/Player.cpp:4: media includes the Qt Gui/Widgets header <QtGui>"
     "src/game/Model.cpp:3: game includes platform/IniFile.h"
     "src/game/Model.cpp:4: game includes media/Player.h"

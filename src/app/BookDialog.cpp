@@ -4,13 +4,13 @@
 
 #include "app/BookClassDialog.h"
 #include "app/BookTree.h"
+#include "classroom/ClassBooks.h"
+#include "classroom/ClassSync.h"
 #include "common/AppError.h"
 #include "common/TextUtils.h"
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
-#include "store/ClassServer.h"
-#include "store/ClassSync.h"
 #include "store/DataInterface.h"
 #include "store/WordListFormats.h"
 
@@ -148,8 +148,8 @@ void TBookDialog::SetClassSync(TClassSync* sync) {
     if (FClassSync) disconnect(FClassSync, nullptr, this, nullptr);
     FClassSync = sync;
     if (!sync) return;
-    connect(sync, &TClassSync::BooksListed, this, &TBookDialog::ShowClassBooks);
-    connect(sync, &TClassSync::BookFetched, this, &TBookDialog::ClassBookFetched);
+    connect(sync, &TClassSync::booksListed, this, &TBookDialog::ShowClassBooks);
+    connect(sync, &TClassSync::bookFetched, this, &TBookDialog::ClassBookFetched);
 }
 
 bool TBookDialog::IsClassBookNode(const QTreeWidgetItem* node) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "classroom/ClassBackend.h"
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
-#include "store/ClassServer.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #include "app/LeaderboardDialog.h"
 
 #include "app/DialogParts.h"
+#include "classroom/ClassSync.h"
 #include "common/Settings.h"
 
 #include "store/BookCatalogue.h"
-#include "store/ClassSync.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -117,7 +117,7 @@ void TLeaderboardDialog::SetClassSync(TClassSync* sync) {
     if (FClassSync) disconnect(FClassSync, nullptr, this, nullptr);
     FClassSync = sync;
     FClassRequests = 0;
-    if (sync) connect(sync, &TClassSync::LeaderboardLoaded, this, &TLeaderboardDialog::ShowClassRecords);
+    if (sync) connect(sync, &TClassSync::leaderboardLoaded, this, &TLeaderboardDialog::ShowClassRecords);
     ShowClassState(sync ? QString() : QStringLiteral("未设置班级服务器"));
     LoadClassRecords();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ClassServer.h"
+#include "classroom/ClassBackend.h"
 
 #include <QDialog>
 #include <QList>

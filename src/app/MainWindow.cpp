@@ -18,6 +18,7 @@
 #include "app/Styles.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
+#include "classroom/ClassSync.h"
 #include "common/AppError.h"
 #include "common/TextUtils.h"
 #include "learning/GameSetupStore.h"
@@ -31,7 +32,6 @@
 #include "platform/Shell.h"
 #include "store/BookCatalogue.h"
 #include "store/ClassOutbox.h"
-#include "store/ClassSync.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
 #include "store/StartupCheck.h"
@@ -123,7 +123,7 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     // reported once and the game goes on without it.
     connect(&FSession, &TGameSession::tollGateGraded, this, [this](const QList<TWordGrade>& grades) {
         QString error;
-        if (RecordGrades(FData, FSession.Setup(), grades, FClock(), &error)) {
+        if (RecordGrades(FData, FSession.Setup(), grades, FClock(), &error, ClassServerConfigured())) {
             ShowDueCount();
             if (FClassSync) FClassSync->SendSoon();
         } else
@@ -266,7 +266,7 @@ void TMainWindow::StartClass() {
     const QString server = ReadClassServer();
     if (server.isEmpty()) return; // the game plays on its own: no thread, no connection
     FClassSync = new TClassSync(FData.FileName(), server, this);
-    connect(FClassSync, &TClassSync::StatusChanged, this, &TMainWindow::ShowClassStatus);
+    connect(FClassSync, &TClassSync::statusChanged, this, &TMainWindow::ShowClassStatus);
     // Until the sender has tried: offline, with what waits in the outbox.
     ShowClassStatus({TClassState::Offline, std::max<std::int64_t>(CountPendingOutbox(FData), 0), {}});
     FClassSync->Start();
@@ -542,7 +542,7 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
         record.BookTable = FSession.Setup().StoreTableName;
         record.Difficulty = DifficultyToInt(FSession.Difficulty());
         record.PlaySeconds = FSession.PlaySeconds();
-        const bool added = AddGameRecord(FData, record);
+        const bool added = AddGameRecord(FData, record, ClassServerConfigured());
         if (added && FClassSync) FClassSync->SendSoon();
         return added;
     } catch (...) {

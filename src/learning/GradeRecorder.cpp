@@ -9,7 +9,7 @@
 #include <vector>
 
 bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWordGrade>& grades,
-                  const QDateTime& at, QString* error) {
+                  const QDateTime& at, QString* error, bool toClass) {
     // What the record knows of the toll gate's words, read at once.
     QStringList spellings;
     for (const TWordGrade& grade : grades)
@@ -67,5 +67,5 @@ bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWord
                                 [](const TWordGrade& grade) { return grade.Grade == TGrade::Again; });
     for (const TWordGrade& grade : grades)
         gate.Seconds = std::max(gate.Seconds, static_cast<double>(grade.Seconds));
-    return RecordTollGate(db, words, at, error, &gate);
+    return RecordTollGate(db, words, at, error, &gate, toClass);
 }

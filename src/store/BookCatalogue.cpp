@@ -290,7 +290,7 @@ namespace {
 const QString RecordedAtFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 } // namespace
 
-bool AddGameRecord(TDataInterface& db, const TGameRecord& record) {
+bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass) {
     const QDateTime at = record.RecordedAt.isValid() ? record.RecordedAt : QDateTime::currentDateTime();
     auto text = [](const QString& value) { return value.isNull() ? QString(QLatin1String("")) : value; };
     auto insert = [&] {
@@ -300,7 +300,7 @@ bool AddGameRecord(TDataInterface& db, const TGameRecord& record) {
                       text(record.BookName), text(record.BookTable), record.Difficulty,
                       std::max(record.PlaySeconds, -1), at.toString(RecordedAtFormat)});
     };
-    if (!ClassOutboxEnabled()) {
+    if (!toClass) {
         insert();
         return true;
     }

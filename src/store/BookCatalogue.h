@@ -105,9 +105,10 @@ struct TGameRecord {
     QString RecordTime;            // yyyy-MM-dd, every entry
 };
 // Stores an entry; the name is stored exactly as typed, RecordedAt (the current time when invalid)
-// to the second, and its date in recoretime. True when stored; a failure (for instance a missing
-// gamerecord or a difficulty outside 0..3) raises TAppError.
-bool AddGameRecord(TDataInterface& db, const TGameRecord& record);
+// to the second, and its date in recoretime. With `toClass` (the caller has a class server configured)
+// the entry also goes into the class outbox, in the same transaction. True when stored; a failure (for
+// instance a missing gamerecord or a difficulty outside 0..3) raises TAppError.
+bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass = false);
 
 // Which entries a leaderboard shows.
 struct TRecordFilter {

@@ -1,7 +1,6 @@
 #include "store/ClassOutbox.h"
 
 #include "common/AppError.h"
-#include "common/Settings.h"
 #include "store/DataInterface.h"
 
 #include <QDateTime>
@@ -23,10 +22,6 @@ bool Fail(TDataInterface& db, QString* error, const QString& what) {
 }
 
 } // namespace
-
-bool ClassOutboxEnabled() {
-    return !ReadClassServer().isEmpty();
-}
 
 bool AddOutboxEntry(TDataInterface& db, const QString& kind, const QJsonObject& payload, QString* error) {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);

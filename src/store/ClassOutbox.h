@@ -15,8 +15,9 @@ class TDataInterface;
 // server took it. Each entry carries an id made here (a UUID) that the server keeps as its key and
 // ignores when it comes again, so an entry sent twice (a crash between sending and marking) counts once.
 //
-// Entries are written only while a class server is configured (ReadClassServer): a player on their own
-// gathers nothing nobody collects, and nothing played before joining a class goes to a teacher.
+// Entries are written only while a class server is configured (the callers of AddGameRecord and
+// RecordTollGate say so; see ClassServerConfigured): a player on their own gathers nothing nobody
+// collects, and nothing played before joining a class goes to a teacher.
 
 // The kinds of entries.
 inline const QString ClassOutboxScore = QStringLiteral("score"); // one leaderboard entry
@@ -29,9 +30,6 @@ struct TOutboxEntry {
     QJsonObject Payload;
     int Attempts = 0;
 };
-
-// True when entries are to be written: a class server is configured.
-bool ClassOutboxEnabled();
 
 // Appends an entry with a new id; part of the caller's transaction when one is open. False with *error.
 bool AddOutboxEntry(TDataInterface& db, const QString& kind, const QJsonObject& payload,

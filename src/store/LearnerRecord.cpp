@@ -215,7 +215,7 @@ QJsonObject GatePayload(const std::vector<TGradedWord>& words, const QDateTime& 
 } // namespace
 
 bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
-                    QString* error, const TPlayedGate* gate) {
+                    QString* error, const TPlayedGate* gate, bool toClass) {
     if (error) error->clear();
     for (const TGradedWord& word : words) {
         if (RecordKey(word.Spelling).isEmpty())
@@ -279,7 +279,7 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
                     error))
                 return false;
         }
-        if (ClassOutboxEnabled() && !AddOutboxEntry(db, ClassOutboxGate, GatePayload(words, at, gate), error))
+        if (toClass && !AddOutboxEntry(db, ClassOutboxGate, GatePayload(words, at, gate), error))
             return false;
         upsert = QSqlQuery();
         log = QSqlQuery();

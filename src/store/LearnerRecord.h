@@ -93,10 +93,11 @@ bool CheckLearnerRecord(TDataInterface& db, QString* error = nullptr);
 
 // Writes one toll gate's graded words at time `at` in one transaction: each word's row is added or
 // updated (seen once more, cleared and wrong pairs added, the texts, book and memory state replaced) and
-// one log row per word appended, and with `gate` one row in the gate log. On any failure nothing of the
-// gate is kept.
+// one log row per word appended, and with `gate` one row in the gate log; with `toClass` (the caller has
+// a class server configured) an entry of the class outbox tells of the gate. On any failure nothing of
+// the gate is kept.
 bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, const QDateTime& at,
-                    QString* error = nullptr, const TPlayedGate* gate = nullptr);
+                    QString* error = nullptr, const TPlayedGate* gate = nullptr, bool toClass = false);
 
 // The word with this spelling (in any case); nothing when it is not in the record or on a failure
 // (then *error is set; it is cleared otherwise).

@@ -8,11 +8,12 @@
 #include "app/BookDialog.h"
 #include "app/LeaderboardDialog.h"
 #include "app/MainWindow.h"
+#include "classroom/ClassBooks.h"
+#include "classroom/ClassSync.h"
+#include "classroom/PgClassClient.h"
 #include "common/Settings.h"
 #include "store/BookCatalogue.h"
 #include "store/ClassOutbox.h"
-#include "store/ClassServer.h"
-#include "store/ClassSync.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -94,7 +95,7 @@ class TestClassGame : public QObject {
     }
 
     void AddStudent(const QString& name, const QString& passwordKept = {}) {
-        TClassClient teacher(Conn(QStringLiteral("teacher")));
+        TPgClassClient teacher(Conn(QStringLiteral("teacher")));
         QString password, error;
         QVERIFY2(teacher.AddStudent(name, &password, &error), qPrintable(error));
         FCluster->SetPassword(name, passwordKept.isEmpty() ? password : passwordKept);
@@ -113,7 +114,7 @@ private slots:
         TStoreFixture teacherFiles;
         const std::int32_t key = teacherFiles.ImportBook(ClassBook, ClassBookLines(), 4);
         QVERIFY(key > 0);
-        TClassClient teacher(Conn("teacher"));
+        TPgClassClient teacher(Conn("teacher"));
         QVERIFY2(teacher.Publish(teacherFiles.Db, key, nullptr, &error), qPrintable(error));
         FBookKey = key;
 
@@ -122,13 +123,16 @@ private slots:
              {std::pair{QString("alice"), 910}, std::pair{QString("bob"), 820}}) {
             TStoreFixture played;
             WriteClassServer(Conn(student));
-            QVERIFY(AddGameRecord(played.Db, Score(student, score)));
-            QVERIFY(AddGameRecord(played.Db, [&] {
-                TGameRecord easy = Score(student, 990); // another difficulty: not in the list
-                easy.Difficulty = 1;
-                return easy;
-            }()));
-            TClassClient client(Conn(student));
+            QVERIFY(AddGameRecord(played.Db, Score(student, score), ClassServerConfigured()));
+            QVERIFY(AddGameRecord(
+                played.Db,
+                [&] {
+                    TGameRecord easy = Score(student, 990); // another difficulty: not in the list
+                    easy.Difficulty = 1;
+                    return easy;
+                }(),
+                ClassServerConfigured()));
+            TPgClassClient client(Conn(student));
             const TOutboxSendResult sent = client.SendOutbox(played.Db);
             QVERIFY2(sent.Complete && sent.Sent == 2, qPrintable(sent.Error));
         }
@@ -160,8 +164,8 @@ private slots:
         TScriptedMessages messages;
         WriteClassServer(server == "alice" ? Conn("alice") : server == "nowhere" ? Nowhere("alice") : "");
         // Two games played before the window opens: with a server they wait in the outbox.
-        QVERIFY(AddGameRecord(files.Db, Score("alice", 500, "第一单元")));
-        QVERIFY(AddGameRecord(files.Db, Score("alice", 600, "第一单元")));
+        QVERIFY(AddGameRecord(files.Db, Score("alice", 500, "第一单元"), ClassServerConfigured()));
+        QVERIFY(AddGameRecord(files.Db, Score("alice", 600, "第一单元"), ClassServerConfigured()));
         TMainWindow w(files.Db);
         Show(w);
         QTRY_COMPARE_WITH_TIMEOUT(w.classLabel->text(), expected, 20000);
@@ -187,8 +191,8 @@ private slots:
         QVERIFY2(said.Text.contains(ClassRefusedMessage()), qPrintable(said.Text));
 
         // Another game: recorded here, waiting; the sender tries again and is refused again, silently.
-        QSignalSpy changes(w.ClassSync(), &TClassSync::StatusChanged);
-        QVERIFY(AddGameRecord(files.Db, Score("carol", 700)));
+        QSignalSpy changes(w.ClassSync(), &TClassSync::statusChanged);
+        QVERIFY(AddGameRecord(files.Db, Score("carol", 700), ClassServerConfigured()));
         w.ClassSync()->SendSoon();
         QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, 20000);
         QCoreApplication::processEvents();
@@ -203,7 +207,7 @@ private slots:
         TStoreFixture files;
         TScriptedMessages messages;
         WriteClassServer(QStringLiteral("host=no-such-class-server.invalid dbname=klasse user=alice"));
-        QVERIFY(AddGameRecord(files.Db, Score("alice", 500)));
+        QVERIFY(AddGameRecord(files.Db, Score("alice", 500), ClassServerConfigured()));
         TMainWindow w(files.Db);
         Show(w);
         QTRY_COMPARE_WITH_TIMEOUT(w.classLabel->text(), QString("班级: 找不到服务器"), 20000);
@@ -290,7 +294,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QStringList, rows);
         TStoreFixture files;
-        QVERIFY(AddGameRecord(files.Db, Score("bob", 820)));
+        QVERIFY(AddGameRecord(files.Db, Score("bob", 820), ClassServerConfigured()));
         WriteClassServer(server == "bob" ? Conn("bob") : server == "nowhere" ? Nowhere("bob") : "");
         std::unique_ptr<TClassSync> sync;
         if (!server.isEmpty()) {

@@ -4,12 +4,13 @@
 #include "PostgresCluster.h"
 #include "StoreFixture.h"
 
+#include "classroom/ClassBooks.h"
+#include "classroom/ClassSync.h"
+#include "classroom/PgClassClient.h"
 #include "common/Settings.h"
 #include "platform/PgConnection.h"
 #include "store/BookImport.h"
 #include "store/ClassOutbox.h"
-#include "store/ClassServer.h"
-#include "store/ClassSync.h"
 #include "store/LearnerRecord.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ class TestClassServer : public QObject {
     }
 
     void AddStudent(const QString& name) {
-        TClassClient teacher(Conn(QStringLiteral("teacher")));
+        TPgClassClient teacher(Conn(QStringLiteral("teacher")));
         QString password, error;
         QVERIFY2(teacher.AddStudent(name, &password, &error), qPrintable(error));
         QCOMPARE(password.size(), 16);
@@ -119,7 +120,7 @@ private slots:
     // A second init (an upgrade with nothing to do) changes nothing and keeps what the class has.
     void initTwiceChangesNothing() {
         const QString before = TeacherValue("SELECT count(*) FROM badgerlink.students");
-        TClassClient teacher(Conn("teacher"));
+        TPgClassClient teacher(Conn("teacher"));
         int version = 0;
         QString error;
         QVERIFY2(teacher.InitSchema(&version, &error), qPrintable(error));
@@ -149,7 +150,7 @@ private slots:
                  QString("1"));
         QCOMPARE(TeacherValue("SELECT to_regclass('badgerlink.scores') IS NOT NULL"), QString("t"));
         // A second student of the same name is refused, saying so.
-        TClassClient teacher(Conn("teacher"));
+        TPgClassClient teacher(Conn("teacher"));
         QString password, error;
         QVERIFY(!teacher.AddStudent(name, &password, &error));
         QVERIFY2(error.contains("已经存在"), qPrintable(error));
@@ -161,7 +162,7 @@ private slots:
         TStoreFixture teacherFiles;
         const std::int32_t key = teacherFiles.ImportBook("班级课本", TStoreFixture::NumberedLines(25), 2);
         QVERIFY(key > 0);
-        TClassClient teacher(Conn("teacher"));
+        TPgClassClient teacher(Conn("teacher"));
         std::int32_t revision = 0;
         QString error;
         QVERIFY2(teacher.Publish(teacherFiles.Db, key, &revision, &error), qPrintable(error));
@@ -172,7 +173,7 @@ private slots:
         QVERIFY(TDataInterface::CreateDatabase(studentFile));
         TDataInterface student;
         QVERIFY(student.OpenDatabaseFile(studentFile));
-        TClassClient alice(Conn("alice"));
+        TPgClassClient alice(Conn("alice"));
         const std::vector<TClassBook> books = alice.Books(&error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(books.size(), size_t(1));
@@ -224,8 +225,8 @@ private slots:
     // Each student reads and adds only their own rows, reads everybody's names and scores on the
     // leaderboard, and publishes nothing.
     void studentsKeepToTheirOwnRows() {
-        TClassClient alice(Conn("alice"));
-        TClassClient bob(Conn("bob"));
+        TPgClassClient alice(Conn("alice"));
+        TPgClassClient bob(Conn("bob"));
         TOutboxEntry aliceScore{0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxScore,
                                 ScorePayload(900), 0};
         TOutboxEntry bobScore{0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxScore,
@@ -292,16 +293,16 @@ private slots:
     void windowsAskThroughTheSender() {
         TStoreFixture files;
         const std::int32_t key = files.ImportBook("第七课", TStoreFixture::NumberedLines(12), 3);
-        TClassClient teacher(Conn("teacher"));
+        TPgClassClient teacher(Conn("teacher"));
         QString error;
         QVERIFY2(teacher.Publish(files.Db, key, nullptr, &error), qPrintable(error));
 
         const QString studentFile = files.App.File("data/student.db");
         QVERIFY(TDataInterface::CreateDatabase(studentFile));
         TClassSync sync(studentFile, Conn("alice"));
-        QSignalSpy listed(&sync, &TClassSync::BooksListed);
-        QSignalSpy fetched(&sync, &TClassSync::BookFetched);
-        QSignalSpy loaded(&sync, &TClassSync::LeaderboardLoaded);
+        QSignalSpy listed(&sync, &TClassSync::booksListed);
+        QSignalSpy fetched(&sync, &TClassSync::bookFetched);
+        QSignalSpy loaded(&sync, &TClassSync::leaderboardLoaded);
         sync.Start();
         sync.ListBooks();
         QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 1, 20000);
@@ -338,20 +339,22 @@ private slots:
         record.Name = "小明";
         record.Score = 300;
         record.Difficulty = 1;
-        QVERIFY(AddGameRecord(files.Db, record));
-        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 3, 0)}, QDateTime::currentDateTime()));
+        QVERIFY(AddGameRecord(files.Db, record, ClassServerConfigured()));
+        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 3, 0)}, QDateTime::currentDateTime(), nullptr,
+                               nullptr, ClassServerConfigured()));
         QCOMPARE(CountPendingOutbox(files.Db), 0);
         WriteClassServer(Conn("alice"));
-        QVERIFY(AddGameRecord(files.Db, record));
-        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 3, 0)}, QDateTime::currentDateTime()));
+        QVERIFY(AddGameRecord(files.Db, record, ClassServerConfigured()));
+        QVERIFY(RecordTollGate(files.Db, {Graded("apple", 3, 0)}, QDateTime::currentDateTime(), nullptr,
+                               nullptr, ClassServerConfigured()));
         QCOMPARE(CountPendingOutbox(files.Db), 2);
         // A toll gate that cannot be recorded leaves no entry behind.
         QVERIFY(!RecordTollGate(files.Db, {Graded("apple", 3, 0), Graded("", 3, 0)},
-                                QDateTime::currentDateTime()));
+                                QDateTime::currentDateTime(), nullptr, nullptr, ClassServerConfigured()));
         QVERIFY(files.Db.ExecuteCommand("DROP TABLE gatelog"));
         TPlayedGate gate;
-        QVERIFY(
-            !RecordTollGate(files.Db, {Graded("pear", 3, 0)}, QDateTime::currentDateTime(), nullptr, &gate));
+        QVERIFY(!RecordTollGate(files.Db, {Graded("pear", 3, 0)}, QDateTime::currentDateTime(), nullptr,
+                                &gate, ClassServerConfigured()));
         QCOMPARE(CountPendingOutbox(files.Db), 2);
     }
 
@@ -371,15 +374,15 @@ private slots:
         record.Score = 1234;
         record.Difficulty = 3;
         record.BookName = "《班级课本》";
-        QVERIFY(AddGameRecord(files.Db, record));
+        QVERIFY(AddGameRecord(files.Db, record, ClassServerConfigured()));
         TPlayedGate gate{"《班级课本》", "lib1", 4, true, 80};
         QVERIFY(RecordTollGate(files.Db, {Graded("apple", 1, 2), Graded("pear", 3, 0)},
-                               QDateTime::currentDateTime(), nullptr, &gate));
+                               QDateTime::currentDateTime(), nullptr, &gate, ClassServerConfigured()));
         sync.SendSoon();
         QTRY_COMPARE_WITH_TIMEOUT(sync.Status().State, TClassState::Offline, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(sync.Status().Pending, 2, 20000);
         record.Score = 1500;
-        QVERIFY(AddGameRecord(files.Db, record));
+        QVERIFY(AddGameRecord(files.Db, record, ClassServerConfigured()));
         QCOMPARE(files.Scalar("SELECT count(*) FROM gamerecord").toInt(), 2);
 
         QVERIFY2(FCluster->Start(&error), qPrintable(error));
@@ -401,7 +404,7 @@ private slots:
 
         // A crash between sending and marking: everything goes again, and counts once.
         QVERIFY(files.Db.ExecuteCommand("UPDATE classoutbox SET sentat = ''"));
-        TClassClient client(Conn("bob"));
+        TPgClassClient client(Conn("bob"));
         const TOutboxSendResult again = client.SendOutbox(files.Db);
         QVERIFY2(again.Complete, qPrintable(again.Error));
         QCOMPARE(again.Sent, 3);
@@ -416,7 +419,7 @@ private slots:
         TStoreFixture files;
         QVERIFY(AddOutboxEntry(files.Db, ClassOutboxScore, ScorePayload(-5, "《坏》")));
         QVERIFY(AddOutboxEntry(files.Db, ClassOutboxScore, ScorePayload(10, "《坏》")));
-        TClassClient client(Conn("bob"));
+        TPgClassClient client(Conn("bob"));
         const TOutboxSendResult result = client.SendOutbox(files.Db);
         QVERIFY2(result.Complete, qPrintable(result.Error));
         QCOMPARE(result.Sent, 1);
@@ -538,7 +541,7 @@ private slots:
             ~TRestore() { qputenv("PGPASSFILE", Value); }
         } restore{real};
 
-        TClassClient client(Conn(user));
+        TPgClassClient client(Conn(user));
         QString error;
         QVERIFY(!client.Connect(&error));
         QCOMPARE(error, ClassRefusedMessage());
@@ -547,17 +550,17 @@ private slots:
         TStoreFixture files;
         WriteClassServer(Conn(user));
         TClassSync sync(files.Db.FileName(), Conn(user));
-        QSignalSpy changes(&sync, &TClassSync::StatusChanged);
+        QSignalSpy changes(&sync, &TClassSync::statusChanged);
         sync.Start();
         TGameRecord record;
         record.Name = user;
         record.Score = 100;
         record.Difficulty = 1;
-        QVERIFY(AddGameRecord(files.Db, record));
+        QVERIFY(AddGameRecord(files.Db, record, ClassServerConfigured()));
         sync.SendSoon();
         QTRY_COMPARE_WITH_TIMEOUT(sync.Status().State, TClassState::Refused, 20000);
         QCOMPARE(sync.Status().Message, ClassRefusedMessage());
-        QVERIFY(AddGameRecord(files.Db, record));
+        QVERIFY(AddGameRecord(files.Db, record, ClassServerConfigured()));
         sync.SendSoon();
         QTRY_COMPARE_WITH_TIMEOUT(sync.Status().Pending, 2, 20000);
         sync.Stop();
@@ -624,7 +627,7 @@ private slots:
                           {"seconds", 30.0},
                           {"playedat", "2026-03-02T09:00:00Z"},
                           {"words", list}};
-            TClassClient client(Conn(student));
+            TPgClassClient client(Conn(student));
             QString error;
             QVERIFY2(
                 client.SendEntry(

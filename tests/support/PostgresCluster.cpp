@@ -1,6 +1,6 @@
 #include "PostgresCluster.h"
 
-#include "store/ClassServer.h"
+#include "classroom/PgClassClient.h"
 
 #include "platform/PgConnection.h"
 
@@ -195,6 +195,6 @@ bool TPostgresCluster::StartClass(const QString& database, int* version, QString
                         QStringLiteral("postgres"), error))
         return false;
     SetPassword(QStringLiteral("teacher"), QStringLiteral("teacher-pw"));
-    TClassClient teacher(ConnInfo(QStringLiteral("teacher"), database));
+    TPgClassClient teacher(ConnInfo(QStringLiteral("teacher"), database));
     return teacher.InitSchema(version, error);
 }

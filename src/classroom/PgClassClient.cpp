@@ -1,16 +1,14 @@
-#include "store/ClassServer.h"
+#include "classroom/PgClassClient.h"
+
+#include "classroom/ClassBooks.h"
 
 #include "common/AppError.h"
-#include "common/Settings.h"
 #include "store/BookCatalogue.h"
-#include "store/BookImport.h"
 #include "store/DataInterface.h"
-#include "store/WordCipher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 
 namespace {
 
@@ -145,26 +143,20 @@ QDateTime ServerTime(qint64 seconds) {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
-const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
 } // namespace
 
-QString ClassRefusedMessage() {
-    return QStringLiteral("班级服务器拒绝了登录：密码不对或用户不存在");
-}
-
-TClassClient::TClassClient(const QString& connInfo) : FConnInfo(connInfo.trimmed()) {
+TPgClassClient::TPgClassClient(const QString& connInfo) : FConnInfo(connInfo.trimmed()) {
     FState = FConnInfo.isEmpty() ? TClassState::NotConfigured : TClassState::Offline;
 }
 
-void TClassClient::SetConnInfo(const QString& connInfo) {
+void TPgClassClient::SetConnInfo(const QString& connInfo) {
     if (connInfo.trimmed() == FConnInfo) return;
     FConn.Close();
     FConnInfo = connInfo.trimmed();
     FState = FConnInfo.isEmpty() ? TClassState::NotConfigured : TClassState::Offline;
 }
 
-bool TClassClient::Connect(QString* error) {
+bool TPgClassClient::Connect(QString* error) {
     if (FConn.IsOpen()) return true;
     if (FConnInfo.isEmpty()) {
         FState = TClassState::NotConfigured;
@@ -192,12 +184,12 @@ bool TClassClient::Connect(QString* error) {
     return false;
 }
 
-void TClassClient::Disconnect() {
+void TPgClassClient::Disconnect() {
     FConn.Close();
     if (FState == TClassState::Connected) FState = TClassState::Offline;
 }
 
-bool TClassClient::Fail(QString* error, const QString& what, const TPgResult& result) {
+bool TPgClassClient::Fail(QString* error, const QString& what, const TPgResult& result) {
     const QString state = result.SqlState();
     FLastState = state;
     QString text;
@@ -218,7 +210,7 @@ bool TClassClient::Fail(QString* error, const QString& what, const TPgResult& re
     return false;
 }
 
-bool TClassClient::InitSchema(int* version, QString* error) {
+bool TPgClassClient::InitSchema(int* version, QString* error) {
     if (!Connect(error)) return false;
     const QString what = QStringLiteral("无法建立班级");
     for (const char* statement : BootstrapStatements) {
@@ -274,7 +266,7 @@ bool TClassClient::InitSchema(int* version, QString* error) {
     return true;
 }
 
-bool TClassClient::AddStudent(const QString& name, QString* password, QString* error) {
+bool TPgClassClient::AddStudent(const QString& name, QString* password, QString* error) {
     if (name.trimmed().isEmpty() || name.toUtf8().size() > 63 || name.contains(QChar(0))) {
         if (error) *error = QStringLiteral("“%1”不能作为学生的用户名（1 到 63 个字节）").arg(name);
         return false;
@@ -296,7 +288,8 @@ bool TClassClient::AddStudent(const QString& name, QString* password, QString* e
     return true;
 }
 
-bool TClassClient::Publish(TDataInterface& local, std::int32_t key, std::int32_t* revision, QString* error) {
+bool TPgClassClient::Publish(TDataInterface& local, std::int32_t key, std::int32_t* revision,
+                             QString* error) {
     QString name;
     QString table;
     std::int32_t bookClass = 7;
@@ -357,7 +350,7 @@ bool TClassClient::Publish(TDataInterface& local, std::int32_t key, std::int32_t
     return true;
 }
 
-bool TClassClient::Unpublish(std::int32_t key, QString* error) {
+bool TPgClassClient::Unpublish(std::int32_t key, QString* error) {
     if (!Connect(error)) return false;
     TPgResult r =
         FConn.Exec(QStringLiteral("DELETE FROM badgerlink.books WHERE key = $1"), {QString::number(key)});
@@ -369,7 +362,7 @@ bool TClassClient::Unpublish(std::int32_t key, QString* error) {
     return true;
 }
 
-std::vector<TClassBook> TClassClient::Books(QString* error) {
+std::vector<TClassBook> TPgClassClient::Books(QString* error) {
     std::vector<TClassBook> books;
     if (error) error->clear();
     if (!Connect(error)) return books;
@@ -393,38 +386,8 @@ std::vector<TClassBook> TClassClient::Books(QString* error) {
     return books;
 }
 
-std::int32_t LocalClassBook(TDataInterface& local, std::int32_t serverKey, std::int32_t* revision) {
-    QSqlQuery query(local.Connection());
-    query.prepare(
-        QStringLiteral("SELECT c.bookkey, c.revision FROM classbook c JOIN bookinfo b ON b.id = c.bookkey "
-                       "WHERE c.serverkey = ?"));
-    query.addBindValue(serverKey);
-    if (!query.exec() || !query.next()) return -1;
-    if (revision) *revision = query.value(1).toInt();
-    return query.value(0).toInt();
-}
-
-std::vector<TLocalClassBook> LocalClassBooks(TDataInterface& local) {
-    std::vector<TLocalClassBook> books;
-    QSqlQuery query(local.Connection());
-    if (!query.exec(
-            QStringLiteral("SELECT c.serverkey, c.bookkey, c.revision, b.bookname, b.wordnumber "
-                           "FROM classbook c JOIN bookinfo b ON b.id = c.bookkey ORDER BY b.bookname")))
-        return books;
-    while (query.next()) {
-        TLocalClassBook b;
-        b.ServerKey = query.value(0).toInt();
-        b.BookKey = query.value(1).toInt();
-        b.Revision = query.value(2).toInt();
-        b.Name = query.value(3).toString();
-        b.WordCount = query.value(4).toInt();
-        books.push_back(b);
-    }
-    return books;
-}
-
-bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32_t* localKey,
-                             QString* error) {
+bool TPgClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32_t* localKey,
+                               QString* error) {
     if (!Connect(error)) return false;
     // One statement: the book and its words as of one moment, even while the teacher publishes.
     TPgResult r =
@@ -437,73 +400,22 @@ bool TClassClient::FetchBook(std::int32_t key, TDataInterface& local, std::int32
         if (error) *error = QStringLiteral("班级服务器上没有编号为 %1 的课本").arg(key);
         return false;
     }
-    const QString name = TrimBookName(r.Text(0, 0));
-    std::int32_t bookClass = static_cast<std::int32_t>(r.Integer(0, 1));
-    if (bookClass < 1 || bookClass >= NewWordsClass) bookClass = 7;
-    const std::int32_t revision = static_cast<std::int32_t>(r.Integer(0, 2));
-    const bool encrypt = IsEncrypt();
-    auto stored = [encrypt](const QString& text) { return encrypt ? EncodeWordText(text) : text; };
-
-    try {
-        std::int32_t copiedRevision = 0;
-        std::int32_t copy = LocalClassBook(local, key, &copiedRevision);
-        if (copy > 0 && copiedRevision == revision) {
-            if (localKey) *localKey = copy;
-            return true;
-        }
-        TTransaction transaction(local);
-        QString table;
-        if (copy > 0) {
-            // A new revision: the words are replaced, the book keeps its key, name and place.
-            table = GetBookStoreTable(local, copy);
-            if (!DropTable(local, table) || !CreateWordTable(local, table))
-                throw TAppError(QStringLiteral("无法更新课本的单词表“%1”").arg(table));
-        } else {
-            copy = GetNextBookId(local);
-            if (copy <= 0) throw TAppError(QStringLiteral("单词数据库里已经没有可用的课本编号"));
-            table = QStringLiteral("lib%1").arg(copy);
-            if (TableExists(local, table) || !CreateWordTable(local, table))
-                throw TAppError(QStringLiteral("无法建立课本的单词表“%1”").arg(table));
-            QString localName = name;
-            for (int n = 1; BookNameExists(local, localName); ++n)
-                localName =
-                    n == 1 ? name + QStringLiteral("（班级）") : name + QStringLiteral("（班级%1）").arg(n);
-            if (!AddBookInfo(local, localName, 0, table, copy, BookTypeBook, bookClass, 1))
-                throw TAppError(QStringLiteral("无法登记课本“%1”（%2）").arg(localName, local.LastError()));
-        }
-        for (int i = 0; i < r.Rows(); ++i) {
-            TWordInfo word;
-            word.Spelling = stored(r.Text(i, 3));
-            word.Pronunciation = stored(r.Text(i, 4));
-            word.Meaning = stored(r.Text(i, 5));
-            if (!InsertWordInfo(local, word, table))
-                throw TAppError(
-                    QStringLiteral("无法保存课本的单词“%1”（%2）").arg(r.Text(i, 3), local.LastError()));
-        }
-        if (!local.ExecuteCommand(QStringLiteral("UPDATE bookinfo SET wordnumber = ? WHERE id = ?"),
-                                  {r.Rows(), copy}) ||
-            !local.ExecuteCommand(
-                QStringLiteral("INSERT OR REPLACE INTO classbook (serverkey, bookkey, revision, "
-                               "fetchedat) VALUES (?, ?, ?, ?)"),
-                {key, copy, revision, QDateTime::currentDateTime().toString(TimeFormat)}))
-            throw TAppError(QStringLiteral("无法登记班级课本（%1）").arg(local.LastError()));
-        if (!transaction.Commit()) {
-            const QString storage = local.StorageFailure();
-            throw TAppError(storage.isEmpty()
-                                ? QStringLiteral("无法保存班级课本（%1）").arg(local.LastError())
-                                : storage);
-        }
-        if (localKey) *localKey = copy;
-        return true;
-    } catch (const TAppError& e) {
-        if (error) *error = e.Message();
-        return false;
+    TWordInfos words;
+    words.reserve(static_cast<std::size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+        TWordInfo word;
+        word.Spelling = r.Text(i, 3);
+        word.Pronunciation = r.Text(i, 4);
+        word.Meaning = r.Text(i, 5);
+        words.push_back(word);
     }
+    return SaveClassBook(local, key, r.Text(0, 0), static_cast<std::int32_t>(r.Integer(0, 1)),
+                         static_cast<std::int32_t>(r.Integer(0, 2)), words, localKey, error);
 }
 
-std::vector<TClassScore> TClassClient::Leaderboard(const std::optional<QString>& book,
-                                                   std::int32_t difficulty, std::int32_t count,
-                                                   QString* error) {
+std::vector<TClassScore> TPgClassClient::Leaderboard(const std::optional<QString>& book,
+                                                     std::int32_t difficulty, std::int32_t count,
+                                                     QString* error) {
     std::vector<TClassScore> scores;
     if (error) error->clear();
     if (!Connect(error)) return scores;
@@ -529,8 +441,8 @@ std::vector<TClassScore> TClassClient::Leaderboard(const std::optional<QString>&
     return scores;
 }
 
-bool TClassClient::Report(std::vector<TStudentReport>& students, std::vector<TWordReport>& words,
-                          QString* error) {
+bool TPgClassClient::Report(std::vector<TStudentReport>& students, std::vector<TWordReport>& words,
+                            QString* error) {
     students.clear();
     words.clear();
     if (!Connect(error)) return false;
@@ -560,7 +472,7 @@ bool TClassClient::Report(std::vector<TStudentReport>& students, std::vector<TWo
     return true;
 }
 
-bool TClassClient::SendEntry(const TOutboxEntry& entry, QString* error) {
+bool TPgClassClient::SendEntry(const TOutboxEntry& entry, QString* error) {
     if (!Connect(error)) return false;
     const QJsonObject& p = entry.Payload;
     TPgResult r;
@@ -598,7 +510,7 @@ bool TClassClient::SendEntry(const TOutboxEntry& entry, QString* error) {
     return true;
 }
 
-TOutboxSendResult TClassClient::SendOutbox(TDataInterface& local) {
+TOutboxSendResult TPgClassClient::SendOutbox(TDataInterface& local) {
     TOutboxSendResult result;
     if (!Connect(&result.Error)) {
         result.Pending = std::max<std::int64_t>(CountPendingOutbox(local), 0);

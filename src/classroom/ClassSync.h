@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ClassServer.h"
+#include "classroom/ClassBackend.h"
 #include "store/DataInterface.h"
 
 #include <QList>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -30,11 +31,12 @@ Q_DECLARE_METATYPE(TClassScore)
 QString ClassStatusText(const TClassStatus& status);
 
 // The sender of the class outbox. It runs on a thread of its own, never the window's, with its own
-// connections to the local word database (the file given) and to the class server: it sends what waits
+// connections to the local word database (the file given) and to the class server (a backend made for
+// the server setting, MakeClassBackend unless another maker is given): it sends what waits
 // in the outbox in order, marks each entry sent only after the server took it, and when the server
 // cannot be reached tries again later, waiting twice as long each time (1 s up to a minute; five
 // minutes after a refused login, which more tries would not mend). SendSoon() makes it try at once,
-// e.g. after a game was recorded. StatusChanged tells every change of the status (queued to the
+// e.g. after a game was recorded. statusChanged tells every change of the status (queued to the
 // receiver's thread); a refused login is one change, so a window shows its message once.
 //
 // A window asks the class server through it too, never waiting itself: ListBooks, FetchBook and
@@ -42,7 +44,12 @@ QString ClassStatusText(const TClassStatus& status);
 class TClassSync : public QObject {
     Q_OBJECT
 public:
+    // Makes the backend for a server setting, on the sender's thread.
+    using TBackendMaker = std::function<std::unique_ptr<TClassBackend>(const QString& server)>;
+
     TClassSync(const QString& databaseFile, const QString& connInfo, QObject* parent = nullptr);
+    TClassSync(const QString& databaseFile, const QString& connInfo, TBackendMaker makeBackend,
+               QObject* parent = nullptr);
     ~TClassSync() override;
 
     void Start();
@@ -55,13 +62,13 @@ public:
 
     TClassStatus Status() const;
 
-    // The published books; answered by BooksListed.
+    // The published books; answered by booksListed.
     void ListBooks();
     // Fetches published book `serverKey` into the local word database (or refreshes the copy); answered
-    // by BookFetched with the local book's key.
+    // by bookFetched with the local book's key.
     void FetchBook(std::int32_t serverKey);
     // The class leaderboard of a book (all when not given) and a difficulty (all when 0); answered by
-    // LeaderboardLoaded.
+    // leaderboardLoaded.
     void LoadLeaderboard(const std::optional<QString>& book, std::int32_t difficulty, std::int32_t count);
 
     // The longest wait between tries.
@@ -71,21 +78,22 @@ public:
     static constexpr int IdleMs = 30000;
 
 signals:
-    void StatusChanged(const TClassStatus& status);
+    void statusChanged(const TClassStatus& status);
     // error is empty when it worked.
-    void BooksListed(const QList<TClassBook>& books, const QString& error);
-    void BookFetched(std::int32_t serverKey, std::int32_t localKey, const QString& error);
-    void LeaderboardLoaded(const QList<TClassScore>& scores, const QString& error);
+    void booksListed(const QList<TClassBook>& books, const QString& error);
+    void bookFetched(std::int32_t serverKey, std::int32_t localKey, const QString& error);
+    void leaderboardLoaded(const QList<TClassScore>& scores, const QString& error);
 
 private:
     void Run();
     void SetStatus(const TClassStatus& status);
     // Waits up to ms or until woken or stopped; false when stopped.
     bool Wait(int ms);
-    using TJob = std::function<void(TDataInterface& local, TClassClient& client)>;
+    using TJob = std::function<void(TDataInterface& local, TClassBackend& backend)>;
     void Post(TJob job);
 
     const QString FDatabaseFile;
+    const TBackendMaker FMakeBackend;
     mutable std::mutex FMutex;
     std::condition_variable FWake;
     QString FConnInfo;

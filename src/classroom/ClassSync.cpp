@@ -1,4 +1,4 @@
-#include "store/ClassSync.h"
+#include "classroom/ClassSync.h"
 
 #include "store/ClassOutbox.h"
 #include "store/DataInterface.h"
@@ -24,7 +24,12 @@ QString ClassStatusText(const TClassStatus& status) {
 }
 
 TClassSync::TClassSync(const QString& databaseFile, const QString& connInfo, QObject* parent)
-    : QObject(parent), FDatabaseFile(databaseFile), FConnInfo(connInfo.trimmed()) {
+    : TClassSync(databaseFile, connInfo, MakeClassBackend, parent) {}
+
+TClassSync::TClassSync(const QString& databaseFile, const QString& connInfo, TBackendMaker makeBackend,
+                       QObject* parent)
+    : QObject(parent), FDatabaseFile(databaseFile), FMakeBackend(std::move(makeBackend)),
+      FConnInfo(connInfo.trimmed()) {
     qRegisterMetaType<TClassStatus>();
     qRegisterMetaType<TClassBook>();
     qRegisterMetaType<TClassScore>();
@@ -85,7 +90,7 @@ void TClassSync::SetStatus(const TClassStatus& status) {
             return;
         FStatus = status;
     }
-    emit StatusChanged(status);
+    emit statusChanged(status);
 }
 
 void TClassSync::Post(TJob job) {
@@ -98,31 +103,31 @@ void TClassSync::Post(TJob job) {
 }
 
 void TClassSync::ListBooks() {
-    Post([this](TDataInterface&, TClassClient& client) {
+    Post([this](TDataInterface&, TClassBackend& backend) {
         QString error;
-        const std::vector<TClassBook> books = client.Books(&error);
-        emit BooksListed(QList<TClassBook>(books.begin(), books.end()), error);
+        const std::vector<TClassBook> books = backend.Books(&error);
+        emit booksListed(QList<TClassBook>(books.begin(), books.end()), error);
     });
 }
 
 void TClassSync::FetchBook(std::int32_t serverKey) {
-    Post([this, serverKey](TDataInterface& local, TClassClient& client) {
+    Post([this, serverKey](TDataInterface& local, TClassBackend& backend) {
         QString error;
         std::int32_t localKey = -1;
         if (!local.IsOpen())
             error = local.LastError();
-        else if (!client.FetchBook(serverKey, local, &localKey, &error))
+        else if (!backend.FetchBook(serverKey, local, &localKey, &error))
             localKey = -1;
-        emit BookFetched(serverKey, localKey, error);
+        emit bookFetched(serverKey, localKey, error);
     });
 }
 
 void TClassSync::LoadLeaderboard(const std::optional<QString>& book, std::int32_t difficulty,
                                  std::int32_t count) {
-    Post([this, book, difficulty, count](TDataInterface&, TClassClient& client) {
+    Post([this, book, difficulty, count](TDataInterface&, TClassBackend& backend) {
         QString error;
-        const std::vector<TClassScore> scores = client.Leaderboard(book, difficulty, count, &error);
-        emit LeaderboardLoaded(QList<TClassScore>(scores.begin(), scores.end()), error);
+        const std::vector<TClassScore> scores = backend.Leaderboard(book, difficulty, count, &error);
+        emit leaderboardLoaded(QList<TClassScore>(scores.begin(), scores.end()), error);
     });
 }
 
@@ -141,14 +146,18 @@ void TClassSync::Run() {
         connInfo = FConnInfo;
         FConnInfoChanged = false;
     }
-    TClassClient client(connInfo);
+    std::unique_ptr<TClassBackend> backend = FMakeBackend(connInfo);
     int backoff = 1000;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(FMutex);
             if (FStop) return;
+            // Another server: a backend of its own (the old connection closes with the old backend).
             if (FConnInfoChanged) {
-                client.SetConnInfo(FConnInfo);
+                if (FConnInfo != connInfo) {
+                    connInfo = FConnInfo;
+                    backend = FMakeBackend(connInfo);
+                }
                 FConnInfoChanged = false;
                 backoff = 1000;
             }
@@ -164,9 +173,9 @@ void TClassSync::Run() {
                 job = std::move(FJobs.front());
                 FJobs.pop_front();
             }
-            job(local, client);
+            job(local, *backend);
         }
-        if (client.ConnInfo().isEmpty()) {
+        if (connInfo.isEmpty()) {
             SetStatus({TClassState::NotConfigured, 0, {}});
             if (!Wait(IdleMs)) return;
             continue;
@@ -177,7 +186,7 @@ void TClassSync::Run() {
             backoff = std::min(backoff * 2, MaxBackoffMs);
             continue;
         }
-        const TOutboxSendResult result = client.SendOutbox(local);
+        const TOutboxSendResult result = backend->SendOutbox(local);
         if (result.Complete) {
             backoff = 1000;
             SetStatus({TClassState::Connected, result.Pending, {}});
@@ -187,10 +196,10 @@ void TClassSync::Run() {
         // A refused login and an unknown server name are the configuration's fault: asked again only
         // now and then.
         const bool misconfigured =
-            client.State() == TClassState::Refused || client.State() == TClassState::UnknownServer;
-        const TClassState state = misconfigured          ? client.State()
-                                  : client.IsConnected() ? TClassState::Connected
-                                                         : TClassState::Offline;
+            backend->State() == TClassState::Refused || backend->State() == TClassState::UnknownServer;
+        const TClassState state = misconfigured            ? backend->State()
+                                  : backend->IsConnected() ? TClassState::Connected
+                                                           : TClassState::Offline;
         SetStatus({state, result.Pending, result.Error});
         if (!Wait(misconfigured ? RefusedBackoffMs : backoff)) return;
         backoff = std::min(backoff * 2, MaxBackoffMs);
