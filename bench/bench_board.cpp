@@ -37,7 +37,7 @@ TWordInfos TenWords() {
 
 void BM_BoardRepaint(benchmark::State& state) {
     TGameSession session;
-    session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString&) {
+    session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString*) {
         words = TenWords();
         return true;
     });
@@ -60,7 +60,7 @@ BENCHMARK(BM_BoardRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 struct TBenchGame {
     TGameSession Session;
     explicit TBenchGame(bool phonetic = false) {
-        Session.SetWordSource([phonetic](const QString&, std::int32_t, TWordInfos& words, QString&) {
+        Session.SetWordSource([phonetic](const QString&, std::int32_t, TWordInfos& words, QString*) {
             words = TenWords();
             if (phonetic)
                 for (TWordInfo& w : words)
@@ -132,7 +132,7 @@ BENCHMARK(BM_Deal)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggrega
 
 void BM_PlayTollGate(benchmark::State& state) {
     TGameSession session;
-    session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString&) {
+    session.SetWordSource([](const QString&, std::int32_t, TWordInfos& words, QString*) {
         words = TenWords();
         return true;
     });

@@ -71,7 +71,7 @@ void TGameSession::LayOut(TLayoutReason reason) {
     if (reason == TLayoutReason::NewTollGate) {
         FWords.clear();
         QString error;
-        if (!ReadTollGateWords(error)) {
+        if (!ReadTollGateWords(&error)) {
             FWords.clear();
             FGate->Clear();
             FGateGraded = false;
@@ -92,13 +92,15 @@ void TGameSession::LayOut(TLayoutReason reason) {
     emit tollGateLaidOut(reason);
 }
 
-bool TGameSession::ReadTollGateWords(QString& error) {
+bool TGameSession::ReadTollGateWords(QString* error) {
     if (!FPlaysList)
         return !FWordSource || FWordSource(FSetup.StoreTableName, FSetup.TollGateIndex, FWords, error);
     const auto first = static_cast<std::size_t>(std::max(FSetup.TollGateIndex - 1, 0)) * WordsPerTollGate;
     const auto last = std::min(first + WordsPerTollGate, FListWords.size());
     if (first >= last) {
-        error = QStringLiteral("“%1”没有第%2关").arg(FSetup.BookName, QString::number(FSetup.TollGateIndex));
+        if (error)
+            *error =
+                QStringLiteral("“%1”没有第%2关").arg(FSetup.BookName, QString::number(FSetup.TollGateIndex));
         return false;
     }
     FWords.assign(FListWords.begin() + static_cast<std::ptrdiff_t>(first),

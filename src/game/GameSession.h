@@ -33,9 +33,9 @@ public:
 };
 
 // Reads the words of one toll gate (1-based) of the book stored in `table`, at most WordsPerTollGate of
-// them. False, with a reason for the player, when they cannot be read.
+// them. False, with a reason for the player in *error (when given), when they cannot be read.
 using TWordSource =
-    std::function<bool(const QString& table, std::int32_t tollGate, TWordInfos& words, QString& error)>;
+    std::function<bool(const QString& table, std::int32_t tollGate, TWordInfos& words, QString* error)>;
 
 enum class TGameState {
     Ready,     // a toll gate is laid out and waits for the start; the countdown stands
@@ -230,7 +230,7 @@ private:
     void FinishTollGate();
     void GradeTollGate();
     // Reads the words of the current toll gate: of the list, or from the word source.
-    bool ReadTollGateWords(QString& error);
+    bool ReadTollGateWords(QString* error);
     // Ends a word list: the book set aside comes back, ready, score 0.
     void LeaveWordList();
     // Ends any word list and opens the book at its toll gate with the difficulty in force, ready, score 0.

@@ -5,10 +5,11 @@
 
 TWordSource BookWordSource(TDataInterface& db, std::function<QString()> bookName) {
     return [&db, bookName = std::move(bookName)](const QString& table, std::int32_t tollGate,
-                                                 TWordInfos& words, QString& error) {
+                                                 TWordInfos& words, QString* error) {
         if (LoadGateWords(db, table, tollGate, WordsPerTollGate, words) && !words.empty()) return true;
-        error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
-                    .arg(BookTitle(bookName ? bookName() : QString()), QString::number(tollGate));
+        if (!error) return false;
+        *error = QStringLiteral("无法读取课本%1第%2关的单词，请选择其他课本或关卡。")
+                     .arg(BookTitle(bookName ? bookName() : QString()), QString::number(tollGate));
         return false;
     };
 }

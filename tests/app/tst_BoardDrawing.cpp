@@ -44,7 +44,7 @@ struct TBoard {
     TGameSession Session;
     TBoardView View{Session};
     explicit TBoard(const TWordInfos& given = Words()) {
-        Session.SetWordSource([given](const QString&, std::int32_t, TWordInfos& words, QString&) {
+        Session.SetWordSource([given](const QString&, std::int32_t, TWordInfos& words, QString*) {
             words = given;
             return true;
         });

@@ -24,7 +24,7 @@ TWordInfos MakeWords(int n) {
 struct TGame {
     TGameSession Session;
     TGame(int words = 25) {
-        Session.SetWordSource([](const QString&, std::int32_t gate, TWordInfos& out, QString&) {
+        Session.SetWordSource([](const QString&, std::int32_t gate, TWordInfos& out, QString*) {
             out = MakeWords(10);
             for (TWordInfo& w : out)
                 w.Spelling += QStringLiteral("/%1").arg(gate);

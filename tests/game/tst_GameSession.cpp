@@ -25,11 +25,11 @@ struct TBooks {
     std::map<QString, TWordInfos> Tables;
     QList<int> Reads; // toll gates read, in order
     TWordSource Source() {
-        return [this](const QString& table, std::int32_t gate, TWordInfos& words, QString& error) {
+        return [this](const QString& table, std::int32_t gate, TWordInfos& words, QString* error) {
             Reads << gate;
             const auto found = Tables.find(table);
             if (found == Tables.end()) {
-                error = QStringLiteral("no table ") + table;
+                if (error) *error = QStringLiteral("no table ") + table;
                 return false;
             }
             const TWordInfos& all = found->second;
