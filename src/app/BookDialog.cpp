@@ -9,10 +9,11 @@
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
+#include "store/BookTables.h"
 #include "store/ClassServer.h"
 #include "store/ClassSync.h"
 #include "store/DataInterface.h"
-#include "store/WordListFormats.h"
+#include "store/formats/FormatTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

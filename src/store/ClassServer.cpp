@@ -3,7 +3,7 @@
 #include "common/AppError.h"
 #include "common/Settings.h"
 #include "store/BookCatalogue.h"
-#include "store/BookImport.h"
+#include "store/BookTables.h"
 #include "store/DataInterface.h"
 #include "store/WordCipher.h"
 
