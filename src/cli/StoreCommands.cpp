@@ -1,6 +1,5 @@
 // The word-library commands of badgerlink-lib: database, books, toll gates.
 #include "cli/CliCommands.h"
-#include "common/AppError.h"
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
@@ -184,14 +183,8 @@ int Shuffle(const QStringList& args, const QString& usage) {
     if (book == books.end()) return Fail(QStringLiteral("there is no book with key %1").arg(key));
     if (book->BookType == BookTypeShuffled)
         return Fail(QStringLiteral("%1 is the shuffled copy of a book, not a book").arg(key));
-    std::int32_t copy = -1;
     QString reason;
-    try {
-        copy = CreateShuffledCopy(db, key, book->BookName);
-        if (copy < 0) reason = db.LastError();
-    } catch (const TAppError& e) {
-        reason = e.Message();
-    }
+    const std::int32_t copy = CreateShuffledCopy(db, key, book->BookName, &reason);
     if (copy < 0) return Fail(QStringLiteral("创建打乱词库失败：%1").arg(reason));
     PrintLine(QString::number(copy));
     return 0;

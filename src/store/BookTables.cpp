@@ -135,104 +135,110 @@ bool InsertWordInfo(TDataInterface& db, const TWordInfo& word, const QString& ta
     }
 }
 
-std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name,
+std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name, QString* error,
                                 const TProgressProc& progress, const TDataInterface::TLockWaitProc& waiting) {
-    const QString source = GetBookStoreTable(db, key);
-    if (!IsPlainTableName(source)) return -1;
-    const QString copy = QStringLiteral("randomlib%1").arg(key);
-
-    TTransaction transaction(db, waiting);
-    // The old copy's table goes, unless a row other than the copies this one replaces names it (a
-    // database edited by hand or by another tool): a table some book uses is never dropped.
-    if (TableExists(db, copy)) {
-        if (TableNamedByBook(db, copy, QStringLiteral("bookname = ? AND booktype = ?"),
-                             {name, BookTypeShuffled}))
-            throw TAppError(QStringLiteral("单词表 %1 已被另一本课本使用，无法创建打乱词库").arg(copy));
-        if (!DropTable(db, copy))
-            throw TAppError(WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(copy)));
-    }
-    if (!CreateShuffledTable(db, copy)) {
-        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
+    const auto fail = [error](const QString& text) {
+        if (error) *error = text;
         return -1;
-    }
+    };
+    try {
+        const QString source = GetBookStoreTable(db, key);
+        if (!IsPlainTableName(source)) {
+            if (GetBookWordCount(db, key) == -1) return fail(QStringLiteral("没有编号为 %1 的课本").arg(key));
+            return fail(QStringLiteral("课本 %1 的单词表“%2”不存在").arg(key).arg(source));
+        }
+        const QString copy = QStringLiteral("randomlib%1").arg(key);
 
-    // The keys of the book's rows, in stored order. A source that cannot be read raises; the
-    // transaction then takes the new table back with it.
-    std::vector<std::int64_t> rows;
-    {
-        TSqliteStatement ids(db.Connection(),
-                             QStringLiteral("SELECT rowid FROM %1 ORDER BY id").arg(QuoteTableName(source)));
-        if (!ids.ReadIntegers(rows)) {
-            const QString storage = StorageFailureText(ids.LastCode(), ids.LastError());
-            throw TAppError(storage.isEmpty() ? QStringLiteral("数据库操作失败：%1").arg(ids.LastError())
+        TTransaction transaction(db, waiting);
+        // The old copy's table goes, unless a row other than the copies this one replaces names it (a
+        // database edited by hand or by another tool): a table some book uses is never dropped.
+        if (TableExists(db, copy)) {
+            if (TableNamedByBook(db, copy, QStringLiteral("bookname = ? AND booktype = ?"),
+                                 {name, BookTypeShuffled}))
+                return fail(QStringLiteral("单词表 %1 已被另一本课本使用，无法创建打乱词库").arg(copy));
+            if (!DropTable(db, copy))
+                return fail(WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(copy)));
+        }
+        if (!CreateShuffledTable(db, copy))
+            return fail(WriteFailure(db, QStringLiteral("无法创建单词表 %1").arg(copy)));
+
+        // The keys of the book's rows, in stored order. When the source cannot be read the transaction
+        // takes the new table back with it.
+        std::vector<std::int64_t> rows;
+        {
+            TSqliteStatement ids(
+                db.Connection(),
+                QStringLiteral("SELECT rowid FROM %1 ORDER BY id").arg(QuoteTableName(source)));
+            if (!ids.ReadIntegers(rows)) {
+                const QString storage = StorageFailureText(ids.LastCode(), ids.LastError());
+                return fail(storage.isEmpty() ? QStringLiteral("数据库操作失败：%1").arg(ids.LastError())
                                               : storage);
+            }
         }
-    }
-    const auto n = static_cast<std::int32_t>(rows.size());
-    const qint64 maximum = 2 * qint64(n);
+        const auto n = static_cast<std::int32_t>(rows.size());
+        const qint64 maximum = 2 * qint64(n);
 
-    TIntAry order(std::size_t(n), 0);
-    std::iota(order.begin(), order.end(), 0);
-    ShuffleIntAry(order);
-    // Row k of the copy is the book's row order[k]: each row of the book learns its place, found by
-    // its rowid (rowids follow the ids in every table this program writes; others are sorted).
-    struct TPlace {
-        qint64 Row;
-        qint64 Place;
-        bool operator<(const TPlace& other) const { return Row < other.Row; }
-    };
-    std::vector<TPlace> places(std::size_t(n), TPlace{0, 0});
-    for (std::int32_t k = 0; k < n; ++k) {
-        const auto i = std::size_t(order[std::size_t(k)]);
-        places[i] = TPlace{rows[i], k + 1};
-    }
-    order = TIntAry();
-    rows = std::vector<std::int64_t>();
-    if (!std::is_sorted(places.begin(), places.end())) std::sort(places.begin(), places.end());
-
-    // The rows are copied inside SQLite, as it copies a table in random order: the book is read in
-    // stored order, sorted by the place of each row and written to the copy in that order. A row of
-    // the book always fits the copy; a failure is the storage's.
-    const auto placeOf = [](void* context, std::int64_t row) -> std::int64_t {
-        const auto& sorted = *static_cast<const std::vector<TPlace>*>(context);
-        // Rowids 1, 2, 3 ... (the usual book) are found at once.
-        const std::int64_t at = row - sorted.front().Row;
-        if (at >= 0 && at < std::int64_t(sorted.size()) && sorted[std::size_t(at)].Row == row)
-            return sorted[std::size_t(at)].Place;
-        const auto found = std::lower_bound(sorted.begin(), sorted.end(), TPlace{row, 0});
-        return found != sorted.end() && found->Row == row ? found->Place : 0;
-    };
-    const TSqliteIntegerFunction place(db.Connection(), "badgerlink_shuffled_place", placeOf, &places);
-    if (!place.IsValid()) throw TAppError(QStringLiteral("无法创建打乱词库"));
-    {
-        TSqliteStatement copyRows(
-            db.Connection(),
-            QStringLiteral("INSERT INTO %1 (id, spelling, pronunciation, meaning) "
-                           "SELECT badgerlink_shuffled_place(rowid) AS place, coalesce(spelling, ''), "
-                           "coalesce(pronunciation, ''), coalesce(meaning, '') FROM %2 ORDER BY place")
-                .arg(QuoteTableName(copy), QuoteTableName(source)));
-        if (!copyRows.IsValid()) throw TAppError(copyRows.LastError());
-        if (!copyRows.RunUtf8({})) {
-            const QString storage = StorageFailureText(copyRows.LastCode(), copyRows.LastError());
-            if (!storage.isEmpty()) throw TAppError(storage);
-            return -1;
+        TIntAry order(std::size_t(n), 0);
+        std::iota(order.begin(), order.end(), 0);
+        ShuffleIntAry(order);
+        // Row k of the copy is the book's row order[k]: each row of the book learns its place, found by
+        // its rowid (rowids follow the ids in every table this program writes; others are sorted).
+        struct TPlace {
+            qint64 Row;
+            qint64 Place;
+            bool operator<(const TPlace& other) const { return Row < other.Row; }
+        };
+        std::vector<TPlace> places(std::size_t(n), TPlace{0, 0});
+        for (std::int32_t k = 0; k < n; ++k) {
+            const auto i = std::size_t(order[std::size_t(k)]);
+            places[i] = TPlace{rows[i], k + 1};
         }
-    }
-    if (n > 0) {
-        Report(progress, n, maximum);
-        Report(progress, maximum, maximum);
-    }
+        order = TIntAry();
+        rows = std::vector<std::int64_t>();
+        if (!std::is_sorted(places.begin(), places.end())) std::sort(places.begin(), places.end());
 
-    const std::int32_t newKey = NextKeyOrRaise(db);
-    if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key)) {
-        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
-        return -1;
+        // The rows are copied inside SQLite, as it copies a table in random order: the book is read in
+        // stored order, sorted by the place of each row and written to the copy in that order. A row of
+        // the book always fits the copy; a failure is the storage's.
+        const auto placeOf = [](void* context, std::int64_t row) -> std::int64_t {
+            const auto& sorted = *static_cast<const std::vector<TPlace>*>(context);
+            // Rowids 1, 2, 3 ... (the usual book) are found at once.
+            const std::int64_t at = row - sorted.front().Row;
+            if (at >= 0 && at < std::int64_t(sorted.size()) && sorted[std::size_t(at)].Row == row)
+                return sorted[std::size_t(at)].Place;
+            const auto found = std::lower_bound(sorted.begin(), sorted.end(), TPlace{row, 0});
+            return found != sorted.end() && found->Row == row ? found->Place : 0;
+        };
+        const TSqliteIntegerFunction place(db.Connection(), "badgerlink_shuffled_place", placeOf, &places);
+        if (!place.IsValid()) return fail(QStringLiteral("无法创建打乱词库"));
+        {
+            TSqliteStatement copyRows(
+                db.Connection(),
+                QStringLiteral("INSERT INTO %1 (id, spelling, pronunciation, meaning) "
+                               "SELECT badgerlink_shuffled_place(rowid) AS place, coalesce(spelling, ''), "
+                               "coalesce(pronunciation, ''), coalesce(meaning, '') FROM %2 ORDER BY place")
+                    .arg(QuoteTableName(copy), QuoteTableName(source)));
+            if (!copyRows.IsValid()) return fail(copyRows.LastError());
+            if (!copyRows.RunUtf8({})) {
+                const QString storage = StorageFailureText(copyRows.LastCode(), copyRows.LastError());
+                return fail(storage.isEmpty() ? QStringLiteral("数据库操作失败：%1").arg(copyRows.LastError())
+                                              : storage);
+            }
+        }
+        if (n > 0) {
+            Report(progress, n, maximum);
+            Report(progress, maximum, maximum);
+        }
+
+        const std::int32_t newKey = NextKeyOrRaise(db);
+        if (!ReplaceShuffledBookInfo(db, newKey, n, name, copy, BookTypeShuffled, key))
+            return fail(WriteFailure(db, QStringLiteral("无法登记打乱词库")));
+        if (!transaction.Commit()) return fail(WriteFailure(db, QStringLiteral("无法保存打乱词库")));
+        return newKey;
+    } catch (const TAppError& e) {
+        // A failure of the storage or a lookup that could not be made: the transaction took it all back.
+        return fail(e.Message());
     }
-    if (!transaction.Commit()) {
-        if (const QString storage = db.StorageFailure(); !storage.isEmpty()) throw TAppError(storage);
-        return -1;
-    }
-    return newKey;
 }
 
 bool PurgeBook(TDataInterface& db, std::int32_t key, QString* error) {

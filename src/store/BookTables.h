@@ -89,12 +89,12 @@ QString WriteFailure(TDataInterface& db, const QString& what);
 // ---- shuffled copies and purging ----------------------------------------------------------------
 
 // Makes the shuffled copy of book `key` named `name`: table randomlib<key> holding the book's words in
-// the order of a fresh ShuffleIntAry, and its catalogue row. One transaction. Answers the copy's key,
-// or -1 when it failed (nothing is left behind). A source table that cannot be read, a failure of the
-// storage (a full disk, a lock held by another program for longer than `waiting` waits), no key left
-// and a table another book uses raise TAppError with the reason; the database is then as it was.
+// the order of a fresh ShuffleIntAry, and its catalogue row. One transaction. Answers the copy's key, or
+// -1 with the reason in *error when it failed (a book without a readable table, a failure of the storage
+// such as a full disk or a lock held by another program for longer than `waiting` waits, no key left, a
+// table another book uses); the database is then as it was.
 std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name,
-                                const TProgressProc& progress = {},
+                                QString* error = nullptr, const TProgressProc& progress = {},
                                 const TDataInterface::TLockWaitProc& waiting = {});
 
 // Deletes a removed book for good: its catalogue row, its shuffled copies (their rows and tables) and
