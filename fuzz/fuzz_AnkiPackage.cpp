@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "store/WordListFormats.h"
+#include "store/formats/WordListPreview.h"
 
 #include <QCoreApplication>
 

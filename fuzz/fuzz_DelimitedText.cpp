@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "store/WordListFormats.h"
+#include "store/formats/WordListPreview.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString& file = WriteScratchFile(data, size);

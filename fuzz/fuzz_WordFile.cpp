@@ -3,7 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "store/BookImport.h"
+#include "store/formats/LineFormat.h"
+#include "store/formats/WordFileText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QStringList lines;

@@ -11,8 +11,9 @@
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
+#include "store/BookTables.h"
 #include "store/DataInterface.h"
-#include "store/WordListFormats.h"
+#include "store/formats/FormatTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -356,8 +357,9 @@ void TBookDialog::btnSelectClick() {
         setEnabled(false); // one copy at a time; the bar keeps moving meanwhile
         QString reason;
         try {
-            // Another program holding the database: the bar says that the copy waits for it.
-            key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(),
+            // Another program holding the database: the bar says that the copy waits for it. A full disk,
+            // a lock held for too long, an unreadable book: nothing was written, and reason says why.
+            key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(), &reason,
                                      ProgressBarFeed(sProgressBar), [this](int attempt, int attempts) {
                                          sProgressBar->setTextVisible(true);
                                          sProgressBar->setFormat(
@@ -366,10 +368,6 @@ void TBookDialog::btnSelectClick() {
                                                  .arg(attempts));
                                          QCoreApplication::processEvents();
                                      });
-        } catch (const TAppError& e) {
-            // A full disk, a lock held by another program, an unreadable book: nothing was written.
-            key = -1;
-            reason = e.Message();
         } catch (...) {
             setEnabled(true);
             sProgressBar->setTextVisible(false);

@@ -1,5 +1,7 @@
 #include "app/DialogParts.h"
 
+#include "store/formats/FormatTable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,9 +53,13 @@ std::function<void(qint64 position, qint64 maximum)> ProgressBarFeed(QProgressBa
 
 QString ChooseExportFile(QWidget* parent, const QString& title, const QString& suggestedName) {
     static QString lastFolder;
-    const QStringList filters = {QStringLiteral("嘟嘟獾词库 (*.txt)"), QStringLiteral("CSV 表格 (*.csv)"),
-                                 QStringLiteral("KVTML（KWordQuiz、Parley）(*.kvtml)")};
-    const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("kvtml")};
+    // The formats a book is written in, as the table of formats names them; the first is the game's own.
+    QStringList filters, suffixes;
+    for (const TWordListFormatInfo& format : WordListFormats())
+        if (format.Write) {
+            filters << QString::fromUtf8(format.SaveFilter);
+            suffixes << QString::fromUtf8(format.WriteEnding);
+        }
     QFileDialog chooser(parent, title,
                         lastFolder.isEmpty() || !QDir(lastFolder).exists() ? QDir::homePath() : lastFolder);
     chooser.setNameFilters(filters);

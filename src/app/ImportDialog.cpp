@@ -8,7 +8,8 @@
 #include "platform/MessageService.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
-#include "store/WordListFormats.h"
+#include "store/formats/FormatTable.h"
+#include "store/formats/WordListPreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,10 +41,30 @@ namespace {
 constexpr int InitialClass = 4;
 // The widest name a catalogue row takes.
 constexpr int MaxBookName = 255;
-// The word files the dialog takes, as the file chooser offers them.
-const char* const WordListFilter =
-    "词库文件 (*.txt *.tsv *.csv *.kvtml *.apkg *.colpkg);;嘟嘟獾词库 (*.txt);;表格文本 (*.csv *.tsv *.txt);;"
-    "KWordQuiz / Parley (*.kvtml);;Anki 卡组 (*.apkg *.colpkg);;所有文件 (*)";
+// The word files the dialog takes, as the file chooser offers them: every word list, each format, any file.
+QString WordListFilter() {
+    QStringList all;
+    for (const QString& ending : WordListEndings())
+        all << QStringLiteral("*.") + ending;
+    QStringList filters = {QStringLiteral("词库文件 (%1)").arg(all.join(u' '))};
+    for (const TWordListFormatInfo& format : WordListFormats())
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.ChooserName),
+                                                 QString::fromUtf8(format.ChooserPatterns));
+    filters << QStringLiteral("所有文件 (*)");
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The hint of an empty dialog: "嘟嘟獾词库、……、KVTML（.kvtml）或 Anki 卡组（.apkg）".
+QString WordListFormatsHint() {
+    QStringList names;
+    for (const TWordListFormatInfo& format : WordListFormats())
+        names << QString::fromUtf8(format.Hint);
+    const QString last = names.takeLast();
+    if (names.isEmpty()) return last;
+    // A space between Chinese and a Latin name, as the player reads it.
+    const QString before = last.front().unicode() < 0x80 ? QStringLiteral("或 ") : QStringLiteral("或");
+    return names.join(QStringLiteral("、")) + before + last;
+}
 
 // The file the box names: as typed, or without the blanks around it when only that names a file (a pasted
 // name often brings a blank along).
@@ -64,7 +85,7 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     frame->setFrameShadow(QFrame::Sunken);
 
     fileGroup = new QGroupBox(QStringLiteral("请选择需导入的词库文件"), frame);
-    sFileName = new TFileNameEdit(QString::fromUtf8(WordListFilter), fileGroup);
+    sFileName = new TFileNameEdit(WordListFilter(), fileGroup);
     sFileName->setObjectName(QStringLiteral("sFileName"));
     sFileName->SetDialogTitle(QStringLiteral("选择词库文件"));
     sFileName->setMinimumWidth(340);
@@ -166,9 +187,7 @@ void TImportDialog::SetFileName(const QString& fileName) {
 }
 
 bool TImportDialog::IsWordListFile(const QString& fileName) {
-    static const QStringList endings = {QStringLiteral("txt"),  QStringLiteral("tsv"),
-                                        QStringLiteral("csv"),  QStringLiteral("kvtml"),
-                                        QStringLiteral("apkg"), QStringLiteral("colpkg")};
+    static const QStringList endings = WordListEndings();
     return endings.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
 
@@ -190,8 +209,7 @@ void TImportDialog::ShowPreview() {
         lessonCheck->setVisible(false);
     };
     if (typed.trimmed().isEmpty()) {
-        say(QStringLiteral("请选择词库文件：嘟嘟獾词库、制表符或逗号分隔的文本（.txt .tsv .csv）、"
-                           "KVTML（.kvtml）或 Anki 卡组（.apkg）。也可以把文件拖到这里。"),
+        say(QStringLiteral("请选择词库文件：%1。也可以把文件拖到这里。").arg(WordListFormatsHint()),
             QString());
         return;
     }

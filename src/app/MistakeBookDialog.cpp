@@ -4,7 +4,7 @@
 #include "platform/MessageService.h"
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
-#include "store/WordListFormats.h"
+#include "store/formats/FormatTable.h"
 
 #include <QDir>
 #include <QHeaderView>

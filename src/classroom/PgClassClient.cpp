@@ -4,6 +4,7 @@
 
 #include "common/AppError.h"
 #include "store/BookCatalogue.h"
+#include "store/BookTables.h"
 #include "store/DataInterface.h"
 
 #include <QJsonArray>

@@ -1,6 +1,5 @@
 // The word-library commands of badgerlink-lib: database, books, toll gates.
 #include "cli/CliCommands.h"
-#include "common/AppError.h"
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
@@ -9,6 +8,8 @@
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
 #include "store/LearnerStatistics.h"
+#include "store/formats/FormatTable.h"
+#include "store/formats/WordListPreview.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,18 +75,13 @@ bool TakeListOptions(QStringList& args, TWordListOptions& options) {
             args.removeAt(i);
         } else if (args[i] == QLatin1String("--format")) {
             const QString name = i + 1 < args.size() ? args[i + 1] : QString();
-            if (name == QLatin1String("lines") || name == QLatin1String("line"))
-                options.Format = TWordListFormat::Lines;
-            else if (name == QLatin1String("csv") || name == QLatin1String("tsv"))
-                options.Format = TWordListFormat::Delimited;
-            else if (name == QLatin1String("kvtml"))
-                options.Format = TWordListFormat::Kvtml;
-            else if (name == QLatin1String("anki"))
-                options.Format = TWordListFormat::Anki;
-            else {
-                Fail(QStringLiteral("--format needs one of lines, csv, tsv, kvtml, anki"));
+            const std::optional<TWordListFormat> format = WordListFormatByToolName(name);
+            if (!format) {
+                Fail(QStringLiteral("--format needs one of ") +
+                     WordListToolNames().join(QStringLiteral(", ")));
                 return false;
             }
+            options.Format = *format;
             args.remove(i, 2);
         } else {
             ++i;
@@ -187,14 +183,8 @@ int Shuffle(const QStringList& args, const QString& usage) {
     if (book == books.end()) return Fail(QStringLiteral("there is no book with key %1").arg(key));
     if (book->BookType == BookTypeShuffled)
         return Fail(QStringLiteral("%1 is the shuffled copy of a book, not a book").arg(key));
-    std::int32_t copy = -1;
     QString reason;
-    try {
-        copy = CreateShuffledCopy(db, key, book->BookName);
-        if (copy < 0) reason = db.LastError();
-    } catch (const TAppError& e) {
-        reason = e.Message();
-    }
+    const std::int32_t copy = CreateShuffledCopy(db, key, book->BookName, &reason);
     if (copy < 0) return Fail(QStringLiteral("创建打乱词库失败：%1").arg(reason));
     PrintLine(QString::number(copy));
     return 0;
@@ -241,14 +231,10 @@ int Export(const QStringList& arguments, const QString& usage) {
     const qsizetype at = args.indexOf(QStringLiteral("--format"));
     if (at >= 0) {
         const QString name = at + 1 < args.size() ? args[at + 1] : QString();
-        if (name == QLatin1String("line") || name == QLatin1String("lines"))
-            format = TExportFormat::Lines;
-        else if (name == QLatin1String("csv"))
-            format = TExportFormat::Csv;
-        else if (name == QLatin1String("kvtml"))
-            format = TExportFormat::Kvtml;
-        else
-            return Fail(QStringLiteral("--format needs one of line, csv, kvtml"));
+        format = ExportFormatByToolName(name);
+        if (!format)
+            return Fail(QStringLiteral("--format needs one of ") +
+                        ExportToolNames().join(QStringLiteral(", ")));
         args.remove(at, 2);
     }
     std::int32_t key = 0;
@@ -261,9 +247,12 @@ int Export(const QStringList& arguments, const QString& usage) {
     return 0;
 }
 
+TCliCommand Command(const char* name, const QString& usage, int (*run)(const QStringList&, const QString&)) {
+    return {QString::fromUtf8(name), usage,
+            [run, usage](const QStringList& args) { return run(args, usage); }};
+}
 TCliCommand Command(const char* name, const char* usage, int (*run)(const QStringList&, const QString&)) {
-    const QString u = QString::fromUtf8(usage);
-    return {QString::fromUtf8(name), u, [run, u](const QStringList& args) { return run(args, u); }};
+    return Command(name, QString::fromUtf8(usage), run);
 }
 
 // The words of the learner's record that are due at the end of a day (today, or --at YYYY-MM-DD), most
@@ -335,20 +324,24 @@ int Where(const QStringList& args, const QString& usage) {
 }
 
 std::vector<TCliCommand> StoreCommands() {
+    // The formats' names, as the table of formats gives them: lines|csv|tsv|kvtml|anki, line|csv|kvtml.
+    const QString readNames = QStringLiteral("[--format ") + WordListToolNames().join(u'|') + u']';
+    const QString writeNames = QStringLiteral("[--format ") + ExportToolNames().join(u'|') + u']';
     return {
         Command("where", "where", Where),
         Command("create-db", "create-db NAME", CreateDb),
         Command("list", "list", List),
         Command("import",
-                "import FILE NAME CLASS [--stop-on-error] [--key KEY] [--format lines|csv|tsv|kvtml|anki] "
-                "[--swap] [--per-lesson]",
+                QStringLiteral("import FILE NAME CLASS [--stop-on-error] [--key KEY] ") + readNames +
+                    QStringLiteral(" [--swap] [--per-lesson]"),
                 Import),
-        Command("preview", "preview FILE [--format lines|csv|tsv|kvtml|anki] [--swap]", Preview),
+        Command("preview", QStringLiteral("preview FILE ") + readNames + QStringLiteral(" [--swap]"),
+                Preview),
         Command("shuffle", "shuffle KEY", Shuffle),
         Command("restore", "restore KEY", Restore),
         Command("purge", "purge KEY", Purge),
         Command("gate", "gate TABLE GATE", Gate),
-        Command("export", "export KEY FILE [--format line|csv|kvtml]", Export),
+        Command("export", QStringLiteral("export KEY FILE ") + writeNames, Export),
         Command("due", "due [--at YYYY-MM-DD]", Due),
         Command("mistakes", "mistakes", Mistakes),
         Command("stats", "stats", Stats),

@@ -1,94 +1,25 @@
 #pragma once
 
-#include "store/BookCatalogue.h"
+// Importing a word list as a book (in any format of store/formats/FormatTable.h) and writing a book out.
+
+#include "common/WordInfo.h"
+#include "store/BookTables.h"
 #include "store/DataInterface.h"
-#include "store/WordListFormats.h"
+#include "store/formats/WordListFormat.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TDataInterface;
 
-// ---- schema -------------------------------------------------------------------------------------
-
-// The largest catalogue key plus one; 1 for an empty catalogue; -1 when the largest key is the largest
-// a key can be (no key can follow it).
-std::int32_t GetNextBookId(TDataInterface& db);
-// True when a user table of that name exists, whatever the case of its letters.
-bool TableExists(TDataInterface& db, const QString& name);
-// A word table: id numbered 1, 2, 3 ... in insertion order; spelling 255, pronunciation 200 and
-// meaning 255 characters, longer values refused. False when the table exists or the name is not plain.
-bool CreateWordTable(TDataInterface& db, const QString& name);
-// The table of a shuffled copy. It has the widths of a book's table, so every book that could be
-// imported can also be copied.
-bool CreateShuffledTable(TDataInterface& db, const QString& name);
-// False when the table does not exist; callers need not look.
-bool DropTable(TDataInterface& db, const QString& name);
-
-// ---- catalogue rows -----------------------------------------------------------------------------
-
-// Inserts a catalogue row; false when it cannot be written (a key in use, a name too long).
-bool AddBookInfo(TDataInterface& db, const QString& name, std::int32_t wordCount, const QString& table,
-                 std::int32_t key, std::int32_t bookType, std::int32_t bookClass, std::int32_t isDefault);
-// Replaces every row named `name` of type `bookType` by one row with key `key` and the class that
-// book `sourceKey` has now; isdefault is left to its default (0), so copies are never listed.
-bool ReplaceShuffledBookInfo(TDataInterface& db, std::int32_t key, std::int32_t wordCount,
-                             const QString& name, const QString& table, std::int32_t bookType,
-                             std::int32_t sourceKey);
-// True when a shuffled copy of the book named `name` is registered.
-bool ShuffledCopyExists(TDataInterface& db, const QString& name);
-
-// ---- progress -----------------------------------------------------------------------------------
-
-// Told the position and the maximum after every word; the caller keeps its progress bar (and its
-// window) alive. May be empty.
-using TProgressProc = std::function<void(qint64 position, qint64 maximum)>;
-
-// ---- word tables --------------------------------------------------------------------------------
-
-// Inserts the word's spelling, pronunciation and meaning as the next row of the table, as they are.
-// False on any failure (a text too long for its column, a missing table).
-bool InsertWordInfo(TDataInterface& db, const TWordInfo& word, const QString& table);
-
-// Makes the shuffled copy of book `key` named `name`: table randomlib<key> holding the book's words in
-// the order of a fresh ShuffleIntAry, and its catalogue row. One transaction. Answers the copy's key,
-// or -1 when it failed (nothing is left behind). A source table that cannot be read, a failure of the
-// storage (a full disk, a lock held by another program for longer than `waiting` waits), no key left
-// and a table another book uses raise TAppError with the reason; the database is then as it was.
-std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QString& name,
-                                const TProgressProc& progress = {},
-                                const TDataInterface::TLockWaitProc& waiting = {});
-
-// Deletes a removed book for good: its catalogue row, its shuffled copies (their rows and tables) and
-// its word table, in one transaction; a table that another catalogue row still names stays. False
-// with the reason when `key` is not a removed book or the database could not be changed (it is then as
-// it was).
-bool PurgeBook(TDataInterface& db, std::int32_t key, QString* error = nullptr);
-
 // ---- import -------------------------------------------------------------------------------------
 
-// The digits and "=" of a phonetic font to the codes stored in the database; other characters stay.
-QString ConvertPhonetic(const QString& text);
-// The reverse, for writing a book back out; a stored "2", which no file can produce, stays "2".
-QString RevertPhonetic(const QString& text);
-
-// Takes a line of an import file apart: spelling before the first "[", pronunciation up to the first
-// "]" (converted with ConvertPhonetic), meaning after it; nothing is trimmed. False for a line whose
-// spelling is blank (empty, or only spaces and control characters).
-bool SplitWordLine(const QString& line, TWordInfo& word);
-bool SplitWordLine(QStringView line, TWordInfo& word);
 // Takes the line apart and inserts it into the table (enciphered when the configuration asks for it).
 bool ImportWordLine(TDataInterface& db, const QString& line, const QString& table);
-
-// The text of an import file: UTF-8 (with or without byte-order mark), UTF-16 with byte-order mark, or
-// else GBK (a file that is well-formed UTF-8 but for a few bytes is UTF-8; its lines holding those
-// bytes are bad lines of an import); lines end in CR LF, LF or CR, a final line end opens no further line,
-// and a byte-order mark is never part of a word. False with a message when the file cannot be read, is too
-// large, or is not text.
-bool ReadWordFile(const QString& fileName, QStringList& lines, QString* error);
 
 // What ImportWordLib asks and tells.
 struct TImportOptions {

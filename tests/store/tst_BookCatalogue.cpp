@@ -7,6 +7,7 @@
 #include "common/TextUtils.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
+#include "store/formats/LineFormat.h"
 
 #include <QDate>
 #include <QSqlDatabase>

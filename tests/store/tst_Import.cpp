@@ -8,6 +8,8 @@
 #include "common/TextUtils.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
+#include "store/formats/LineFormat.h"
+#include "store/formats/WordFileText.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 #include "common/TextCodec.h"
 #include "store/BookImport.h"
+#include "store/formats/WordFileText.h"
 
 #include <QStringEncoder>
 #include <QtTest>

@@ -6,6 +6,8 @@
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
+#include "store/formats/LineFormat.h"
+#include "store/formats/WordFileText.h"
 
 #include <QDir>
 #include <QFile>

@@ -123,12 +123,9 @@ private slots:
         QCOMPARE(store.ImportBook("book", TStoreFixture::NumberedLines(3000)), 1);
         const QStringList before = Dump(store);
         LimitPages(store, 2);
-        try {
-            CreateShuffledCopy(store.Db, 1, "book");
-            QFAIL("the copy did not report the full disk");
-        } catch (const TAppError& e) {
-            QVERIFY2(e.Message().startsWith("磁盘已满，"), qPrintable(e.Message()));
-        }
+        QString error;
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "book", &error), -1);
+        QVERIFY2(error.startsWith("磁盘已满，"), qPrintable(error));
         QCOMPARE(Dump(store), before);
         QVERIFY(!ShuffledCopyExists(store.Db, "book"));
     }
@@ -173,12 +170,9 @@ private slots:
         const QStringList before = Dump(store);
         TOtherProgram other(store.App.File("data/test.db"));
         QVERIFY(other.HoldReadTransaction());
-        try {
-            CreateShuffledCopy(store.Db, 1, "book");
-            QFAIL("the copy did not report the lock");
-        } catch (const TAppError& e) {
-            QVERIFY2(e.Message().startsWith("单词数据库正被其他程序使用"), qPrintable(e.Message()));
-        }
+        QString error;
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "book", &error), -1);
+        QVERIFY2(error.startsWith("单词数据库正被其他程序使用"), qPrintable(error));
         other.Release();
         QCOMPARE(Dump(store), before);
     }
@@ -200,13 +194,9 @@ private slots:
                                NeverAsked(&asked), &report));
         QVERIFY2(report.Error.startsWith(says), qPrintable(report.Error));
         QVERIFY(asked.isEmpty());
-        try {
-            CreateShuffledCopy(store.Db, 1, "book");
-            QFAIL("the copy did not report the read-only database");
-        } catch (const TAppError& e) {
-            QVERIFY2(e.Message().startsWith(says), qPrintable(e.Message()));
-        }
         QString error;
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "book", &error), -1);
+        QVERIFY2(error.startsWith(says), qPrintable(error));
         QVERIFY(!PurgeBook(store.Db, 2, &error));
         QVERIFY2(error.startsWith(says), qPrintable(error));
         try {
@@ -232,12 +222,9 @@ private slots:
         QVERIFY(!ImportWordLib(store.Db, store.WriteWordFile("a.txt", {"x[]y"}), "new", 3, {}, &report));
         QVERIFY2(report.Error.contains("2147483647"), qPrintable(report.Error));
         QVERIFY(!report.Error.contains("-2147483648"));
-        try {
-            CreateShuffledCopy(store.Db, 5, "five");
-            QFAIL("the copy took a key that does not exist");
-        } catch (const TAppError& e) {
-            QVERIFY(e.Message().contains("2147483647"));
-        }
+        QString error;
+        QCOMPARE(CreateShuffledCopy(store.Db, 5, "five", &error), -1); // no key that does not exist is taken
+        QVERIFY(error.contains("2147483647"));
         QCOMPARE(Dump(store), before);
         QVERIFY(store.Scalar("SELECT count(*) FROM bookinfo WHERE id < 0").toInt() == 0);
 
@@ -272,7 +259,9 @@ private slots:
         QVERIFY(AddBookInfo(store.Db, "other", 1, "randomlib3", 9, BookTypeBook, 3, 1));
         QVERIFY(CreateWordTable(store.Db, "randomlib3"));
         QVERIFY(InsertWordInfo(store.Db, MakeWord("kept", "", "留"), "randomlib3"));
-        QVERIFY_THROWS_EXCEPTION(TAppError, CreateShuffledCopy(store.Db, 3, "new"));
+        QString error;
+        QCOMPARE(CreateShuffledCopy(store.Db, 3, "new", &error), -1);
+        QVERIFY2(error.contains("randomlib3"), qPrintable(error));
         QCOMPARE(store.Column("randomlib3", "spelling"), QStringList{"kept"});
     }
 };

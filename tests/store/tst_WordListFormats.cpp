@@ -5,8 +5,9 @@
 #include "common/TextCodec.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
-#include "store/WordListFormats.h"
-#include "store/WordListReader.h"
+#include "store/formats/FormatTable.h"
+#include "store/formats/WordListPreview.h"
+#include "store/formats/WordListSource.h"
 
 #include <QFile>
 #include <QSqlDatabase>

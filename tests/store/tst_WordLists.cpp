@@ -111,11 +111,12 @@ private slots:
         ShuffleIntAry(order);
         RandSeed = 0;
         qint64 last = 0, maximum = 0;
-        const std::int32_t copy = CreateShuffledCopy(store.Db, 7, "数学", [&](qint64 position, qint64 max) {
-            QVERIFY(position > last);
-            last = position;
-            maximum = max;
-        });
+        const std::int32_t copy =
+            CreateShuffledCopy(store.Db, 7, "数学", nullptr, [&](qint64 position, qint64 max) {
+                QVERIFY(position > last);
+                last = position;
+                maximum = max;
+            });
         QCOMPARE(copy, 8);
         QCOMPARE(last, 50);
         QCOMPARE(maximum, 50);
@@ -168,7 +169,9 @@ private slots:
     void aFailedCopyLeavesNothingBehind() {
         TStoreFixture store;
         QVERIFY(AddBookInfo(store.Db, "lost", 5, "lib1", 1, 0, 2, 1)); // its table is missing
-        QVERIFY_THROWS_EXCEPTION(TAppError, CreateShuffledCopy(store.Db, 1, "lost"));
+        QString error;
+        QCOMPARE(CreateShuffledCopy(store.Db, 1, "lost", &error), -1);
+        QVERIFY(!error.isEmpty());
         QVERIFY(!TableExists(store.Db, "randomlib1"));
         QVERIFY(!ShuffledCopyExists(store.Db, "lost"));
         // Once the table is back, the copy can be made.
@@ -176,9 +179,11 @@ private slots:
         QVERIFY(InsertWordInfo(store.Db, MakeWord("a", "", "b"), "lib1"));
         QCOMPARE(CreateShuffledCopy(store.Db, 1, "lost"), 2);
 
-        QCOMPARE(CreateShuffledCopy(store.Db, 99, "no such book"), -1);
+        QCOMPARE(CreateShuffledCopy(store.Db, 99, "no such book", &error), -1);
+        QVERIFY2(error.contains("99"), qPrintable(error));
         QVERIFY(AddBookInfo(store.Db, "odd", 5, "lib1; DROP TABLE bookinfo", 3, 0, 2, 1));
-        QCOMPARE(CreateShuffledCopy(store.Db, 3, "odd"), -1);
+        QCOMPARE(CreateShuffledCopy(store.Db, 3, "odd", &error), -1);
+        QVERIFY(!error.isEmpty());
         QVERIFY(TableExists(store.Db, "bookinfo"));
     }
 

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the readers of the word-list formats share: the words they give, the source each format's reader
+// makes of a file, and the helpers more than one format uses. For the formats and the import engine only;
+// the layers above the store use FormatTable.h, WordListPreview.h and the import.
+
+#include "store/formats/WordListFormat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+
+// One word of a list as read: Bad when the line (or entry, or note) cannot be taken; Number is the line
+// of the file it starts on (for KVTML the entry, for Anki the note, counted from 1). The texts are valid
+// only while the word is being told.
+struct TListWord {
+    qint64 Number = 0;
+    bool Bad = false;
+    QStringView Spelling;
+    QStringView Pronunciation;
+    QStringView Meaning;
+};
+// Told every word in order; false stops the reading.
+using TListWordProc = std::function<bool(const TListWord&)>;
+
+class TWordTextFile;
+
+// A word list opened by its format's reader.
+class TListSource {
+public:
+    virtual ~TListSource() = default;
+    // Every word in file order; false when f stopped or the file failed (Failure then says why).
+    virtual bool ForEach(const TListWordProc& f) = 0;
+    // KVTML: the words of a lesson (-1: those in no lesson); other formats have no lessons.
+    virtual bool ForEachInLesson(int, const TListWordProc&) { return true; }
+    virtual bool HasWordsOutsideLessons() const { return true; }
+    // The game's own line format: the text file behind it, for the import engine to read its lines.
+    virtual TWordTextFile* LinesText() { return nullptr; }
+
+    TWordListFormat Format = TWordListFormat::Lines;
+    QString FormatName;  // as the preview shows it
+    QString ColumnsText; // which column (or field, or language) became what
+    bool CanSwap = false;
+    QStringList Lessons;
+    qint64 Total = 0; // the largest Number a word can have, for progress bars
+    QString Failure;
+};
+
+// ---- helpers of the formats -------------------------------------------------------------------
+
+// The widths of a word table's columns (see CreateWordTable).
+constexpr int MaxSpelling = 255, MaxPronunciation = 200, MaxMeaning = 255;
+
+// The path as the player's system writes it, for messages.
+QString NativePath(const QString& path);
+
+// What a column's or a field's name says it holds.
+enum class TRole { None, Term, Meaning, Phonetic };
+TRole RoleOfName(QString name);
+
+// "[ˈæpl]" or "/ˈæpl/": a value that is a pronunciation by its look.
+bool IsBracketed(QStringView text);
+// The pronunciation inside such brackets; any other text as it is.
+QStringView Unbracketed(QStringView text);
+
+// True when the text holds a Chinese (CJK) character.
+bool HasCjk(QStringView text);
+
+// Anki's field text as a plain word: tags removed (<br> as a space), entities decoded, [sound:…] and
+// pictures removed, runs of blanks made one, trimmed.
+QString StripAnkiHtml(QStringView html);
+
+// Writes the bytes as the whole file (replaced only once they are all written); false with a message.
+bool WriteWordListBytes(const QByteArray& bytes, const QString& fileName, QString* error);
