@@ -20,57 +20,57 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("关于"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    imgLogo = new QLabel(this);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(QPixmap(QStringLiteral(":/icons/badgerlink.png"))
-                           .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    imgLogo->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    logoImage = new QLabel(this);
+    logoImage->setObjectName(QStringLiteral("logoImage"));
+    logoImage->setPixmap(QPixmap(QStringLiteral(":/icons/badgerlink.png"))
+                             .scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logoImage->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    labName = new QLabel(QStringLiteral("嘟嘟獾单词连连看"), this);
-    labName->setObjectName(QStringLiteral("labName"));
-    QFont nameFont = labName->font();
+    nameLabel = new QLabel(QStringLiteral("嘟嘟獾单词连连看"), this);
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    QFont nameFont = nameLabel->font();
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.6);
     nameFont.setBold(true);
-    labName->setFont(nameFont);
+    nameLabel->setFont(nameFont);
 
     FVersionCaption = new QLabel(QStringLiteral("版本："), this);
-    labVersion = new QLabel(this);
-    labVersion->setObjectName(QStringLiteral("labVersion"));
-    labVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    versionLabel = new QLabel(this);
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* about = new QLabel(QStringLiteral("在倒计时结束前把英语单词和它的中文释义两两配对，\n"
                                             "一关十个单词，边玩边背单词。\n"
                                             "词库来自 ECDICT 英汉词典（MIT 许可）。"),
                              this);
 
-    labWeb = new QLabel(QStringLiteral("嘟嘟獾单词连连看主页"), this);
-    labWeb->setObjectName(QStringLiteral("labWeb"));
-    labWeb->setToolTip(HomeAddress().toString());
-    labWeb->setAttribute(Qt::WA_Hover);
-    labWeb->installEventFilter(this);
+    webLabel = new QLabel(QStringLiteral("嘟嘟獾单词连连看主页"), this);
+    webLabel->setObjectName(QStringLiteral("webLabel"));
+    webLabel->setToolTip(HomeAddress().toString());
+    webLabel->setAttribute(Qt::WA_Hover);
+    webLabel->installEventFilter(this);
 
-    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定(&O)"), true);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = DialogButton(this, "okButton", QStringLiteral("确定(&O)"), true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* version = new QHBoxLayout;
     version->addWidget(FVersionCaption);
-    version->addWidget(labVersion);
+    version->addWidget(versionLabel);
     version->addStretch();
 
     auto* text = new QVBoxLayout;
     text->setSpacing(8);
-    text->addWidget(labName);
+    text->addWidget(nameLabel);
     text->addLayout(version);
     text->addWidget(about);
-    text->addWidget(labWeb);
+    text->addWidget(webLabel);
     text->addStretch();
 
     auto* body = new QHBoxLayout;
     body->setSpacing(18);
-    body->addWidget(imgLogo);
+    body->addWidget(logoImage);
     body->addLayout(text);
 
-    auto* buttons = ButtonRow({btnOk});
+    auto* buttons = ButtonRow({okButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 14);
@@ -91,13 +91,13 @@ void TAboutDialog::showEvent(QShowEvent* event) {
 
 void TAboutDialog::FormShow() {
     const QString version = ReadVersion();
-    labVersion->setText(version);
+    versionLabel->setText(version);
     FVersionCaption->setVisible(!version.isEmpty());
     SetLinkHot(false);
 }
 
 bool TAboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == labWeb) {
+    if (watched == webLabel) {
         switch (event->type()) {
         case QEvent::Enter:
             SetLinkHot(true);
@@ -107,8 +107,8 @@ bool TAboutDialog::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-                labWeb->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-                labWebClick();
+                webLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                WebLabelClicked();
             break;
         default:
             break;
@@ -117,7 +117,7 @@ bool TAboutDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutDialog::labWebClick() {
+void TAboutDialog::WebLabelClicked() {
     OpenFile(ShippedFile(QStringLiteral("badgerlink.html")), HomeAddress().fragment());
 }
 
@@ -126,11 +126,11 @@ void TAboutDialog::labWebClick() {
 // readable in every interface style (blue and black in the light ones).
 void TAboutDialog::SetLinkHot(bool hot) {
     if (hot)
-        labWeb->setCursor(Qt::PointingHandCursor);
+        webLabel->setCursor(Qt::PointingHandCursor);
     else
-        labWeb->unsetCursor();
-    labWeb->setForegroundRole(hot ? QPalette::Link : QPalette::WindowText);
-    QFont font = labWeb->font();
+        webLabel->unsetCursor();
+    webLabel->setForegroundRole(hot ? QPalette::Link : QPalette::WindowText);
+    QFont font = webLabel->font();
     font.setUnderline(hot);
-    labWeb->setFont(font);
+    webLabel->setFont(font);
 }

@@ -12,14 +12,14 @@ class TAboutDialog : public QDialog {
 public:
     explicit TAboutDialog(QWidget* owner);
 
-    // The home page labWeb opens: the "home" section of the help file, as the project has no web site.
+    // The home page webLabel opens: the "home" section of the help file, as the project has no web site.
     static QUrl HomeAddress();
 
-    QLabel* imgLogo;
-    QLabel* labName;
-    QLabel* labVersion;
-    QLabel* labWeb;
-    QPushButton* btnOk;
+    QLabel* logoImage;
+    QLabel* nameLabel;
+    QLabel* versionLabel;
+    QLabel* webLabel;
+    QPushButton* okButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -28,6 +28,6 @@ protected:
 private:
     QLabel* FVersionCaption;
     void FormShow();
-    void labWebClick();
+    void WebLabelClicked();
     void SetLinkHot(bool hot);
 };

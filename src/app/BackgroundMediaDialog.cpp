@@ -139,7 +139,7 @@ TBackgroundMediaDialog::TCollection TBackgroundMediaDialog::Photos() const {
             QString::fromLatin1(PhotoExtension),
             QString::fromUtf8(DefaultPhotoEntry),
             QStringLiteral("背景图"),
-            cboPhotoList,
+            photoCombo,
             feLoadPhoto,
             CheckPicture};
 }
@@ -150,7 +150,7 @@ TBackgroundMediaDialog::TCollection TBackgroundMediaDialog::Music() const {
             QString::fromLatin1(Mp3Extension),
             QString::fromUtf8(DefaultMp3Entry),
             QStringLiteral("背景音乐"),
-            cboMp3List,
+            musicCombo,
             feLoadMp3,
             CheckMusic};
 }
@@ -162,70 +162,70 @@ TBackgroundMediaDialog::TBackgroundMediaDialog(TSoundPlayer& bassEx, QWidget* ow
 
     pictureGroup = new QGroupBox(QStringLiteral("背景图设置"), this);
     pictureListLabel = new QLabel(QStringLiteral("背景图选择"), pictureGroup);
-    cboPhotoList = new QComboBox(pictureGroup);
-    cboPhotoList->setObjectName(QStringLiteral("cboPhotoList"));
-    pictureListLabel->setBuddy(cboPhotoList);
-    imgPreview = new QLabel(pictureGroup);
-    imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    imgPreview->setFixedSize(PreviewSize);
-    imgPreview->setAlignment(Qt::AlignCenter);
-    imgPreview->setFrameShape(QFrame::StyledPanel);
-    imgPreview->setFrameShadow(QFrame::Sunken);
+    photoCombo = new QComboBox(pictureGroup);
+    photoCombo->setObjectName(QStringLiteral("photoCombo"));
+    pictureListLabel->setBuddy(photoCombo);
+    previewImage = new QLabel(pictureGroup);
+    previewImage->setObjectName(QStringLiteral("previewImage"));
+    previewImage->setFixedSize(PreviewSize);
+    previewImage->setAlignment(Qt::AlignCenter);
+    previewImage->setFrameShape(QFrame::StyledPanel);
+    previewImage->setFrameShadow(QFrame::Sunken);
     pictureFileLabel = new QLabel(QStringLiteral("载入背景图"), pictureGroup);
     feLoadPhoto = new TFileNameEdit(QStringLiteral("*.jpg"), pictureGroup);
     feLoadPhoto->setObjectName(QStringLiteral("feLoadPhoto"));
     feLoadPhoto->SetDialogTitle(QStringLiteral("选择背景图"));
     pictureFileLabel->setBuddy(feLoadPhoto);
-    sbPhotoAdd = AddButton(pictureGroup, "sbPhotoAdd");
+    addPhotoButton = AddButton(pictureGroup, "addPhotoButton");
     auto* photoBox = new QGridLayout(pictureGroup);
     photoBox->addWidget(pictureListLabel, 0, 0);
-    photoBox->addWidget(cboPhotoList, 0, 1, 1, 2);
-    photoBox->addWidget(imgPreview, 1, 1, 1, 2, Qt::AlignLeft);
+    photoBox->addWidget(photoCombo, 0, 1, 1, 2);
+    photoBox->addWidget(previewImage, 1, 1, 1, 2, Qt::AlignLeft);
     photoBox->addWidget(pictureFileLabel, 2, 0);
     photoBox->addWidget(feLoadPhoto, 2, 1);
-    photoBox->addWidget(sbPhotoAdd, 2, 2);
+    photoBox->addWidget(addPhotoButton, 2, 2);
     photoBox->setColumnStretch(1, 1);
 
     musicGroup = new QGroupBox(QStringLiteral("背景音乐设置"), this);
     musicListLabel = new QLabel(QStringLiteral("背景音乐选择"), musicGroup);
-    cboMp3List = new QComboBox(musicGroup);
-    cboMp3List->setObjectName(QStringLiteral("cboMp3List"));
-    musicListLabel->setBuddy(cboMp3List);
+    musicCombo = new QComboBox(musicGroup);
+    musicCombo->setObjectName(QStringLiteral("musicCombo"));
+    musicListLabel->setBuddy(musicCombo);
     musicFileLabel = new QLabel(QStringLiteral("载入背景音乐"), musicGroup);
     feLoadMp3 = new TFileNameEdit(QStringLiteral("*.mp3"), musicGroup);
     feLoadMp3->setObjectName(QStringLiteral("feLoadMp3"));
     feLoadMp3->SetDialogTitle(QStringLiteral("选择背景音乐"));
     musicFileLabel->setBuddy(feLoadMp3);
-    sbMp3Add = AddButton(musicGroup, "sbMp3Add");
+    addMusicButton = AddButton(musicGroup, "addMusicButton");
     auto* musicBox = new QGridLayout(musicGroup);
     musicBox->addWidget(musicListLabel, 0, 0);
-    musicBox->addWidget(cboMp3List, 0, 1, 1, 2);
+    musicBox->addWidget(musicCombo, 0, 1, 1, 2);
     musicBox->addWidget(musicFileLabel, 1, 0);
     musicBox->addWidget(feLoadMp3, 1, 1);
-    musicBox->addWidget(sbMp3Add, 1, 2);
+    musicBox->addWidget(addMusicButton, 1, 2);
     musicBox->setColumnStretch(1, 1);
 
     volumeGroup = new QGroupBox(QStringLiteral("背景音乐声音大小设置"), this);
-    tbVoice = new QSlider(Qt::Horizontal, volumeGroup);
-    tbVoice->setObjectName(QStringLiteral("tbVoice"));
-    tbVoice->setRange(0, 50);
-    tbVoice->setPageStep(5);
-    tbVoice->setTickPosition(QSlider::TicksBelow);
-    tbVoice->setTickInterval(5);
-    lblVolume = new QLabel(volumeGroup);
-    lblVolume->setObjectName(QStringLiteral("lblVolume"));
-    lblVolume->setMinimumWidth(lblVolume->fontMetrics().horizontalAdvance(QStringLiteral("100")));
-    lblVolume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblVolume->setNum(MusicVolume());
+    volumeSlider = new QSlider(Qt::Horizontal, volumeGroup);
+    volumeSlider->setObjectName(QStringLiteral("volumeSlider"));
+    volumeSlider->setRange(0, 50);
+    volumeSlider->setPageStep(5);
+    volumeSlider->setTickPosition(QSlider::TicksBelow);
+    volumeSlider->setTickInterval(5);
+    volumeLabel = new QLabel(volumeGroup);
+    volumeLabel->setObjectName(QStringLiteral("volumeLabel"));
+    volumeLabel->setMinimumWidth(volumeLabel->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+    volumeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    volumeLabel->setNum(MusicVolume());
     auto* volumeBox = new QHBoxLayout(volumeGroup);
     volumeBox->addWidget(new QLabel(QStringLiteral("小"), volumeGroup));
-    volumeBox->addWidget(tbVoice, 1);
+    volumeBox->addWidget(volumeSlider, 1);
     volumeBox->addWidget(new QLabel(QStringLiteral("大"), volumeGroup));
-    volumeBox->addWidget(lblVolume);
+    volumeBox->addWidget(volumeLabel);
 
-    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
-    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
-    auto* buttons = ButtonRow({btnOk, btnCancel});
+    okButton = DialogButton(this, "okButton", QStringLiteral("确定"), true);
+    cancelButton = DialogButton(this, "cancelButton", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({okButton, cancelButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pictureGroup);
@@ -235,28 +235,28 @@ TBackgroundMediaDialog::TBackgroundMediaDialog(TSoundPlayer& bassEx, QWidget* ow
     layout->setSizeConstraint(QLayout::SetFixedSize);
     pictureGroup->setMinimumWidth(390); // about 415 pixels across
 
-    connect(cboPhotoList, &QComboBox::currentIndexChanged, this, &TBackgroundMediaDialog::cboPhotoListChange);
+    connect(photoCombo, &QComboBox::currentIndexChanged, this, &TBackgroundMediaDialog::PhotoChosen);
     connect(feLoadPhoto, &TFileNameEdit::textChanged, this, &TBackgroundMediaDialog::UpdateAddButtons);
     connect(feLoadMp3, &TFileNameEdit::textChanged, this, &TBackgroundMediaDialog::UpdateAddButtons);
-    connect(sbPhotoAdd, &QToolButton::clicked, this, &TBackgroundMediaDialog::sbPhotoAddClick);
-    connect(sbMp3Add, &QToolButton::clicked, this, &TBackgroundMediaDialog::sbMp3AddClick);
-    connect(tbVoice, &QSlider::valueChanged, this, &TBackgroundMediaDialog::tbVoiceChange);
-    connect(btnOk, &QPushButton::clicked, this, &TBackgroundMediaDialog::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TBackgroundMediaDialog::btnCancelClick);
+    connect(addPhotoButton, &QToolButton::clicked, this, &TBackgroundMediaDialog::AddPhotoClicked);
+    connect(addMusicButton, &QToolButton::clicked, this, &TBackgroundMediaDialog::AddMusicClicked);
+    connect(volumeSlider, &QSlider::valueChanged, this, &TBackgroundMediaDialog::VolumeChanged);
+    connect(okButton, &QPushButton::clicked, this, &TBackgroundMediaDialog::OkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &TBackgroundMediaDialog::CancelClicked);
     UpdateAddButtons();
-    cboPhotoListChange();
+    PhotoChosen();
 }
 
 QString TBackgroundMediaDialog::ChosenPhoto() const {
-    return cboPhotoList->currentIndex() >= 0 ? cboPhotoList->currentText() : QString();
+    return photoCombo->currentIndex() >= 0 ? photoCombo->currentText() : QString();
 }
 
 QString TBackgroundMediaDialog::ChosenMp3() const {
-    return cboMp3List->currentIndex() >= 0 ? cboMp3List->currentText() : QString();
+    return musicCombo->currentIndex() >= 0 ? musicCombo->currentText() : QString();
 }
 
 int TBackgroundMediaDialog::MusicVolume() const {
-    return tbVoice->value() * 2;
+    return volumeSlider->value() * 2;
 }
 
 void TBackgroundMediaDialog::showEvent(QShowEvent* event) {
@@ -273,16 +273,16 @@ void TBackgroundMediaDialog::FormShow() {
     const QString photo = ReadPhoto();
     const bool photoFound =
         !FindMediaFile(PhotoFolders(), photo, QString::fromLatin1(PhotoExtension)).isEmpty();
-    cboPhotoList->setCurrentIndex(IndexOfEntry(cboPhotoList, photoFound ? photo : Photos().DefaultEntry));
-    cboPhotoListChange();
+    photoCombo->setCurrentIndex(IndexOfEntry(photoCombo, photoFound ? photo : Photos().DefaultEntry));
+    PhotoChosen();
     LoadMp3List();
-    cboMp3List->setCurrentIndex(IndexOfEntry(cboMp3List, ReadMusic()));
+    musicCombo->setCurrentIndex(IndexOfEntry(musicCombo, ReadMusic()));
     {
         // Showing the volume the music has does not change it.
-        const QSignalBlocker quiet(tbVoice);
-        tbVoice->setValue(FSoundPlayer.GetStreamVolume(MusicStream) / 2);
+        const QSignalBlocker quiet(volumeSlider);
+        volumeSlider->setValue(FSoundPlayer.GetStreamVolume(MusicStream) / 2);
     }
-    lblVolume->setNum(MusicVolume());
+    volumeLabel->setNum(MusicVolume());
 }
 
 void TBackgroundMediaDialog::LoadPhotoList() {
@@ -299,11 +299,11 @@ void TBackgroundMediaDialog::LoadMp3List() {
     c.List->setCurrentIndex(-1);
 }
 
-void TBackgroundMediaDialog::cboPhotoListChange() {
-    imgPreview->clear();
+void TBackgroundMediaDialog::PhotoChosen() {
+    previewImage->clear();
     const QString file = FindMediaFile(PhotoFolders(), ChosenPhoto(), QString::fromLatin1(PhotoExtension));
     if (file.isEmpty()) {
-        imgPreview->setText(ChosenPhoto().isEmpty() ? QString() : QStringLiteral("（无法显示）"));
+        previewImage->setText(ChosenPhoto().isEmpty() ? QString() : QStringLiteral("（无法显示）"));
         return;
     }
     QImageReader reader(file);
@@ -311,14 +311,14 @@ void TBackgroundMediaDialog::cboPhotoListChange() {
     if (reader.size().isValid()) reader.setScaledSize(reader.size().scaled(PreviewSize, Qt::KeepAspectRatio));
     const QImage picture = reader.read();
     if (picture.isNull())
-        imgPreview->setText(QStringLiteral("（无法显示）"));
+        previewImage->setText(QStringLiteral("（无法显示）"));
     else
-        imgPreview->setPixmap(QPixmap::fromImage(picture));
+        previewImage->setPixmap(QPixmap::fromImage(picture));
 }
 
 void TBackgroundMediaDialog::UpdateAddButtons() {
-    sbPhotoAdd->setEnabled(QFileInfo(feLoadPhoto->text().trimmed()).isFile());
-    sbMp3Add->setEnabled(QFileInfo(feLoadMp3->text().trimmed()).isFile());
+    addPhotoButton->setEnabled(QFileInfo(feLoadPhoto->text().trimmed()).isFile());
+    addMusicButton->setEnabled(QFileInfo(feLoadMp3->text().trimmed()).isFile());
 }
 
 void TBackgroundMediaDialog::AddToCollection(const TCollection& c) {
@@ -381,24 +381,24 @@ void TBackgroundMediaDialog::AddToCollection(const TCollection& c) {
     c.List->setCurrentIndex(IndexOfEntry(c.List, entry)); // what was added is chosen
 }
 
-void TBackgroundMediaDialog::sbPhotoAddClick() {
+void TBackgroundMediaDialog::AddPhotoClicked() {
     AddToCollection(Photos());
-    cboPhotoListChange(); // the added picture, or the chosen one whose file may have been replaced
+    PhotoChosen(); // the added picture, or the chosen one whose file may have been replaced
 }
 
-void TBackgroundMediaDialog::sbMp3AddClick() {
+void TBackgroundMediaDialog::AddMusicClicked() {
     AddToCollection(Music());
 }
 
-void TBackgroundMediaDialog::tbVoiceChange() {
-    lblVolume->setNum(MusicVolume());
+void TBackgroundMediaDialog::VolumeChanged() {
+    volumeLabel->setNum(MusicVolume());
     FSoundPlayer.SetStreamVolume(MusicVolume(), MusicStream);
 }
 
-void TBackgroundMediaDialog::btnOkClick() {
+void TBackgroundMediaDialog::OkClicked() {
     accept();
 }
 
-void TBackgroundMediaDialog::btnCancelClick() {
+void TBackgroundMediaDialog::CancelClicked() {
     reject();
 }

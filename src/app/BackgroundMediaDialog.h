@@ -29,32 +29,32 @@ public:
 
     QGroupBox* pictureGroup;
     QLabel* pictureListLabel;
-    QComboBox* cboPhotoList;
-    QLabel* imgPreview;
+    QComboBox* photoCombo;
+    QLabel* previewImage;
     QLabel* pictureFileLabel;
     TFileNameEdit* feLoadPhoto;
-    QToolButton* sbPhotoAdd;
+    QToolButton* addPhotoButton;
     QGroupBox* musicGroup;
     QLabel* musicListLabel;
-    QComboBox* cboMp3List;
+    QComboBox* musicCombo;
     QLabel* musicFileLabel;
     TFileNameEdit* feLoadMp3;
-    QToolButton* sbMp3Add;
+    QToolButton* addMusicButton;
     QGroupBox* volumeGroup;
-    QSlider* tbVoice;
-    QLabel* lblVolume; // the volume the slider stands for, 0..100
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
+    QSlider* volumeSlider;
+    QLabel* volumeLabel; // the volume the slider stands for, 0..100
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
     void LoadPhotoList();
     void LoadMp3List();
 
-    void sbPhotoAddClick();
-    void sbMp3AddClick();
-    void tbVoiceChange();
-    void cboPhotoListChange();
-    void btnOkClick();
-    void btnCancelClick();
+    void AddPhotoClicked();
+    void AddMusicClicked();
+    void VolumeChanged();
+    void PhotoChosen();
+    void OkClicked();
+    void CancelClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -20,13 +20,13 @@ public:
     int ChosenClass() const;
 
     QGroupBox* classGroup;
-    QLineEdit* ediBookName;
-    QComboBox* cboBookClass;
-    QPushButton* btnSelect;
-    QPushButton* btnClose;
+    QLineEdit* bookNameEdit;
+    QComboBox* bookClassCombo;
+    QPushButton* selectButton;
+    QPushButton* closeButton;
 
 private:
-    void btnSelectClick();
-    void btnCloseClick();
+    void SelectClicked();
+    void CloseClicked();
     void UpdateButtons();
 };

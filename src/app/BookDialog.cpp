@@ -42,100 +42,100 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
 
     treeGroup = new QGroupBox(QStringLiteral("课本信息"), this);
-    tvLibList = new QTreeWidget(treeGroup);
-    tvLibList->setObjectName(QStringLiteral("tvLibList"));
-    tvLibList->setHeaderHidden(true);
-    tvLibList->setMinimumSize(260, 320);
+    bookTree = new QTreeWidget(treeGroup);
+    bookTree->setObjectName(QStringLiteral("bookTree"));
+    bookTree->setHeaderHidden(true);
+    bookTree->setMinimumSize(260, 320);
     auto* treeBox = new QVBoxLayout(treeGroup);
-    treeBox->addWidget(tvLibList);
+    treeBox->addWidget(bookTree);
 
     bookInfoGroup = new QGroupBox(QStringLiteral("课本信息"), this);
     bookNameLabel = new QLabel(QStringLiteral("课本名称"), bookInfoGroup);
-    ediBookName = new QLineEdit(bookInfoGroup);
-    ediBookName->setObjectName(QStringLiteral("ediBookName"));
-    ediBookName->setReadOnly(true);
+    bookNameEdit = new QLineEdit(bookInfoGroup);
+    bookNameEdit->setObjectName(QStringLiteral("bookNameEdit"));
+    bookNameEdit->setReadOnly(true);
     wordCountLabel = new QLabel(QStringLiteral("单词数"), bookInfoGroup);
-    ediWordCount = new QLineEdit(bookInfoGroup);
-    ediWordCount->setObjectName(QStringLiteral("ediWordCount"));
-    ediWordCount->setReadOnly(true);
+    wordCountEdit = new QLineEdit(bookInfoGroup);
+    wordCountEdit->setObjectName(QStringLiteral("wordCountEdit"));
+    wordCountEdit->setReadOnly(true);
     auto* info = new QGridLayout(bookInfoGroup);
     info->addWidget(bookNameLabel, 0, 0);
-    info->addWidget(ediBookName, 0, 1);
+    info->addWidget(bookNameEdit, 0, 1);
     info->addWidget(wordCountLabel, 1, 0);
-    info->addWidget(ediWordCount, 1, 1);
+    info->addWidget(wordCountEdit, 1, 1);
 
     orderGroup = new QGroupBox(QStringLiteral("单词顺序"), this);
-    rbLetter = new QRadioButton(QStringLiteral("按字母顺序"), orderGroup);
-    rbLetter->setObjectName(QStringLiteral("rbLetter"));
-    rbLetter->setChecked(true);
-    rbRandom = new QRadioButton(QStringLiteral("按打乱顺序"), orderGroup);
-    rbRandom->setObjectName(QStringLiteral("rbRandom"));
+    letterOrderRadio = new QRadioButton(QStringLiteral("按字母顺序"), orderGroup);
+    letterOrderRadio->setObjectName(QStringLiteral("letterOrderRadio"));
+    letterOrderRadio->setChecked(true);
+    shuffledOrderRadio = new QRadioButton(QStringLiteral("按打乱顺序"), orderGroup);
+    shuffledOrderRadio->setObjectName(QStringLiteral("shuffledOrderRadio"));
     auto* order = new QHBoxLayout(orderGroup);
-    order->addWidget(rbLetter);
-    order->addWidget(rbRandom);
+    order->addWidget(letterOrderRadio);
+    order->addWidget(shuffledOrderRadio);
 
-    btnDelete = DialogButton(this, "btnDelete", QStringLiteral("删除课本"));
-    btnEdit = DialogButton(this, "btnEdit", QStringLiteral("修改分类"));
-    btnExport = DialogButton(this, "btnExport", QStringLiteral("导出课本"));
-    btnExport->setToolTip(QStringLiteral("把课本的单词导出为词库文件、CSV 表格或 KVTML 文件"));
-    btnSelect = DialogButton(this, "btnSelect", QStringLiteral("确定"), true);
-    btnClose = DialogButton(this, "btnClose", QStringLiteral("关闭"));
-    btnReview = DialogButton(this, "btnReview", QStringLiteral("今日复习"));
-    btnReview->setToolTip(QStringLiteral("复习各课本中到了复习时间的单词"));
+    deleteButton = DialogButton(this, "deleteButton", QStringLiteral("删除课本"));
+    editButton = DialogButton(this, "editButton", QStringLiteral("修改分类"));
+    exportButton = DialogButton(this, "exportButton", QStringLiteral("导出课本"));
+    exportButton->setToolTip(QStringLiteral("把课本的单词导出为词库文件、CSV 表格或 KVTML 文件"));
+    selectButton = DialogButton(this, "selectButton", QStringLiteral("确定"), true);
+    closeButton = DialogButton(this, "closeButton", QStringLiteral("关闭"));
+    reviewButton = DialogButton(this, "reviewButton", QStringLiteral("今日复习"));
+    reviewButton->setToolTip(QStringLiteral("复习各课本中到了复习时间的单词"));
     sProgressBar = new QProgressBar(this);
     sProgressBar->setObjectName(QStringLiteral("sProgressBar"));
     sProgressBar->setTextVisible(false);
     sProgressBar->hide();
 
     removedGroup = new QGroupBox(QStringLiteral("已删除的课本"), this);
-    lstRemoved = new QListWidget(removedGroup);
-    lstRemoved->setObjectName(QStringLiteral("lstRemoved"));
-    lstRemoved->setMaximumHeight(110);
-    btnRestore = DialogButton(removedGroup, "btnRestore", QStringLiteral("恢复"));
-    btnPurge = DialogButton(removedGroup, "btnPurge", QStringLiteral("彻底删除"));
+    removedList = new QListWidget(removedGroup);
+    removedList->setObjectName(QStringLiteral("removedList"));
+    removedList->setMaximumHeight(110);
+    restoreButton = DialogButton(removedGroup, "restoreButton", QStringLiteral("恢复"));
+    purgeButton = DialogButton(removedGroup, "purgeButton", QStringLiteral("彻底删除"));
     auto* removedButtons = new QHBoxLayout;
-    removedButtons->addWidget(btnRestore);
-    removedButtons->addWidget(btnPurge);
+    removedButtons->addWidget(restoreButton);
+    removedButtons->addWidget(purgeButton);
     auto* removedBox = new QVBoxLayout(removedGroup);
-    removedBox->addWidget(lstRemoved);
+    removedBox->addWidget(removedList);
     removedBox->addLayout(removedButtons);
 
     auto* manage = new QHBoxLayout;
-    manage->addWidget(btnDelete);
-    manage->addWidget(btnEdit);
-    manage->addWidget(btnExport);
+    manage->addWidget(deleteButton);
+    manage->addWidget(editButton);
+    manage->addWidget(exportButton);
     auto* confirm = new QHBoxLayout;
-    confirm->addWidget(btnSelect);
-    confirm->addWidget(btnClose);
+    confirm->addWidget(selectButton);
+    confirm->addWidget(closeButton);
     auto* right = new QVBoxLayout;
     right->addWidget(bookInfoGroup);
     right->addWidget(orderGroup);
     right->addLayout(manage);
     right->addWidget(removedGroup);
     right->addStretch();
-    right->addWidget(btnReview);
+    right->addWidget(reviewButton);
     right->addWidget(sProgressBar);
     right->addLayout(confirm);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(treeGroup, 1);
     layout->addLayout(right);
 
-    connect(tvLibList, &QTreeWidget::itemClicked, this, &TBookDialog::tvLibListClick);
-    connect(btnSelect, &QPushButton::clicked, this, &TBookDialog::btnSelectClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TBookDialog::btnDeleteClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TBookDialog::btnEditClick);
-    connect(btnExport, &QPushButton::clicked, this, &TBookDialog::btnExportClick);
-    connect(btnClose, &QPushButton::clicked, this, &TBookDialog::btnCloseClick);
-    connect(btnReview, &QPushButton::clicked, this, [this] {
+    connect(bookTree, &QTreeWidget::itemClicked, this, &TBookDialog::BookClicked);
+    connect(selectButton, &QPushButton::clicked, this, &TBookDialog::SelectClicked);
+    connect(deleteButton, &QPushButton::clicked, this, &TBookDialog::DeleteClicked);
+    connect(editButton, &QPushButton::clicked, this, &TBookDialog::EditClicked);
+    connect(exportButton, &QPushButton::clicked, this, &TBookDialog::ExportClicked);
+    connect(closeButton, &QPushButton::clicked, this, &TBookDialog::CloseClicked);
+    connect(reviewButton, &QPushButton::clicked, this, [this] {
         ReviewChosen = true;
         accept();
     });
-    connect(btnRestore, &QPushButton::clicked, this, &TBookDialog::btnRestoreClick);
-    connect(btnPurge, &QPushButton::clicked, this, &TBookDialog::btnPurgeClick);
+    connect(restoreButton, &QPushButton::clicked, this, &TBookDialog::RestoreClicked);
+    connect(purgeButton, &QPushButton::clicked, this, &TBookDialog::PurgeClicked);
 }
 
 TBookDialog::~TBookDialog() {
-    FreeBookTreeData(tvLibList);
+    FreeBookTreeData(bookTree);
 }
 
 void TBookDialog::showEvent(QShowEvent* event) {
@@ -159,14 +159,14 @@ bool TBookDialog::IsClassBookNode(const QTreeWidgetItem* node) {
 
 QTreeWidgetItem* TBookDialog::ClassBooksNode() const {
     if (!FClassSync) return nullptr;
-    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i)
-        if (tvLibList->topLevelItem(i)->text(0) == ClassBooksCaption()) return tvLibList->topLevelItem(i);
+    for (int i = 0; i < bookTree->topLevelItemCount(); ++i)
+        if (bookTree->topLevelItem(i)->text(0) == ClassBooksCaption()) return bookTree->topLevelItem(i);
     return nullptr;
 }
 
 void TBookDialog::AddClassBooksNode() {
     if (!FClassSync) return;
-    auto* classNode = new QTreeWidgetItem(tvLibList, QStringList(ClassBooksCaption()));
+    auto* classNode = new QTreeWidgetItem(bookTree, QStringList(ClassBooksCaption()));
     auto addBook = [classNode](const QString& name, std::int32_t serverKey, std::int32_t revision,
                                std::int32_t words, std::int32_t localKey) {
         auto* node = new QTreeWidgetItem(classNode, QStringList(name));
@@ -206,7 +206,7 @@ void TBookDialog::ShowClassBooks(const QList<TClassBook>& books, const QString& 
         if (FClassListed) return; // an earlier list stands
     }
     if (!FShown) return;
-    QTreeWidgetItem* current = tvLibList->currentItem();
+    QTreeWidgetItem* current = bookTree->currentItem();
     const bool wasChosen = IsClassBookNode(current) && current->isSelected();
     const std::int32_t chosenKey = wasChosen ? current->data(0, ServerKeyRole).toInt() : -1;
     delete ClassBooksNode();
@@ -214,7 +214,7 @@ void TBookDialog::ShowClassBooks(const QList<TClassBook>& books, const QString& 
     if (QTreeWidgetItem* classNode = ClassBooksNode(); classNode && wasChosen) {
         for (int i = 0; i < classNode->childCount(); ++i)
             if (classNode->child(i)->data(0, ServerKeyRole).toInt() == chosenKey)
-                tvLibList->setCurrentItem(classNode->child(i));
+                bookTree->setCurrentItem(classNode->child(i));
         if (SelectedBook()) ShowBookInfo();
     }
 }
@@ -243,33 +243,33 @@ void TBookDialog::ClassBookFetched(std::int32_t serverKey, std::int32_t localKey
     }
     node->setData(0, Qt::UserRole, localKey);
     node->setData(0, ServerRevisionRole, 0); // the copy is the one to play
-    tvLibList->setCurrentItem(node);
+    bookTree->setCurrentItem(node);
     ShowBookInfo();
-    btnSelectClick();
+    SelectClicked();
 }
 
 void TBookDialog::BuildTree() {
-    BuildBookTree(FData, tvLibList, true);
+    BuildBookTree(FData, bookTree, true);
     AddClassBooksNode();
-    tvLibList->expandAll();
+    bookTree->expandAll();
     ListRemovedBooks();
 }
 
 void TBookDialog::ListRemovedBooks() {
-    lstRemoved->clear();
+    removedList->clear();
     for (const TBookInfo& book : ReadRemovedBooks(FData)) {
-        auto* item = new QListWidgetItem(book.BookName, lstRemoved);
+        auto* item = new QListWidgetItem(book.BookName, removedList);
         item->setData(Qt::UserRole, book.Id);
     }
-    const bool any = lstRemoved->count() > 0;
-    if (any) lstRemoved->setCurrentRow(0);
-    btnRestore->setEnabled(any);
-    btnPurge->setEnabled(any);
+    const bool any = removedList->count() > 0;
+    if (any) removedList->setCurrentRow(0);
+    restoreButton->setEnabled(any);
+    purgeButton->setEnabled(any);
 }
 
 QTreeWidgetItem* TBookDialog::FindBookNode(const QString& name) const {
-    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* classNode = tvLibList->topLevelItem(i);
+    for (int i = 0; i < bookTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* classNode = bookTree->topLevelItem(i);
         for (int j = 0; j < classNode->childCount(); ++j)
             if (BookNodeKey(classNode->child(j)) >= 0 && classNode->child(j)->text(0) == name)
                 return classNode->child(j);
@@ -282,43 +282,43 @@ void TBookDialog::FormShow() {
     // The published books come when the server answers; the dialog does not wait for it.
     if (FClassSync) FClassSync->ListBooks();
     if (QTreeWidgetItem* book = FindBookNode(GameSetup.BookName)) {
-        tvLibList->setCurrentItem(book);
-        rbLetter->setChecked(GameSetup.BookType == BookTypeBook);
-        rbRandom->setChecked(GameSetup.IsShuffled());
+        bookTree->setCurrentItem(book);
+        letterOrderRadio->setChecked(GameSetup.BookType == BookTypeBook);
+        shuffledOrderRadio->setChecked(GameSetup.IsShuffled());
         ShowBookInfo();
     }
-    if (!tvLibList->currentItem() && tvLibList->topLevelItemCount() > 0)
-        tvLibList->setCurrentItem(tvLibList->topLevelItem(0));
-    tvLibList->setFocus();
+    if (!bookTree->currentItem() && bookTree->topLevelItemCount() > 0)
+        bookTree->setCurrentItem(bookTree->topLevelItem(0));
+    bookTree->setFocus();
 }
 
 QTreeWidgetItem* TBookDialog::SelectedBook() const {
-    QTreeWidgetItem* node = tvLibList->currentItem();
+    QTreeWidgetItem* node = bookTree->currentItem();
     return node && node->parent() && (BookNodeKey(node) >= 0 || IsClassBookNode(node)) && node->isSelected()
                ? node
                : nullptr;
 }
 
 void TBookDialog::ShowBookInfo() {
-    const QTreeWidgetItem* node = tvLibList->currentItem();
+    const QTreeWidgetItem* node = bookTree->currentItem();
     const int key = BookNodeKey(node);
     if (key < 0 && IsClassBookNode(node)) {
         // Not fetched yet: as the server lists it.
-        ediBookName->setText(node->text(0));
-        ediWordCount->setText(QString::number(node->data(0, WordCountRole).toInt()));
+        bookNameEdit->setText(node->text(0));
+        wordCountEdit->setText(QString::number(node->data(0, WordCountRole).toInt()));
         return;
     }
-    ediBookName->setText(GetBookName(FData, key));
-    ediWordCount->setText(QString::number(GetBookWordCount(FData, key)));
+    bookNameEdit->setText(GetBookName(FData, key));
+    wordCountEdit->setText(QString::number(GetBookWordCount(FData, key)));
 }
 
-void TBookDialog::tvLibListClick() {
+void TBookDialog::BookClicked() {
     if (!SelectedBook()) return;
     ShowBookInfo();
-    rbLetter->setChecked(true);
+    letterOrderRadio->setChecked(true);
 }
 
-void TBookDialog::btnSelectClick() {
+void TBookDialog::SelectClicked() {
     QTreeWidgetItem* node = SelectedBook();
     if (!node) {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
@@ -345,11 +345,11 @@ void TBookDialog::btnSelectClick() {
         ShowBookInfo();
     }
     std::int32_t order = BookTypeBook;
-    if (rbLetter->isChecked()) order = BookTypeBook;
-    if (rbRandom->isChecked()) order = BookTypeShuffled;
-    int key = FindBookId(FData, ediBookName->text(), order);
+    if (letterOrderRadio->isChecked()) order = BookTypeBook;
+    if (shuffledOrderRadio->isChecked()) order = BookTypeShuffled;
+    int key = FindBookId(FData, bookNameEdit->text(), order);
     sProgressBar->show();
-    if (rbRandom->isChecked() && key == -1) {
+    if (shuffledOrderRadio->isChecked() && key == -1) {
         if (!MsgBox::Question(QStringLiteral("您需要创建打乱词库，是否创建？"), this)) {
             sProgressBar->hide();
             return;
@@ -359,7 +359,7 @@ void TBookDialog::btnSelectClick() {
         try {
             // Another program holding the database: the bar says that the copy waits for it. A full disk,
             // a lock held for too long, an unreadable book: nothing was written, and reason says why.
-            key = CreateShuffledCopy(FData, BookNodeKey(node), ediBookName->text(), &reason,
+            key = CreateShuffledCopy(FData, BookNodeKey(node), bookNameEdit->text(), &reason,
                                      ProgressBarFeed(sProgressBar), [this](int attempt, int attempts) {
                                          sProgressBar->setTextVisible(true);
                                          sProgressBar->setFormat(
@@ -395,7 +395,7 @@ void TBookDialog::btnSelectClick() {
     accept();
 }
 
-void TBookDialog::btnDeleteClick() {
+void TBookDialog::DeleteClicked() {
     QTreeWidgetItem* node = SelectedBook();
     if (!node) {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
@@ -405,19 +405,20 @@ void TBookDialog::btnDeleteClick() {
         MsgBox::Info(QStringLiteral("班级课本由老师发布，不能在这里删除或修改分类。"), this);
         return;
     }
-    if (!MsgBox::Question(QStringLiteral("您确定要删除课本%1吗？").arg(BookTitle(ediBookName->text())), this))
+    if (!MsgBox::Question(QStringLiteral("您确定要删除课本%1吗？").arg(BookTitle(bookNameEdit->text())),
+                          this))
         return;
     SetBookDefault(FData, BookNodeKey(node), 0);
     delete node;
     ListRemovedBooks();
-    tvLibList->setCurrentItem(nullptr);
-    tvLibList->clearSelection();
-    ediBookName->clear();
-    ediWordCount->clear();
-    rbLetter->setChecked(true);
+    bookTree->setCurrentItem(nullptr);
+    bookTree->clearSelection();
+    bookNameEdit->clear();
+    wordCountEdit->clear();
+    letterOrderRadio->setChecked(true);
 }
 
-void TBookDialog::btnExportClick() {
+void TBookDialog::ExportClicked() {
     const QTreeWidgetItem* node = SelectedBook();
     if (!node) {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
@@ -428,7 +429,7 @@ void TBookDialog::btnExportClick() {
         return;
     }
     const QString file =
-        ChooseExportFile(this, QStringLiteral("导出课本"), ediBookName->text() + QStringLiteral(".txt"));
+        ChooseExportFile(this, QStringLiteral("导出课本"), bookNameEdit->text() + QStringLiteral(".txt"));
     if (!file.isEmpty()) ExportTo(file);
 }
 
@@ -449,7 +450,7 @@ bool TBookDialog::ExportTo(const QString& fileName) {
     return true;
 }
 
-void TBookDialog::btnEditClick() {
+void TBookDialog::EditClicked() {
     QTreeWidgetItem* node = SelectedBook();
     if (!node) {
         MsgBox::Info(QStringLiteral("请选择课本！"), this);
@@ -466,21 +467,21 @@ void TBookDialog::btnEditClick() {
     SetBookClass(FData, key, dialog.ChosenClass());
     BuildTree();
     // The edited book is selected again, so the boxes and the selection always name the same book.
-    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* classNode = tvLibList->topLevelItem(i);
+    for (int i = 0; i < bookTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* classNode = bookTree->topLevelItem(i);
         for (int j = 0; j < classNode->childCount(); ++j)
-            if (BookNodeKey(classNode->child(j)) == key) tvLibList->setCurrentItem(classNode->child(j));
+            if (BookNodeKey(classNode->child(j)) == key) bookTree->setCurrentItem(classNode->child(j));
     }
     if (SelectedBook()) ShowBookInfo();
-    tvLibList->setFocus();
+    bookTree->setFocus();
 }
 
-void TBookDialog::btnCloseClick() {
+void TBookDialog::CloseClicked() {
     reject();
 }
 
-void TBookDialog::btnRestoreClick() {
-    const QListWidgetItem* item = lstRemoved->currentItem();
+void TBookDialog::RestoreClicked() {
+    const QListWidgetItem* item = removedList->currentItem();
     if (!item) {
         MsgBox::Info(QStringLiteral("请选择已删除的课本！"), this);
         return;
@@ -489,16 +490,16 @@ void TBookDialog::btnRestoreClick() {
     RestoreBook(FData, key);
     BuildTree();
     // The restored book is selected, so it is seen at once.
-    for (int i = 0; i < tvLibList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* classNode = tvLibList->topLevelItem(i);
+    for (int i = 0; i < bookTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* classNode = bookTree->topLevelItem(i);
         for (int j = 0; j < classNode->childCount(); ++j)
-            if (BookNodeKey(classNode->child(j)) == key) tvLibList->setCurrentItem(classNode->child(j));
+            if (BookNodeKey(classNode->child(j)) == key) bookTree->setCurrentItem(classNode->child(j));
     }
     if (SelectedBook()) ShowBookInfo();
 }
 
-void TBookDialog::btnPurgeClick() {
-    const QListWidgetItem* item = lstRemoved->currentItem();
+void TBookDialog::PurgeClicked() {
+    const QListWidgetItem* item = removedList->currentItem();
     if (!item) {
         MsgBox::Info(QStringLiteral("请选择已删除的课本！"), this);
         return;

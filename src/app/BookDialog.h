@@ -38,26 +38,26 @@ public:
     bool ReviewChosen = false;
 
     QGroupBox* treeGroup;
-    QTreeWidget* tvLibList;
+    QTreeWidget* bookTree;
     QGroupBox* bookInfoGroup;
     QLabel* bookNameLabel;
-    QLineEdit* ediBookName;
+    QLineEdit* bookNameEdit;
     QLabel* wordCountLabel;
-    QLineEdit* ediWordCount;
+    QLineEdit* wordCountEdit;
     QGroupBox* orderGroup;
-    QRadioButton* rbLetter;
-    QRadioButton* rbRandom;
-    QPushButton* btnDelete;
-    QPushButton* btnEdit;
-    QPushButton* btnExport;
-    QPushButton* btnSelect;
-    QPushButton* btnClose;
-    QPushButton* btnReview;
+    QRadioButton* letterOrderRadio;
+    QRadioButton* shuffledOrderRadio;
+    QPushButton* deleteButton;
+    QPushButton* editButton;
+    QPushButton* exportButton;
+    QPushButton* selectButton;
+    QPushButton* closeButton;
+    QPushButton* reviewButton;
     QProgressBar* sProgressBar;
     QGroupBox* removedGroup;
-    QListWidget* lstRemoved; // the removed books, each item carrying its key
-    QPushButton* btnRestore;
-    QPushButton* btnPurge;
+    QListWidget* removedList; // the removed books, each item carrying its key
+    QPushButton* restoreButton;
+    QPushButton* purgeButton;
 
     // The class server's sender; none: no 班级课本 node. Before the dialog is shown.
     void SetClassSync(TClassSync* sync);
@@ -65,17 +65,17 @@ public:
     QTreeWidgetItem* ClassBooksNode() const;
     static QString ClassBooksCaption() { return QStringLiteral("班级课本"); }
 
-    void tvLibListClick();
-    void btnSelectClick();
-    void btnDeleteClick();
-    void btnEditClick();
-    void btnExportClick();
+    void BookClicked();
+    void SelectClicked();
+    void DeleteClicked();
+    void EditClicked();
+    void ExportClicked();
     // Writes the chosen book to fileName, in the format its ending names (.csv, .kvtml, else the game's
     // own), and says how it went. False when no book is chosen or the file cannot be written.
     bool ExportTo(const QString& fileName);
-    void btnCloseClick();
-    void btnRestoreClick();
-    void btnPurgeClick();
+    void CloseClicked();
+    void RestoreClicked();
+    void PurgeClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

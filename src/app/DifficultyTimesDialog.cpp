@@ -30,15 +30,15 @@ TDifficultyTimesDialog::TDifficultyTimesDialog(QWidget* owner) : QDialog(owner) 
         *edits[i] = edit;
     }
 
-    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
-    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
-    auto* buttons = ButtonRow({btnOk, btnCancel});
+    okButton = DialogButton(this, "okButton", QStringLiteral("确定"), true);
+    cancelButton = DialogButton(this, "cancelButton", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({okButton, cancelButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
 
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -17,6 +17,6 @@ public:
     TSpinEdit* speLevelInterval1;
     TSpinEdit* speLevelInterval2;
     TSpinEdit* speLevelInterval3;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 };

@@ -94,22 +94,22 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
 
     bookGroup = new QGroupBox(QStringLiteral("词库类别及名称设置"), frame);
     bookNameLabel = new QLabel(QStringLiteral("词库名称"), bookGroup);
-    ediLibName = new QLineEdit(bookGroup);
-    ediLibName->setObjectName(QStringLiteral("ediLibName"));
-    ediLibName->setMaxLength(MaxBookName);
-    bookNameLabel->setBuddy(ediLibName);
+    libraryNameEdit = new QLineEdit(bookGroup);
+    libraryNameEdit->setObjectName(QStringLiteral("libraryNameEdit"));
+    libraryNameEdit->setMaxLength(MaxBookName);
+    bookNameLabel->setBuddy(libraryNameEdit);
     bookClassLabel = new QLabel(QStringLiteral("词库类别"), bookGroup);
-    cboBookClass = new QComboBox(bookGroup);
-    cboBookClass->setObjectName(QStringLiteral("cboBookClass"));
+    bookClassCombo = new QComboBox(bookGroup);
+    bookClassCombo->setObjectName(QStringLiteral("bookClassCombo"));
     for (std::int32_t bookClass = 1; bookClass <= 7; ++bookClass)
-        cboBookClass->addItem(BookClassCaption(bookClass));
-    cboBookClass->setCurrentIndex(InitialClass - 1);
-    bookClassLabel->setBuddy(cboBookClass);
+        bookClassCombo->addItem(BookClassCaption(bookClass));
+    bookClassCombo->setCurrentIndex(InitialClass - 1);
+    bookClassLabel->setBuddy(bookClassCombo);
     auto* nameBox = new QGridLayout(bookGroup);
     nameBox->addWidget(bookNameLabel, 0, 0);
-    nameBox->addWidget(ediLibName, 0, 1);
+    nameBox->addWidget(libraryNameEdit, 0, 1);
     nameBox->addWidget(bookClassLabel, 1, 0);
-    nameBox->addWidget(cboBookClass, 1, 1);
+    nameBox->addWidget(bookClassCombo, 1, 1);
     nameBox->setColumnStretch(1, 1);
 
     previewGroup = new QGroupBox(QStringLiteral("预览"), frame);
@@ -146,36 +146,36 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     previewBox->addWidget(countLabel);
     previewBox->addLayout(choices);
 
-    pbImport = new QProgressBar(frame);
-    pbImport->setObjectName(QStringLiteral("pbImport"));
-    pbImport->setRange(0, 100);
-    pbImport->setValue(0);
-    pbImport->setTextVisible(false);
+    importProgress = new QProgressBar(frame);
+    importProgress->setObjectName(QStringLiteral("importProgress"));
+    importProgress->setRange(0, 100);
+    importProgress->setValue(0);
+    importProgress->setTextVisible(false);
 
-    btnImport = DialogButton(frame, "btnImport", QStringLiteral("开始导入"), true);
-    btnClose = DialogButton(frame, "btnClose", QStringLiteral("关闭"));
-    auto* buttons = ButtonRow({btnImport, btnClose});
+    importButton = DialogButton(frame, "importButton", QStringLiteral("开始导入"), true);
+    closeButton = DialogButton(frame, "closeButton", QStringLiteral("关闭"));
+    auto* buttons = ButtonRow({importButton, closeButton});
 
     auto* inner = new QVBoxLayout(frame);
     inner->addWidget(fileGroup);
     inner->addWidget(bookGroup);
     inner->addWidget(previewGroup);
-    inner->addWidget(pbImport);
+    inner->addWidget(importProgress);
     inner->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(sFileName, &TFileNameEdit::textChanged, this, &TImportDialog::sFileNameChange);
-    connect(btnImport, &QPushButton::clicked, this, &TImportDialog::btnImportClick);
-    connect(btnClose, &QPushButton::clicked, this, &TImportDialog::btnCloseClick);
+    connect(importButton, &QPushButton::clicked, this, &TImportDialog::ImportClicked);
+    connect(closeButton, &QPushButton::clicked, this, &TImportDialog::CloseClicked);
     connect(swapCheck, &QCheckBox::toggled, this, &TImportDialog::ShowPreview);
     setAcceptDrops(true);
     ShowPreview();
 }
 
 void TImportDialog::sFileNameChange() {
-    ediLibName->setText(GetFileTitle(sFileName->text()));
+    libraryNameEdit->setText(GetFileTitle(sFileName->text()));
     // A new file is read as it is detected.
     const QSignalBlocker quiet(swapCheck);
     swapCheck->setChecked(false);
@@ -276,17 +276,17 @@ void TImportDialog::dropEvent(QDropEvent* event) {
 }
 
 void TImportDialog::SetControlsEnabled(bool enabled) {
-    for (QWidget* control : {static_cast<QWidget*>(sFileName), static_cast<QWidget*>(ediLibName),
-                             static_cast<QWidget*>(cboBookClass), static_cast<QWidget*>(btnImport),
-                             static_cast<QWidget*>(btnClose), static_cast<QWidget*>(previewGroup)})
+    for (QWidget* control : {static_cast<QWidget*>(sFileName), static_cast<QWidget*>(libraryNameEdit),
+                             static_cast<QWidget*>(bookClassCombo), static_cast<QWidget*>(importButton),
+                             static_cast<QWidget*>(closeButton), static_cast<QWidget*>(previewGroup)})
         control->setEnabled(enabled);
 }
 
-void TImportDialog::btnImportClick() {
+void TImportDialog::ImportClicked() {
     if (FImporting) return;
-    pbImport->setValue(0);
+    importProgress->setValue(0);
     const QString fileName = sFileName->text();
-    const QString bookName = ediLibName->text();
+    const QString bookName = libraryNameEdit->text();
     const TImportCheck check = CheckImportRequest(FData, fileName, bookName);
     if (!check.Refusal.isEmpty()) {
         MsgBox::Info(check.Refusal, this);
@@ -313,15 +313,15 @@ void TImportDialog::btnImportClick() {
         }
     };
     TImportOptions options;
-    options.Progress = ProgressBarFeed(pbImport);
+    options.Progress = ProgressBarFeed(importProgress);
     // A line that cannot be taken is the player's call: skip it and go on, or stop the import.
     options.SkipLine = [this](qint64 lineNumber) {
         return MsgBox::Question(ImportLineQuestion(lineNumber), this);
     };
     // Another program holding the database: the bar says that the import waits for it.
     options.Waiting = [this](int attempt, int attempts) {
-        pbImport->setTextVisible(true);
-        pbImport->setFormat(
+        importProgress->setTextVisible(true);
+        importProgress->setFormat(
             QStringLiteral("单词数据库正被其他程序使用，正在等待（%1/%2）……").arg(attempt).arg(attempts));
         QCoreApplication::processEvents();
     };
@@ -335,19 +335,19 @@ void TImportDialog::btnImportClick() {
         if (options.List.BookPerLesson) {
             std::vector<TImportReport> reports;
             imported = ImportWordLibLessons(FData, WordFilePath(fileName), bookName,
-                                            cboBookClass->currentIndex() + 1, options, &reports);
+                                            bookClassCombo->currentIndex() + 1, options, &reports);
             books = qint64(reports.size());
             for (const TImportReport& r : reports)
                 if (!r.Error.isEmpty()) report.Error = r.Error;
         } else {
             imported = ImportWordLib(FData, WordFilePath(fileName), bookName,
-                                     cboBookClass->currentIndex() + 1, options, &report);
+                                     bookClassCombo->currentIndex() + 1, options, &report);
         }
     }
-    pbImport->setTextVisible(false);
-    pbImport->setFormat(QStringLiteral("%p%"));
+    importProgress->setTextVisible(false);
+    importProgress->setFormat(QStringLiteral("%p%"));
     if (imported) {
-        pbImport->setValue(pbImport->maximum());
+        importProgress->setValue(importProgress->maximum());
         MsgBox::Info(books > 1 ? QStringLiteral("恭喜您，导入词库成功了！共导入 %1 本课本。").arg(books)
                                : QStringLiteral("恭喜您，导入词库成功了！"),
                      this);
@@ -356,10 +356,10 @@ void TImportDialog::btnImportClick() {
         if (!report.Error.isEmpty()) text += QLatin1Char('\n') + report.Error;
         MsgBox::Exclamation(text, this);
     }
-    btnImport->setFocus();
+    importButton->setFocus();
 }
 
-void TImportDialog::btnCloseClick() {
+void TImportDialog::CloseClicked() {
     close();
 }
 

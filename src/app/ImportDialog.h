@@ -41,22 +41,22 @@ public:
     TFileNameEdit* sFileName;
     QGroupBox* bookGroup;
     QLabel* bookNameLabel;
-    QLineEdit* ediLibName;
+    QLineEdit* libraryNameEdit;
     QLabel* bookClassLabel;
-    QComboBox* cboBookClass;
+    QComboBox* bookClassCombo;
     QGroupBox* previewGroup;
     QLabel* formatLabel;        // the format and the columns the file is read as
     QTableWidget* previewTable; // the first ten words as they will be stored
     QLabel* countLabel;         // words to store, lines to skip; or why the file cannot be read
     QCheckBox* swapCheck;       // the term and the meaning the other way round
     QCheckBox* lessonCheck;     // one book per lesson (KVTML)
-    QProgressBar* pbImport;
-    QPushButton* btnImport;
-    QPushButton* btnClose;
+    QProgressBar* importProgress;
+    QPushButton* importButton;
+    QPushButton* closeButton;
 
     void sFileNameChange();
-    void btnImportClick();
-    void btnCloseClick();
+    void ImportClicked();
+    void CloseClicked();
 
 public slots:
     void reject() override;

@@ -16,40 +16,40 @@ TInputBox::TInputBox(QWidget* owner) : QDialog(owner) {
     frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Sunken);
-    labTitle = new QLabel(frame);
-    labTitle->setObjectName(QStringLiteral("labTitle"));
-    labTitle->clear(); // the caller sets the prompt
-    ediText = new QLineEdit(frame);
-    ediText->setObjectName(QStringLiteral("ediText"));
-    ediText->setMinimumWidth(240);
-    ediText->setMaxLength(255);
+    titleLabel = new QLabel(frame);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel->clear(); // the caller sets the prompt
+    textEdit = new QLineEdit(frame);
+    textEdit->setObjectName(QStringLiteral("textEdit"));
+    textEdit->setMinimumWidth(240);
+    textEdit->setMaxLength(255);
     auto* inner = new QVBoxLayout(frame);
-    inner->addWidget(labTitle);
-    inner->addWidget(ediText);
+    inner->addWidget(titleLabel);
+    inner->addWidget(textEdit);
 
-    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true); // Enter presses it
-    btnClose = DialogButton(this, "btnClose", QStringLiteral("取消"));
-    auto* buttons = ButtonRow({btnOk, btnClose});
+    okButton = DialogButton(this, "okButton", QStringLiteral("确定"), true); // Enter presses it
+    closeButton = DialogButton(this, "closeButton", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({okButton, closeButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnOk, &QPushButton::clicked, this, &TInputBox::btnOkClick);
-    connect(btnClose, &QPushButton::clicked, this, &TInputBox::btnCloseClick);
+    connect(okButton, &QPushButton::clicked, this, &TInputBox::OkClicked);
+    connect(closeButton, &QPushButton::clicked, this, &TInputBox::CloseClicked);
     // Esc closes the dialog without OK (QDialog's own reject).
 }
 
-void TInputBox::btnOkClick() {
-    if (!ediText->text().trimmed().isEmpty()) {
+void TInputBox::OkClicked() {
+    if (!textEdit->text().trimmed().isEmpty()) {
         accept();
         return;
     }
     MsgBox::Info(QStringLiteral("请输入") + windowTitle(), this);
-    ediText->setFocus();
+    textEdit->setFocus();
 }
 
-void TInputBox::btnCloseClick() {
+void TInputBox::CloseClicked() {
     reject();
 }

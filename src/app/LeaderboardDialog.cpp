@@ -37,64 +37,64 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
     setWindowTitle(QStringLiteral("排行榜"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    cboBook = new QComboBox(this);
-    cboBook->setObjectName(QStringLiteral("cboBook"));
-    cboBook->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cboBook->setMinimumWidth(200);
-    cboDifficulty = new QComboBox(this);
-    cboDifficulty->setObjectName(QStringLiteral("cboDifficulty"));
-    cboDifficulty->addItem(QStringLiteral("全部难度"), 0);
+    bookCombo = new QComboBox(this);
+    bookCombo->setObjectName(QStringLiteral("bookCombo"));
+    bookCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bookCombo->setMinimumWidth(200);
+    difficultyCombo = new QComboBox(this);
+    difficultyCombo->setObjectName(QStringLiteral("difficultyCombo"));
+    difficultyCombo->addItem(QStringLiteral("全部难度"), 0);
     for (std::int32_t level = 1; level <= 3; ++level)
-        cboDifficulty->addItem(DifficultyText(level), level);
+        difficultyCombo->addItem(DifficultyText(level), level);
     LoadBooks();
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    lvBookInfo = new QTreeWidget(this);
-    lvBookInfo->setObjectName(QStringLiteral("lvBookInfo"));
-    lvBookInfo->setRootIsDecorated(false);
-    lvBookInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvBookInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvBookInfo->setHeaderLabels({QStringLiteral("排名"), QStringLiteral("用户"), QStringLiteral("得分"),
-                                 QStringLiteral("课本"), QStringLiteral("难度"), QStringLiteral("用时"),
-                                 QStringLiteral("日期")});
+    scoreList = new QTreeWidget(this);
+    scoreList->setObjectName(QStringLiteral("scoreList"));
+    scoreList->setRootIsDecorated(false);
+    scoreList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    scoreList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    scoreList->setHeaderLabels({QStringLiteral("排名"), QStringLiteral("用户"), QStringLiteral("得分"),
+                                QStringLiteral("课本"), QStringLiteral("难度"), QStringLiteral("用时"),
+                                QStringLiteral("日期")});
     const int widths[] = {50, 140, 80, 170, 70, 80, 140};
     for (int column = 0; column < 7; ++column) {
-        lvBookInfo->setColumnWidth(column, widths[column]);
-        if (column > 0) lvBookInfo->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+        scoreList->setColumnWidth(column, widths[column]);
+        if (column > 0) scoreList->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
-    lvBookInfo->setMinimumSize(760, 380);
-    tabs->addTab(lvBookInfo, QStringLiteral("本机"));
+    scoreList->setMinimumSize(760, 380);
+    tabs->addTab(scoreList, QStringLiteral("本机"));
 
     auto* classPage = new QWidget(this);
     classStateLabel = new QLabel(classPage);
     classStateLabel->setObjectName(QStringLiteral("classStateLabel"));
     classStateLabel->setAlignment(Qt::AlignCenter);
-    lvClass = new QTreeWidget(classPage);
-    lvClass->setObjectName(QStringLiteral("lvClass"));
-    lvClass->setRootIsDecorated(false);
-    lvClass->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvClass->setHeaderLabels({QStringLiteral("排名"), QStringLiteral("学生"), QStringLiteral("得分"),
-                              QStringLiteral("课本"), QStringLiteral("难度"), QStringLiteral("用时"),
-                              QStringLiteral("日期")});
+    classScoreList = new QTreeWidget(classPage);
+    classScoreList->setObjectName(QStringLiteral("classScoreList"));
+    classScoreList->setRootIsDecorated(false);
+    classScoreList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    classScoreList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    classScoreList->setHeaderLabels({QStringLiteral("排名"), QStringLiteral("学生"), QStringLiteral("得分"),
+                                     QStringLiteral("课本"), QStringLiteral("难度"), QStringLiteral("用时"),
+                                     QStringLiteral("日期")});
     for (int column = 0; column < 7; ++column) {
-        lvClass->setColumnWidth(column, widths[column]);
-        if (column > 0) lvClass->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+        classScoreList->setColumnWidth(column, widths[column]);
+        if (column > 0) classScoreList->headerItem()->setTextAlignment(column, Qt::AlignCenter);
     }
     auto* classBox = new QVBoxLayout(classPage);
     classBox->setContentsMargins(0, 0, 0, 0);
     classBox->addWidget(classStateLabel);
-    classBox->addWidget(lvClass);
+    classBox->addWidget(classScoreList);
     tabs->addTab(classPage, QStringLiteral("班级"));
     ShowClassState(QStringLiteral("未设置班级服务器"));
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("课本："), this));
-    choices->addWidget(cboBook);
+    choices->addWidget(bookCombo);
     choices->addSpacing(16);
     choices->addWidget(new QLabel(QStringLiteral("难度："), this));
-    choices->addWidget(cboDifficulty);
+    choices->addWidget(difficultyCombo);
     choices->addStretch();
 
     sBitBtn1 = DialogButton(this, "sBitBtn1", QStringLiteral("关闭(&C)"), true);
@@ -105,10 +105,10 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cboBook, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
-    connect(cboDifficulty, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
-    connect(cboBook, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
-    connect(cboDifficulty, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
+    connect(bookCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
+    connect(difficultyCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
+    connect(bookCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
+    connect(difficultyCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
     connect(tabs, &QTabWidget::currentChanged, this, &TLeaderboardDialog::LoadClassRecords);
     connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -129,18 +129,18 @@ void TLeaderboardDialog::ShowClassState(const QString& text, const QString& deta
 }
 
 void TLeaderboardDialog::LoadClassRecords() {
-    if (!lvClass || !FClassSync || tabs->currentIndex() != 1) return;
-    lvClass->clear();
+    if (!classScoreList || !FClassSync || tabs->currentIndex() != 1) return;
+    classScoreList->clear();
     ShowClassState(QStringLiteral("正在读取…"));
     std::optional<QString> book;
-    if (cboBook->currentData().isValid()) book = cboBook->currentData().toString();
+    if (bookCombo->currentData().isValid()) book = bookCombo->currentData().toString();
     ++FClassRequests;
-    FClassSync->LoadLeaderboard(book, cboDifficulty->currentData().toInt(), ListedRecords);
+    FClassSync->LoadLeaderboard(book, difficultyCombo->currentData().toInt(), ListedRecords);
 }
 
 void TLeaderboardDialog::ShowClassRecords(const QList<TClassScore>& scores, const QString& error) {
     if (FClassRequests == 0 || --FClassRequests > 0) return; // a newer choice is on its way
-    lvClass->clear();
+    classScoreList->clear();
     if (!error.isEmpty()) {
         ShowClassState(QStringLiteral("无法连接班级服务器"), error);
         return;
@@ -148,7 +148,7 @@ void TLeaderboardDialog::ShowClassRecords(const QList<TClassScore>& scores, cons
     ShowClassState(scores.isEmpty() ? QStringLiteral("班级里还没有这样的成绩") : QString());
     int place = 0;
     for (const TClassScore& score : scores) {
-        auto* item = new QTreeWidgetItem(lvClass);
+        auto* item = new QTreeWidgetItem(classScoreList);
         item->setText(0, QString::number(++place));
         item->setText(1, score.Student);
         item->setText(2, QString::number(score.Score));
@@ -170,24 +170,24 @@ void TLeaderboardDialog::showEvent(QShowEvent* event) {
 }
 
 void TLeaderboardDialog::LoadBooks() {
-    const QVariant chosen = cboBook->currentData();
-    const QSignalBlocker blocker(cboBook);
-    cboBook->clear();
-    cboBook->addItem(QStringLiteral("全部课本"));
+    const QVariant chosen = bookCombo->currentData();
+    const QSignalBlocker blocker(bookCombo);
+    bookCombo->clear();
+    bookCombo->addItem(QStringLiteral("全部课本"));
     for (const QString& book : LoadRecordBooks(FData))
-        cboBook->addItem(book, book);
-    cboBook->setCurrentIndex(chosen.isValid() ? std::max(cboBook->findData(chosen), 0) : 0);
+        bookCombo->addItem(book, book);
+    bookCombo->setCurrentIndex(chosen.isValid() ? std::max(bookCombo->findData(chosen), 0) : 0);
 }
 
 void TLeaderboardDialog::LoadRecords() {
-    if (!lvBookInfo) return;
+    if (!scoreList) return;
     TRecordFilter filter;
-    if (cboBook->currentData().isValid()) filter.BookName = cboBook->currentData().toString();
-    filter.Difficulty = cboDifficulty->currentData().toInt();
-    lvBookInfo->clear();
+    if (bookCombo->currentData().isValid()) filter.BookName = bookCombo->currentData().toString();
+    filter.Difficulty = difficultyCombo->currentData().toInt();
+    scoreList->clear();
     int place = 0;
     for (const TGameRecord& record : LoadGameRecords(FData, ListedRecords, filter)) {
-        auto* item = new QTreeWidgetItem(lvBookInfo);
+        auto* item = new QTreeWidgetItem(scoreList);
         item->setText(0, QString::number(++place));
         item->setText(1, record.Name);
         item->setText(2, QString::number(record.Score));

@@ -27,12 +27,12 @@ public:
 
     TLeaderboardDialog(TDataInterface& data, QWidget* owner = nullptr);
 
-    QComboBox* cboBook = nullptr; // 全部课本, then the books that have entries (item data: the book name)
-    QComboBox* cboDifficulty = nullptr; // 全部难度, 容易, 较难, 困难 (item data: 0..3)
-    QTreeWidget* lvBookInfo = nullptr;  // 排名, 用户, 得分, 课本, 难度, 用时, 日期
+    QComboBox* bookCombo = nullptr; // 全部课本, then the books that have entries (item data: the book name)
+    QComboBox* difficultyCombo = nullptr; // 全部难度, 容易, 较难, 困难 (item data: 0..3)
+    QTreeWidget* scoreList = nullptr;     // 排名, 用户, 得分, 课本, 难度, 用时, 日期
     QPushButton* sBitBtn1 = nullptr;
-    QTabWidget* tabs = nullptr;     // 本机, 班级
-    QTreeWidget* lvClass = nullptr; // 排名, 学生, 得分, 课本, 难度, 用时, 日期
+    QTabWidget* tabs = nullptr;            // 本机, 班级
+    QTreeWidget* classScoreList = nullptr; // 排名, 学生, 得分, 课本, 难度, 用时, 日期
     QLabel* classStateLabel = nullptr; // 正在读取…, 未设置班级服务器, 无法连接班级服务器; hidden when listed
 
     // The class server's sender; none: the 班级 tab says that no server is set.

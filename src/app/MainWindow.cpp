@@ -531,12 +531,12 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
     if (!MsgBox::Question(QStringLiteral("是否记录您的游戏成绩？"), this)) return false;
     TInputBox box(this);
     box.setWindowTitle(QStringLiteral("用户名"));
-    box.labTitle->setText(QStringLiteral("请输入您的名字："));
+    box.titleLabel->setText(QStringLiteral("请输入您的名字："));
     if (box.exec() != QDialog::Accepted) return false;
     // A leaderboard that cannot take the entry is reported, and the game goes on where it was going.
     try {
         TGameRecord record;
-        record.Name = box.ediText->text();
+        record.Name = box.textEdit->text();
         record.Score = score;
         record.BookName = FSession.Setup().BookName;
         record.BookTable = FSession.Setup().StoreTableName;

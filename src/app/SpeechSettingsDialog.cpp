@@ -88,48 +88,49 @@ TSpeechSettingsDialog::TSpeechSettingsDialog(TWordSpeaker& speechEx, QWidget* ow
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
 
     engineGroup = new QGroupBox(QStringLiteral("语音引擎选择"), this);
-    cboEngineList = new QComboBox(engineGroup);
-    cboEngineList->setObjectName(QStringLiteral("cboEngineList"));
+    engineCombo = new QComboBox(engineGroup);
+    engineCombo->setObjectName(QStringLiteral("engineCombo"));
     auto* engineBox = new QVBoxLayout(engineGroup);
-    engineBox->addWidget(cboEngineList);
+    engineBox->addWidget(engineCombo);
 
     voiceGroup = new QGroupBox(QStringLiteral("语音设置"), this);
-    rbMan = new QRadioButton(QStringLiteral("男声"), voiceGroup);
-    rbMan->setObjectName(QStringLiteral("rbMan"));
-    rbWoman = new QRadioButton(QStringLiteral("女声"), voiceGroup);
-    rbWoman->setObjectName(QStringLiteral("rbWoman"));
+    manRadio = new QRadioButton(QStringLiteral("男声"), voiceGroup);
+    manRadio->setObjectName(QStringLiteral("manRadio"));
+    womanRadio = new QRadioButton(QStringLiteral("女声"), voiceGroup);
+    womanRadio->setObjectName(QStringLiteral("womanRadio"));
     auto* sex = new QButtonGroup(this);
-    sex->addButton(rbMan);
-    sex->addButton(rbWoman);
+    sex->addButton(manRadio);
+    sex->addButton(womanRadio);
     speakerLabel = new QLabel(QStringLiteral("朗读者"), voiceGroup);
-    cboSpeaker = new QComboBox(voiceGroup);
-    cboSpeaker->setObjectName(QStringLiteral("cboSpeaker"));
-    speakerLabel->setBuddy(cboSpeaker);
+    speakerCombo = new QComboBox(voiceGroup);
+    speakerCombo->setObjectName(QStringLiteral("speakerCombo"));
+    speakerLabel->setBuddy(speakerCombo);
     auto* voiceBox = new QGridLayout(voiceGroup);
     auto* sexLine = new QHBoxLayout;
-    sexLine->addWidget(rbMan);
+    sexLine->addWidget(manRadio);
     sexLine->addSpacing(24);
-    sexLine->addWidget(rbWoman);
+    sexLine->addWidget(womanRadio);
     sexLine->addStretch();
     voiceBox->addLayout(sexLine, 0, 0, 1, 2);
     voiceBox->addWidget(speakerLabel, 1, 0);
-    voiceBox->addWidget(cboSpeaker, 1, 1);
+    voiceBox->addWidget(speakerCombo, 1, 1);
     voiceBox->setColumnStretch(1, 1);
 
     volumeGroup = new QGroupBox(QStringLiteral("声音大小设置"), this);
-    tbVoice = TrackBar(volumeGroup, "tbVoice", 0, 50, 5);
+    volumeSlider = TrackBar(volumeGroup, "volumeSlider", 0, 50, 5);
     auto* volumeBox = new QVBoxLayout(volumeGroup);
-    volumeBox->addWidget(TrackBarLine(volumeGroup, tbVoice, QStringLiteral("小"), QStringLiteral("大"), 2));
+    volumeBox->addWidget(
+        TrackBarLine(volumeGroup, volumeSlider, QStringLiteral("小"), QStringLiteral("大"), 2));
 
     rateGroup = new QGroupBox(QStringLiteral("语速设置"), this);
-    tbSpeed = TrackBar(rateGroup, "tbSpeed", -10, 10, 2);
+    speedSlider = TrackBar(rateGroup, "speedSlider", -10, 10, 2);
     auto* rateBox = new QVBoxLayout(rateGroup);
-    rateBox->addWidget(TrackBarLine(rateGroup, tbSpeed, QStringLiteral("慢"), QStringLiteral("快"), 1));
+    rateBox->addWidget(TrackBarLine(rateGroup, speedSlider, QStringLiteral("慢"), QStringLiteral("快"), 1));
 
-    btnTest = DialogButton(this, "btnTest", QStringLiteral("测试"));
-    btnOk = DialogButton(this, "btnOk", QStringLiteral("应用"), true);
-    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("关闭"));
-    auto* buttons = ButtonRow({btnOk, btnCancel}, {btnTest});
+    testButton = DialogButton(this, "testButton", QStringLiteral("测试"));
+    okButton = DialogButton(this, "okButton", QStringLiteral("应用"), true);
+    cancelButton = DialogButton(this, "cancelButton", QStringLiteral("关闭"));
+    auto* buttons = ButtonRow({okButton, cancelButton}, {testButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(engineGroup);
@@ -141,55 +142,54 @@ TSpeechSettingsDialog::TSpeechSettingsDialog(TWordSpeaker& speechEx, QWidget* ow
     layout->setSizeConstraint(QLayout::SetFixedSize);
     engineGroup->setMinimumWidth(410); // about 435 pixels across
 
-    connect(cboEngineList, &QComboBox::currentIndexChanged, this,
-            &TSpeechSettingsDialog::cboEngineListChange);
-    connect(rbMan, &QRadioButton::clicked, this, &TSpeechSettingsDialog::rbManClick);
-    connect(rbWoman, &QRadioButton::clicked, this, &TSpeechSettingsDialog::rbManClick);
-    connect(btnTest, &QPushButton::clicked, this, &TSpeechSettingsDialog::btnTestClick);
-    connect(btnOk, &QPushButton::clicked, this, &TSpeechSettingsDialog::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TSpeechSettingsDialog::btnCancelClick);
+    connect(engineCombo, &QComboBox::currentIndexChanged, this, &TSpeechSettingsDialog::EngineChosen);
+    connect(manRadio, &QRadioButton::clicked, this, &TSpeechSettingsDialog::VoiceSexClicked);
+    connect(womanRadio, &QRadioButton::clicked, this, &TSpeechSettingsDialog::VoiceSexClicked);
+    connect(testButton, &QPushButton::clicked, this, &TSpeechSettingsDialog::TestClicked);
+    connect(okButton, &QPushButton::clicked, this, &TSpeechSettingsDialog::OkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &TSpeechSettingsDialog::CancelClicked);
 
     LoadEngineList();
 }
 
 void TSpeechSettingsDialog::LoadEngineList() {
-    const QSignalBlocker quiet(cboEngineList);
-    cboEngineList->clear();
+    const QSignalBlocker quiet(engineCombo);
+    engineCombo->clear();
     QStringList engines;
     FWordSpeaker.GetEngineList(engines);
-    cboEngineList->addItems(engines);
-    cboEngineList->setCurrentIndex(-1);
+    engineCombo->addItems(engines);
+    engineCombo->setCurrentIndex(-1);
 }
 
 void TSpeechSettingsDialog::LoadSpeakerList() {
-    cboSpeaker->clear();
+    speakerCombo->clear();
     QStringList speakers;
-    FWordSpeaker.GetSpeakerList(cboEngineList->currentText(), rbMan->isChecked(), speakers);
+    FWordSpeaker.GetSpeakerList(engineCombo->currentText(), manRadio->isChecked(), speakers);
     for (const QString& speaker : speakers)
-        cboSpeaker->addItem(VoiceCaption(speaker), speaker);
-    cboSpeaker->setCurrentIndex(-1);
+        speakerCombo->addItem(VoiceCaption(speaker), speaker);
+    speakerCombo->setCurrentIndex(-1);
 }
 
 // Ticks at most one of the two; both may be left unticked, which an exclusive pair does not allow by
 // itself.
 void TSpeechSettingsDialog::SetSex(bool man, bool woman) {
-    QButtonGroup* group = rbMan->group();
+    QButtonGroup* group = manRadio->group();
     group->setExclusive(false);
-    rbMan->setChecked(man);
-    rbWoman->setChecked(woman && !man);
+    manRadio->setChecked(man);
+    womanRadio->setChecked(woman && !man);
     group->setExclusive(true);
 }
 
 void TSpeechSettingsDialog::SelectSpeaker(const QString& name) {
-    cboSpeaker->setCurrentIndex(cboSpeaker->findData(name));
+    speakerCombo->setCurrentIndex(speakerCombo->findData(name));
 }
 
 QString TSpeechSettingsDialog::ChosenSpeaker() const {
-    return cboSpeaker->currentData().toString();
+    return speakerCombo->currentData().toString();
 }
 
 int TSpeechSettingsDialog::ChosenSex() const {
-    return rbMan->isChecked() ? 1 : 0;
+    return manRadio->isChecked() ? 1 : 0;
 }
 
 void TSpeechSettingsDialog::showEvent(QShowEvent* event) {
@@ -201,47 +201,47 @@ void TSpeechSettingsDialog::showEvent(QShowEvent* event) {
 
 void TSpeechSettingsDialog::FormShow() {
     {
-        const QSignalBlocker quiet(cboEngineList);
-        cboEngineList->setCurrentIndex(cboEngineList->findText(FWordSpeaker.GetEngineName()));
+        const QSignalBlocker quiet(engineCombo);
+        engineCombo->setCurrentIndex(engineCombo->findText(FWordSpeaker.GetEngineName()));
     }
-    cboEngineListChange();
+    EngineChosen();
     // The sex of the voice in use. The engine's own record of it can be wrong: the default voice is looked
     // for among the women first and then among the men, without noting that a man was found.
     int sex = FWordSpeaker.GetSpeakSex();
     QStringList men, women;
-    FWordSpeaker.GetSpeakerList(cboEngineList->currentText(), true, men);
-    FWordSpeaker.GetSpeakerList(cboEngineList->currentText(), false, women);
+    FWordSpeaker.GetSpeakerList(engineCombo->currentText(), true, men);
+    FWordSpeaker.GetSpeakerList(engineCombo->currentText(), false, women);
     if (men.contains(FWordSpeaker.GetSpeakName())) sex = 1;
     if (women.contains(FWordSpeaker.GetSpeakName())) sex = 0;
     if (sex == 1) SetSex(true, false);
     if (sex == 0) SetSex(false, true);
     LoadSpeakerList();
     SelectSpeaker(FWordSpeaker.GetSpeakName());
-    tbVoice->setValue(RoundToEven(FWordSpeaker.GetVolume() / 2.0));
-    tbSpeed->setValue(FWordSpeaker.GetRate());
+    volumeSlider->setValue(RoundToEven(FWordSpeaker.GetVolume() / 2.0));
+    speedSlider->setValue(FWordSpeaker.GetRate());
 }
 
-void TSpeechSettingsDialog::cboEngineListChange() {
-    const QString engine = cboEngineList->currentText();
+void TSpeechSettingsDialog::EngineChosen() {
+    const QString engine = engineCombo->currentText();
     QStringList women, men;
     FWordSpeaker.GetSpeakerList(engine, false, women);
     FWordSpeaker.GetSpeakerList(engine, true, men);
-    rbMan->setEnabled(!men.isEmpty());
-    rbWoman->setEnabled(!women.isEmpty());
+    manRadio->setEnabled(!men.isEmpty());
+    womanRadio->setEnabled(!women.isEmpty());
     if (!men.isEmpty())
         SetSex(true, false);
     else if (!women.isEmpty())
         SetSex(false, true);
     LoadSpeakerList();
-    cboSpeaker->setCurrentIndex(cboSpeaker->count() > 0 ? 0 : -1);
+    speakerCombo->setCurrentIndex(speakerCombo->count() > 0 ? 0 : -1);
 }
 
-void TSpeechSettingsDialog::rbManClick() {
+void TSpeechSettingsDialog::VoiceSexClicked() {
     LoadSpeakerList();
-    cboSpeaker->setCurrentIndex(cboSpeaker->count() > 0 ? 0 : -1);
+    speakerCombo->setCurrentIndex(speakerCombo->count() > 0 ? 0 : -1);
 }
 
-void TSpeechSettingsDialog::btnTestClick() {
+void TSpeechSettingsDialog::TestClicked() {
     const QString engineName = FWordSpeaker.GetEngineName();
     const QString speakName = FWordSpeaker.GetSpeakName();
     const int speakSex = FWordSpeaker.GetSpeakSex();
@@ -250,9 +250,9 @@ void TSpeechSettingsDialog::btnTestClick() {
     // Each text is spoken with the settings it was given with, so the test is heard as set even though
     // the settings go back at once.
     try {
-        FWordSpeaker.SetVolume(tbVoice->value() * 2);
-        FWordSpeaker.SetRate(tbSpeed->value());
-        FWordSpeaker.SetSpeaker(cboEngineList->currentText(), ChosenSex(), ChosenSpeaker());
+        FWordSpeaker.SetVolume(volumeSlider->value() * 2);
+        FWordSpeaker.SetRate(speedSlider->value());
+        FWordSpeaker.SetSpeaker(engineCombo->currentText(), ChosenSex(), ChosenSpeaker());
         FWordSpeaker.Speak(TestText());
     } catch (...) {
     }
@@ -265,10 +265,10 @@ void TSpeechSettingsDialog::btnTestClick() {
     }
 }
 
-void TSpeechSettingsDialog::btnOkClick() {
-    FWordSpeaker.SetVolume(tbVoice->value() * 2);
-    FWordSpeaker.SetRate(tbSpeed->value());
-    if (FWordSpeaker.SetSpeaker(cboEngineList->currentText(), ChosenSex(), ChosenSpeaker())) {
+void TSpeechSettingsDialog::OkClicked() {
+    FWordSpeaker.SetVolume(volumeSlider->value() * 2);
+    FWordSpeaker.SetRate(speedSlider->value());
+    if (FWordSpeaker.SetSpeaker(engineCombo->currentText(), ChosenSex(), ChosenSpeaker())) {
         TSpeechSettings speechSettings;
         speechSettings.EngineName = FWordSpeaker.GetEngineName();
         speechSettings.SpeakName = FWordSpeaker.GetSpeakName();
@@ -282,13 +282,13 @@ void TSpeechSettingsDialog::btnOkClick() {
     }
 }
 
-void TSpeechSettingsDialog::btnCancelClick() {
+void TSpeechSettingsDialog::CancelClicked() {
     reject();
 }
 
 void ShowSpeechSettings(QWidget* owner, TWordSpeaker& speechEx) {
     TSpeechSettingsDialog dialog(speechEx, owner);
-    if (dialog.cboEngineList->count() == 0) {
+    if (dialog.engineCombo->count() == 0) {
         MsgBox::Exclamation(QStringLiteral("没有安装任何语音引擎，无法进行语音设置。"), owner);
         return;
     }

@@ -23,29 +23,29 @@ public:
     static QString TestText();
 
     QGroupBox* engineGroup;
-    QComboBox* cboEngineList;
+    QComboBox* engineCombo;
     QGroupBox* voiceGroup;
-    QRadioButton* rbMan;
-    QRadioButton* rbWoman;
+    QRadioButton* manRadio;
+    QRadioButton* womanRadio;
     QLabel* speakerLabel;
-    QComboBox* cboSpeaker;
+    QComboBox* speakerCombo;
     QGroupBox* volumeGroup;
-    QSlider* tbVoice;
+    QSlider* volumeSlider;
     QGroupBox* rateGroup;
-    QSlider* tbSpeed;
-    QPushButton* btnTest;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
+    QSlider* speedSlider;
+    QPushButton* testButton;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
     // Fills the engine list from the engines with an installed voice.
     void LoadEngineList();
     void LoadSpeakerList();
 
-    void cboEngineListChange();
-    void rbManClick();
-    void btnTestClick();
-    void btnOkClick();
-    void btnCancelClick();
+    void EngineChosen();
+    void VoiceSexClicked();
+    void TestClicked();
+    void OkClicked();
+    void CancelClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

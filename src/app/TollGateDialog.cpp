@@ -14,11 +14,11 @@ TTollGateDialog::TTollGateDialog(QWidget* owner, int tollGateCount, int tollGate
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* countLine = new QHBoxLayout;
-    labCount = new QLabel(QString::number(tollGateCount), this);
-    labCount->setObjectName(QStringLiteral("labCount"));
-    labCount->setStyleSheet(QStringLiteral("font-weight: bold"));
+    countLabel = new QLabel(QString::number(tollGateCount), this);
+    countLabel->setObjectName(QStringLiteral("countLabel"));
+    countLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
     countLine->addWidget(new QLabel(QStringLiteral("当前共有"), this));
-    countLine->addWidget(labCount);
+    countLine->addWidget(countLabel);
     countLine->addWidget(new QLabel(QStringLiteral("个关卡"), this));
     countLine->addStretch();
 
@@ -33,9 +33,9 @@ TTollGateDialog::TTollGateDialog(QWidget* owner, int tollGateCount, int tollGate
     groupLine->addWidget(speTollGate);
     groupLine->addStretch();
 
-    btnOk = DialogButton(this, "btnOk", QStringLiteral("确定"), true);
-    btnCancel = DialogButton(this, "btnCancel", QStringLiteral("取消"));
-    auto* buttons = ButtonRow({btnOk, btnCancel});
+    okButton = DialogButton(this, "okButton", QStringLiteral("确定"), true);
+    cancelButton = DialogButton(this, "cancelButton", QStringLiteral("取消"));
+    auto* buttons = ButtonRow({okButton, cancelButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(countLine);
@@ -43,18 +43,18 @@ TTollGateDialog::TTollGateDialog(QWidget* owner, int tollGateCount, int tollGate
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 
-    connect(btnOk, &QPushButton::clicked, this, &TTollGateDialog::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TTollGateDialog::btnCancelClick);
+    connect(okButton, &QPushButton::clicked, this, &TTollGateDialog::OkClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &TTollGateDialog::CancelClicked);
 }
 
 int TTollGateDialog::TollGate() const {
     return speTollGate->Value();
 }
 
-void TTollGateDialog::btnOkClick() {
+void TTollGateDialog::OkClicked() {
     accept();
 }
 
-void TTollGateDialog::btnCancelClick() {
+void TTollGateDialog::CancelClicked() {
     reject();
 }

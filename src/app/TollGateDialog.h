@@ -14,12 +14,12 @@ public:
 
     int TollGate() const;
 
-    QLabel* labCount;
+    QLabel* countLabel;
     TSpinEdit* speTollGate;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
 private:
-    void btnOkClick();
-    void btnCancelClick();
+    void OkClicked();
+    void CancelClicked();
 };

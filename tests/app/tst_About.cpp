@@ -50,10 +50,10 @@ private slots:
         TAboutDialog about(nullptr);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QCOMPARE(about.labVersion->text(), version);
+        QCOMPARE(about.versionLabel->text(), version);
         QCOMPARE(about.windowTitle(), QString("关于"));
-        QCOMPARE(about.labName->text(), QString("嘟嘟獾单词连连看"));
-        QVERIFY(!about.imgLogo->pixmap().isNull());
+        QCOMPARE(about.nameLabel->text(), QString("嘟嘟獾单词连连看"));
+        QVERIFY(!about.logoImage->pixmap().isNull());
         // A fixed border: the box cannot be resized.
         QCOMPARE(about.minimumSize(), about.maximumSize());
 
@@ -61,7 +61,7 @@ private slots:
         about.hide();
         WriteSysString(QStringLiteral("version"), QStringLiteral("9.9"));
         about.show();
-        QCOMPARE(about.labVersion->text(), QString("9.9"));
+        QCOMPARE(about.versionLabel->text(), QString("9.9"));
     }
 
     void theLinkLightsUpUnderThePointer_data() {
@@ -77,7 +77,7 @@ private slots:
         TAboutDialog about(nullptr);
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QLabel* link = about.labWeb;
+        QLabel* link = about.webLabel;
         const QColor normal = link->palette().color(link->foregroundRole());
         QVERIFY(!link->font().underline());
 
@@ -107,13 +107,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
 
         // Without a help file there is nothing to open.
-        QTest::mouseClick(about.labWeb, Qt::LeftButton);
+        QTest::mouseClick(about.webLabel, Qt::LeftButton);
         QCOMPARE(Opened.size(), 0);
 
         WriteHelpFile(folder);
-        QTest::mouseClick(about.labWeb, Qt::RightButton);
+        QTest::mouseClick(about.webLabel, Qt::RightButton);
         QCOMPARE(Opened.size(), 0);
-        QTest::mouseClick(about.labWeb, Qt::LeftButton);
+        QTest::mouseClick(about.webLabel, Qt::LeftButton);
         QCOMPARE(Opened.size(), 1);
         QVERIFY(Opened[0].isLocalFile());
         QCOMPARE(QFileInfo(Opened[0].toLocalFile()).canonicalFilePath(),
@@ -124,8 +124,8 @@ private slots:
     void okClosesTheBox() {
         TTempAppFolder folder;
         TAboutDialog about(nullptr);
-        QCOMPARE(about.btnOk->text(), QString("确定(&O)"));
-        QTimer::singleShot(0, about.btnOk, &QPushButton::click);
+        QCOMPARE(about.okButton->text(), QString("确定(&O)"));
+        QTimer::singleShot(0, about.okButton, &QPushButton::click);
         QCOMPARE(about.exec(), int(QDialog::Accepted));
     }
 

@@ -149,12 +149,12 @@ private slots:
         TBackgroundMediaDialog d(m.Player);
         m.Open(d);
         QCOMPARE(d.windowTitle(), QString("系统设置"));
-        QCOMPARE(Items(d.cboPhotoList), (QStringList{"默认背景", "a", "b", "two.dots"}));
-        QCOMPARE(Items(d.cboMp3List), (QStringList{"默认背景音乐", "晨光"}));
+        QCOMPARE(Items(d.photoCombo), (QStringList{"默认背景", "a", "b", "two.dots"}));
+        QCOMPARE(Items(d.musicCombo), (QStringList{"默认背景音乐", "晨光"}));
         QCOMPARE(d.ChosenPhoto(), chosenPhoto);
         QCOMPARE(d.ChosenMp3(), chosenMp3);
-        QCOMPARE(d.cboPhotoList->currentIndex() >= 0, !chosenPhoto.isEmpty());
-        QCOMPARE(!d.imgPreview->pixmap().isNull(), !chosenPhoto.isEmpty()); // the chosen picture is shown
+        QCOMPARE(d.photoCombo->currentIndex() >= 0, !chosenPhoto.isEmpty());
+        QCOMPARE(!d.previewImage->pixmap().isNull(), !chosenPhoto.isEmpty()); // the chosen picture is shown
         QVERIFY(m.Messages.Shown.isEmpty());
     }
 
@@ -163,13 +163,13 @@ private slots:
         WriteSysString(QStringLiteral("Photo"), QStringLiteral("b"));
         TBackgroundMediaDialog d(m.Player);
         m.Open(d);
-        QCOMPARE(d.cboPhotoList->count(), 0);
-        QCOMPARE(d.cboMp3List->count(), 0);
-        QCOMPARE(d.tbVoice->value(), 0); // no music loaded
-        d.tbVoice->setValue(20);         // and no harm done
+        QCOMPARE(d.photoCombo->count(), 0);
+        QCOMPARE(d.musicCombo->count(), 0);
+        QCOMPARE(d.volumeSlider->value(), 0); // no music loaded
+        d.volumeSlider->setValue(20);         // and no harm done
         QCOMPARE(d.ChosenPhoto(), QString());
-        QVERIFY(!d.sbPhotoAdd->isEnabled());
-        QVERIFY(!d.sbMp3Add->isEnabled());
+        QVERIFY(!d.addPhotoButton->isEnabled());
+        QVERIFY(!d.addMusicButton->isEnabled());
     }
 
     void addingAPictureCopiesItInLowerCase() {
@@ -182,26 +182,28 @@ private slots:
         m.Open(d);
         QCOMPARE(d.feLoadPhoto->Filter(), QString("*.jpg"));
         QCOMPARE(d.feLoadMp3->Filter(), QString("*.mp3"));
-        QVERIFY(!d.sbPhotoAdd->isEnabled());
+        QVERIFY(!d.addPhotoButton->isEnabled());
         TypeFileName(d.feLoadPhoto, sea);
-        QVERIFY(d.sbPhotoAdd->isEnabled());
-        QTest::mouseClick(d.sbPhotoAdd, Qt::LeftButton);
+        QVERIFY(d.addPhotoButton->isEnabled());
+        QTest::mouseClick(d.addPhotoButton, Qt::LeftButton);
 
         QVERIFY(m.Messages.Shown.isEmpty());
         QCOMPARE(FilesIn(PhotoFolder()), (QStringList{"sea.jpg", "默认背景.jpg"}));
         QCOMPARE(Bytes(PhotoFolder() + "sea.jpg"), Bytes(sea));
-        QCOMPARE(Items(d.cboPhotoList), (QStringList{"默认背景", "Sea"}));
+        QCOMPARE(Items(d.photoCombo), (QStringList{"默认背景", "Sea"}));
         QCOMPARE(d.ChosenPhoto(), QString("Sea")); // what was added is chosen and shown
-        QCOMPARE(d.imgPreview->pixmap().toImage().pixelColor(d.imgPreview->pixmap().rect().center()).name(),
-                 QColor(Qt::cyan).name());
-        Choose(d.cboPhotoList, QStringLiteral("默认背景"));
+        QCOMPARE(
+            d.previewImage->pixmap().toImage().pixelColor(d.previewImage->pixmap().rect().center()).name(),
+            QColor(Qt::cyan).name());
+        Choose(d.photoCombo, QStringLiteral("默认背景"));
         QCOMPARE(FindMediaFile(PhotoFolder(), QStringLiteral("Sea"), QStringLiteral(".jpg")),
                  QDir(PhotoFolder()).absoluteFilePath("sea.jpg"));
 
-        Choose(d.cboPhotoList, QStringLiteral("Sea"));
-        QCOMPARE(d.imgPreview->pixmap().toImage().pixelColor(d.imgPreview->pixmap().rect().center()).name(),
-                 QColor(Qt::cyan).name());
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        Choose(d.photoCombo, QStringLiteral("Sea"));
+        QCOMPARE(
+            d.previewImage->pixmap().toImage().pixelColor(d.previewImage->pixmap().rect().center()).name(),
+            QColor(Qt::cyan).name());
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.ChosenPhoto(), QString("Sea"));
         QCOMPARE(Bytes(m.App.ConfigPath()), configBefore); // the main window stores the choice
@@ -210,7 +212,7 @@ private slots:
         WriteSysString(QStringLiteral("Photo"), QStringLiteral("Sea"));
         TBackgroundMediaDialog again(m.Player);
         m.Open(again);
-        QCOMPARE(Items(again.cboPhotoList), (QStringList{"默认背景", "sea"}));
+        QCOMPARE(Items(again.photoCombo), (QStringList{"默认背景", "sea"}));
         QCOMPARE(again.ChosenPhoto(), QString("sea"));
     }
 
@@ -261,7 +263,7 @@ private slots:
         TBackgroundMediaDialog d(m.Player);
         m.Open(d);
         TypeFileName(d.feLoadPhoto, source);
-        QTest::mouseClick(d.sbPhotoAdd, Qt::LeftButton);
+        QTest::mouseClick(d.addPhotoButton, Qt::LeftButton);
 
         if (message.isEmpty()) {
             QVERIFY(m.Messages.Shown.isEmpty());
@@ -273,7 +275,7 @@ private slots:
         }
         const QImage sea(folder + "sea.jpg");
         QCOMPARE(sea.isNull() ? QString() : (sea.pixelColor(10, 10).red() > 200 ? "red" : "blue"), seaColour);
-        QCOMPARE(Items(d.cboPhotoList), entries);
+        QCOMPARE(Items(d.photoCombo), entries);
         QVERIFY(QFileInfo::exists(source)); // the chosen file is left where it was
         // Nothing half-written is left behind.
         for (const QString& name : FilesIn(folder))
@@ -299,8 +301,8 @@ private slots:
         TBackgroundMediaDialog d(m.Player);
         m.Open(d);
         TypeFileName(d.feLoadMp3, source);
-        QTest::mouseClick(d.sbMp3Add, Qt::LeftButton);
-        QCOMPARE(Items(d.cboMp3List), added ? QStringList{"Morning Tone"} : QStringList{});
+        QTest::mouseClick(d.addMusicButton, Qt::LeftButton);
+        QCOMPARE(Items(d.musicCombo), added ? QStringList{"Morning Tone"} : QStringList{});
         QCOMPARE(d.ChosenMp3(), added ? QString("Morning Tone") : QString());
         QCOMPARE(FilesIn(Mp3Folder()), added ? QStringList{"morning tone.mp3"} : QStringList{});
         QCOMPARE(m.Messages.Shown.size(), added ? 0 : 1);
@@ -317,13 +319,13 @@ private slots:
         WriteSysString(QStringLiteral("Mp3"), QStringLiteral("gone"));
         const QByteArray configBefore = Bytes(m.App.ConfigPath());
         for (QPushButton* TBackgroundMediaDialog::*button :
-             {&TBackgroundMediaDialog::btnOk, &TBackgroundMediaDialog::btnCancel}) {
+             {&TBackgroundMediaDialog::okButton, &TBackgroundMediaDialog::cancelButton}) {
             TBackgroundMediaDialog d(m.Player);
             m.Open(d);
-            d.tbVoice->setValue(30);
+            d.volumeSlider->setValue(30);
             QTest::mouseClick(d.*button, Qt::LeftButton);
-            QCOMPARE(d.result(),
-                     int(button == &TBackgroundMediaDialog::btnOk ? QDialog::Accepted : QDialog::Rejected));
+            QCOMPARE(d.result(), int(button == &TBackgroundMediaDialog::okButton ? QDialog::Accepted
+                                                                                 : QDialog::Rejected));
             QCOMPARE(d.ChosenPhoto(), QString("默认背景")); // the picture shown now, none being stored
             QCOMPARE(d.ChosenMp3(), QString());
             QCOMPARE(d.MusicVolume(), 60);
@@ -338,16 +340,16 @@ private slots:
         m.Player.PlayStream(QStringLiteral("mainplay"));
         TBackgroundMediaDialog d(m.Player);
         m.Open(d);
-        QCOMPARE(d.tbVoice->value(), 37);
-        QCOMPARE(d.lblVolume->text(), QString("74")); // the label shows the slider from the start
-        QCOMPARE(m.MusicGain(), 0.75f);               // showing it changes nothing
+        QCOMPARE(d.volumeSlider->value(), 37);
+        QCOMPARE(d.volumeLabel->text(), QString("74")); // the label shows the slider from the start
+        QCOMPARE(m.MusicGain(), 0.75f);                 // showing it changes nothing
         const float peakBefore = Peak(RenderFrames(*m.Output, 22050));
 
-        d.tbVoice->setFocus();
+        d.volumeSlider->setFocus();
         for (int i = 0; i < 7; ++i)
-            QTest::keyClick(d.tbVoice, Qt::Key_Left);
-        QCOMPARE(d.tbVoice->value(), 30);
-        QCOMPARE(d.lblVolume->text(), QString("60"));
+            QTest::keyClick(d.volumeSlider, Qt::Key_Left);
+        QCOMPARE(d.volumeSlider->value(), 30);
+        QCOMPARE(d.volumeLabel->text(), QString("60"));
         QCOMPARE(m.MusicGain(), 0.6f);
         QCOMPARE(m.Player.GetStreamVolume(QStringLiteral("mainplay")), 60);
         RenderFrames(*m.Output, 512); // the change glides over one render
@@ -357,7 +359,7 @@ private slots:
         QCOMPARE(d.MusicVolume(), 60);
 
         // "取消" leaves the music as last heard until it is restarted.
-        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        QTest::mouseClick(d.cancelButton, Qt::LeftButton);
         QCOMPARE(m.MusicGain(), 0.6f);
     }
 };

@@ -52,8 +52,8 @@ TGameRecord Entry(const QString& name, std::int32_t score, const QString& book, 
 // The rows of the leaderboard, each "name|book|difficulty".
 QStringList Rows(const TLeaderboardDialog& d) {
     QStringList rows;
-    for (int i = 0; i < d.lvBookInfo->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = d.lvBookInfo->topLevelItem(i);
+    for (int i = 0; i < d.scoreList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = d.scoreList->topLevelItem(i);
         rows << item->text(1) + '|' + item->text(3) + '|' + item->text(4);
     }
     return rows;
@@ -67,10 +67,10 @@ QStringList Items(const QComboBox* box) {
 }
 
 void ClickNode(TBookDialog& d, const QString& caption) {
-    const auto found = d.tvLibList->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found = d.bookTree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     QVERIFY(!found.isEmpty());
-    QTest::mouseClick(d.tvLibList->viewport(), Qt::LeftButton, {},
-                      d.tvLibList->visualItemRect(found[0]).center());
+    QTest::mouseClick(d.bookTree->viewport(), Qt::LeftButton, {},
+                      d.bookTree->visualItemRect(found[0]).center());
 }
 
 void Open(TBookDialog& d, const QString& bookName, int bookType) {
@@ -91,21 +91,21 @@ private slots:
         QVERIFY(CreateShuffledCopy(books.Store.Db, books.Toefl, QStringLiteral("《最新TOEFL词汇》")) > 0);
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("《最新TOEFL词汇》"), 2);
-        QCOMPARE(d.tvLibList->currentItem()->text(0), QString("《最新TOEFL词汇》"));
-        QVERIFY(d.rbRandom->isChecked());
-        QCOMPARE(d.ediBookName->text(), QString("《最新TOEFL词汇》"));
-        QCOMPARE(d.ediWordCount->text(), QString("25"));
+        QCOMPARE(d.bookTree->currentItem()->text(0), QString("《最新TOEFL词汇》"));
+        QVERIFY(d.shuffledOrderRadio->isChecked());
+        QCOMPARE(d.bookNameEdit->text(), QString("《最新TOEFL词汇》"));
+        QCOMPARE(d.wordCountEdit->text(), QString("25"));
         QVERIFY(d.sProgressBar->isHidden());
 
         // A click on a book returns the order to the stored one.
         ClickNode(d, QStringLiteral("考研英语词汇"));
-        QVERIFY(d.rbLetter->isChecked());
-        QCOMPARE(d.ediWordCount->text(), QString("12"));
+        QVERIFY(d.letterOrderRadio->isChecked());
+        QCOMPARE(d.wordCountEdit->text(), QString("12"));
 
         // Confirming the shuffled order of a book that has its copy asks nothing.
         ClickNode(d, QStringLiteral("《最新TOEFL词汇》"));
-        QTest::mouseClick(d.rbRandom, Qt::LeftButton);
-        QTest::mouseClick(d.btnSelect, Qt::LeftButton);
+        QTest::mouseClick(d.shuffledOrderRadio, Qt::LeftButton);
+        QTest::mouseClick(d.selectButton, Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QVERIFY(messages.Shown.isEmpty());
         QCOMPARE(d.GameSetup.StoreTableName, QStringLiteral("randomlib%1").arg(books.Toefl));
@@ -120,14 +120,14 @@ private slots:
         TScriptedMessages messages;
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("不存在的书"), 0);
-        QVERIFY(d.tvLibList->currentItem());
-        QCOMPARE(d.tvLibList->currentItem()->parent(), nullptr); // a class node
-        QVERIFY(d.ediBookName->text().isEmpty());
-        QVERIFY(d.ediWordCount->text().isEmpty());
-        QTest::mouseClick(d.btnSelect, Qt::LeftButton); // a class is no book
-        QTest::mouseClick(d.btnDelete, Qt::LeftButton);
-        QTest::mouseClick(d.btnEdit, Qt::LeftButton);
-        QTest::mouseClick(d.btnExport, Qt::LeftButton);
+        QVERIFY(d.bookTree->currentItem());
+        QCOMPARE(d.bookTree->currentItem()->parent(), nullptr); // a class node
+        QVERIFY(d.bookNameEdit->text().isEmpty());
+        QVERIFY(d.wordCountEdit->text().isEmpty());
+        QTest::mouseClick(d.selectButton, Qt::LeftButton); // a class is no book
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton);
+        QTest::mouseClick(d.editButton, Qt::LeftButton);
+        QTest::mouseClick(d.exportButton, Qt::LeftButton);
         QCOMPARE(messages.Texts(),
                  (QStringList{"请选择课本！", "请选择课本！", "请选择课本！", "请选择课本！"}));
         QVERIFY(d.isVisible());
@@ -139,8 +139,8 @@ private slots:
         messages.Answers = {false};
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("考研英语词汇"), 0);
-        QTest::mouseClick(d.rbRandom, Qt::LeftButton);
-        QTest::mouseClick(d.btnSelect, Qt::LeftButton);
+        QTest::mouseClick(d.shuffledOrderRadio, Qt::LeftButton);
+        QTest::mouseClick(d.selectButton, Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{"您需要创建打乱词库，是否创建？"});
         QVERIFY(d.isVisible());
         QVERIFY(d.sProgressBar->isHidden());
@@ -172,7 +172,7 @@ private slots:
         TScriptedMessages messages;
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("A/B: \"词汇\""), 0);
-        QCOMPARE(d.ediBookName->text(), QStringLiteral("A/B: \"词汇\""));
+        QCOMPARE(d.bookNameEdit->text(), QStringLiteral("A/B: \"词汇\""));
         // The chooser offers the book's name, made fit for a file name, with the ending of the type chosen;
         // the player saves it in a folder of their own.
         QString named;
@@ -189,7 +189,7 @@ private slots:
             nameBox->setText(books.Store.App.File(named));
             static_cast<QDialog*>(chooser)->accept(); // as the Save button does
         });
-        QTest::mouseClick(d.btnExport, Qt::LeftButton);
+        QTest::mouseClick(d.exportButton, Qt::LeftButton);
         QCOMPARE(named, offered);
         const QString file = books.Store.App.File(offered);
         QCOMPARE(messages.Texts(),
@@ -217,7 +217,7 @@ private slots:
             folder = chooser->directory().absolutePath();
             chooser->reject();
         });
-        QTest::mouseClick(again.btnExport, Qt::LeftButton);
+        QTest::mouseClick(again.exportButton, Qt::LeftButton);
         QCOMPARE(folder, QFileInfo(file).absolutePath());
         QCOMPARE(messages.Shown.size(), 1); // cancelled: nothing more is said
     }
@@ -242,20 +242,19 @@ private slots:
         messages.Answers = {false, true};
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("《最新TOEFL词汇》"), 0);
-        QTest::mouseClick(d.btnDelete, Qt::LeftButton); // No
-        QVERIFY(!d.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
-        QTest::mouseClick(d.btnDelete, Qt::LeftButton); // Yes
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton); // No
+        QVERIFY(!d.bookTree->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton); // Yes
         QCOMPARE(messages.Texts(), (QStringList{"您确定要删除课本《最新TOEFL词汇》吗？",
                                                 "您确定要删除课本《最新TOEFL词汇》吗？"}));
-        QVERIFY(d.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
-        QVERIFY(d.ediBookName->text().isEmpty());
-        QVERIFY(d.rbLetter->isChecked());
+        QVERIFY(d.bookTree->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
+        QVERIFY(d.bookNameEdit->text().isEmpty());
+        QVERIFY(d.letterOrderRadio->isChecked());
         // The book keeps its row and words; it is only off the list.
         QCOMPARE(GetBookName(books.Store.Db, books.Toefl), QString("《最新TOEFL词汇》"));
         TBookDialog again(books.Store.Db);
         Open(again, QStringLiteral("《最新TOEFL词汇》"), 0);
-        QVERIFY(
-            again.tvLibList->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
+        QVERIFY(again.bookTree->findItems(QStringLiteral("《最新TOEFL词汇》"), Qt::MatchRecursive).isEmpty());
     }
 
     void removedBooksAreRestoredOrDeletedForGood() {
@@ -265,36 +264,36 @@ private slots:
         messages.Answers = {true};
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("《最新TOEFL词汇》"), 0);
-        QCOMPARE(d.lstRemoved->count(), 0);
-        QVERIFY(!d.btnRestore->isEnabled());
-        QVERIFY(!d.btnPurge->isEnabled());
+        QCOMPARE(d.removedList->count(), 0);
+        QVERIFY(!d.restoreButton->isEnabled());
+        QVERIFY(!d.purgeButton->isEnabled());
 
-        QTest::mouseClick(d.btnDelete, Qt::LeftButton); // removed from the list, into the removed ones
-        QCOMPARE(d.lstRemoved->count(), 1);
-        QCOMPARE(d.lstRemoved->item(0)->text(), QString("《最新TOEFL词汇》"));
-        QVERIFY(d.btnRestore->isEnabled());
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton); // removed from the list, into the removed ones
+        QCOMPARE(d.removedList->count(), 1);
+        QCOMPARE(d.removedList->item(0)->text(), QString("《最新TOEFL词汇》"));
+        QVERIFY(d.restoreButton->isEnabled());
 
         messages.Clear();
-        QTest::mouseClick(d.btnRestore, Qt::LeftButton);
+        QTest::mouseClick(d.restoreButton, Qt::LeftButton);
         QVERIFY(messages.Shown.isEmpty());
-        QCOMPARE(d.lstRemoved->count(), 0);
-        QCOMPARE(d.tvLibList->currentItem()->text(0), QString("《最新TOEFL词汇》"));
-        QCOMPARE(d.ediWordCount->text(), QString("25"));
+        QCOMPARE(d.removedList->count(), 0);
+        QCOMPARE(d.bookTree->currentItem()->text(0), QString("《最新TOEFL词汇》"));
+        QCOMPARE(d.wordCountEdit->text(), QString("25"));
 
         // Deleting for good asks first, naming the book; No keeps it.
         SetBookDefault(books.Store.Db, books.Kaoyan, 0);
         TBookDialog second(books.Store.Db);
         messages.Answers = {false, true};
         Open(second, QStringLiteral("《最新TOEFL词汇》"), 0);
-        QCOMPARE(second.lstRemoved->count(), 1);
-        QTest::mouseClick(second.btnPurge, Qt::LeftButton);
+        QCOMPARE(second.removedList->count(), 1);
+        QTest::mouseClick(second.purgeButton, Qt::LeftButton);
         QCOMPARE(messages.Texts().last(),
                  QString("您确定要彻底删除课本《考研英语词汇》吗？它的单词将一并删除，不能恢复。"));
         QCOMPARE(messages.Shown.last().Kind, TMessageKind::Question);
-        QCOMPARE(second.lstRemoved->count(), 1);
+        QCOMPARE(second.removedList->count(), 1);
         QVERIFY(TableExists(books.Store.Db, QStringLiteral("lib%1").arg(books.Kaoyan)));
-        QTest::mouseClick(second.btnPurge, Qt::LeftButton);
-        QCOMPARE(second.lstRemoved->count(), 0);
+        QTest::mouseClick(second.purgeButton, Qt::LeftButton);
+        QCOMPARE(second.removedList->count(), 0);
         QVERIFY(!TableExists(books.Store.Db, QStringLiteral("lib%1").arg(books.Kaoyan)));
         QVERIFY(!BookNameExists(books.Store.Db, QStringLiteral("考研英语词汇")));
         // The other book and its copy are untouched.
@@ -311,9 +310,9 @@ private slots:
         messages.Answers = {true};
         TBookDialog d(books.Store.Db);
         Open(d, QStringLiteral("考研英语词汇"), 0);
-        QCOMPARE(d.ediWordCount->text(), QString("12"));
-        QTest::mouseClick(d.rbRandom, Qt::LeftButton);
-        QTest::mouseClick(d.btnSelect, Qt::LeftButton); // makes the shuffled copy
+        QCOMPARE(d.wordCountEdit->text(), QString("12"));
+        QTest::mouseClick(d.shuffledOrderRadio, Qt::LeftButton);
+        QTest::mouseClick(d.selectButton, Qt::LeftButton); // makes the shuffled copy
         QCOMPARE(d.GameSetup.WordCount, 12);
         QCOMPARE(d.GameSetup.TollGateCount, 2);
         TWordInfos last;
@@ -328,30 +327,30 @@ private slots:
         Open(d, QStringLiteral("《最新TOEFL词汇》"), 0);
         ClickNode(d, QStringLiteral("考研英语词汇"));
         WhenDialogOpens<TBookClassDialog>([](TBookClassDialog* e) {
-            QCOMPARE(e->ediBookName->text(), QString("考研英语词汇"));
-            QCOMPARE(e->cboBookClass->currentText(), QString("研究生英语"));
-            e->cboBookClass->setCurrentIndex(2); // 大学英语
-            QTest::mouseClick(e->btnSelect, Qt::LeftButton);
+            QCOMPARE(e->bookNameEdit->text(), QString("考研英语词汇"));
+            QCOMPARE(e->bookClassCombo->currentText(), QString("研究生英语"));
+            e->bookClassCombo->setCurrentIndex(2); // 大学英语
+            QTest::mouseClick(e->selectButton, Qt::LeftButton);
         });
-        QTest::mouseClick(d.btnEdit, Qt::LeftButton);
+        QTest::mouseClick(d.editButton, Qt::LeftButton);
         QCOMPARE(GetBookClass(books.Store.Db, books.Kaoyan), 3);
-        QTreeWidgetItem* node = d.tvLibList->currentItem();
+        QTreeWidgetItem* node = d.bookTree->currentItem();
         QCOMPARE(node->text(0), QString("考研英语词汇"));
         QCOMPARE(node->parent()->text(0), QString("大学英语"));
-        QCOMPARE(d.ediBookName->text(), QString("考研英语词汇"));
-        QTest::mouseClick(d.btnSelect, Qt::LeftButton);
+        QCOMPARE(d.bookNameEdit->text(), QString("考研英语词汇"));
+        QTest::mouseClick(d.selectButton, Qt::LeftButton);
         QCOMPARE(d.GameSetup.StoreTableName, GetBookStoreTable(books.Store.Db, books.Kaoyan));
     }
 
     void classDialogWaitsForAChoice() {
         TBookClassDialog e;
-        QCOMPARE(e.cboBookClass->count(), 7);
-        QCOMPARE(e.cboBookClass->currentText(), QString("研究生英语"));
+        QCOMPARE(e.bookClassCombo->count(), 7);
+        QCOMPARE(e.bookClassCombo->currentText(), QString("研究生英语"));
         e.SetBook(QStringLiteral("生词本"), 8);
-        QCOMPARE(e.cboBookClass->currentIndex(), -1);
-        QVERIFY(!e.btnSelect->isEnabled());
-        e.cboBookClass->setCurrentIndex(6);
-        QVERIFY(e.btnSelect->isEnabled());
+        QCOMPARE(e.bookClassCombo->currentIndex(), -1);
+        QVERIFY(!e.selectButton->isEnabled());
+        e.bookClassCombo->setCurrentIndex(6);
+        QVERIFY(e.selectButton->isEnabled());
         QCOMPARE(e.ChosenClass(), 7);
     }
 
@@ -363,27 +362,27 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(d.windowTitle(), QString("排行榜"));
-        QCOMPARE(d.lvBookInfo->topLevelItemCount(), 20);
-        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(0), QString("1"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(1), QString("玩家25"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(2), QString("2500"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(3), QString("四级"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(4), QString("较难"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(5), QString("2分05秒"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(0)->text(6), QString("2024-03-05 14:07"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(19)->text(0), QString("20"));
-        QCOMPARE(d.lvBookInfo->topLevelItem(19)->text(2), QString("600"));
-        QCOMPARE(d.lvBookInfo->headerItem()->text(1), QString("用户"));
-        QCOMPARE(d.lvBookInfo->columnCount(), 7);
-        QCOMPARE(d.lvBookInfo->headerItem()->text(5), QString("用时"));
+        QCOMPARE(d.scoreList->topLevelItemCount(), 20);
+        QCOMPARE(d.scoreList->topLevelItem(0)->text(0), QString("1"));
+        QCOMPARE(d.scoreList->topLevelItem(0)->text(1), QString("玩家25"));
+        QCOMPARE(d.scoreList->topLevelItem(0)->text(2), QString("2500"));
+        QCOMPARE(d.scoreList->topLevelItem(0)->text(3), QString("四级"));
+        QCOMPARE(d.scoreList->topLevelItem(0)->text(4), QString("较难"));
+        QCOMPARE(d.scoreList->topLevelItem(0)->text(5), QString("2分05秒"));
+        QCOMPARE(d.scoreList->topLevelItem(0)->text(6), QString("2024-03-05 14:07"));
+        QCOMPARE(d.scoreList->topLevelItem(19)->text(0), QString("20"));
+        QCOMPARE(d.scoreList->topLevelItem(19)->text(2), QString("600"));
+        QCOMPARE(d.scoreList->headerItem()->text(1), QString("用户"));
+        QCOMPARE(d.scoreList->columnCount(), 7);
+        QCOMPARE(d.scoreList->headerItem()->text(5), QString("用时"));
         QTest::mouseClick(d.sBitBtn1, Qt::LeftButton);
         QVERIFY(!d.isVisible());
 
         TStoreFixture empty;
         TLeaderboardDialog none(empty.Db);
         none.show();
-        QCOMPARE(none.lvBookInfo->topLevelItemCount(), 0);
-        QCOMPARE(Items(none.cboBook), QStringList{"全部课本"});
+        QCOMPARE(none.scoreList->topLevelItemCount(), 0);
+        QCOMPARE(Items(none.bookCombo), QStringList{"全部课本"});
     }
 
     void leaderboardPerBookAndDifficulty_data() {
@@ -418,18 +417,18 @@ private slots:
         TLeaderboardDialog d(store.Db);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(Items(d.cboBook),
+        QCOMPARE(Items(d.bookCombo),
                  (QStringList{"全部课本", "六级", "四级"})); // the latest entry's book first
-        QCOMPARE(Items(d.cboDifficulty), (QStringList{"全部难度", "容易", "较难", "困难"}));
-        QCOMPARE(d.cboBook->currentText(), QString("全部课本"));
-        QCOMPARE(d.cboDifficulty->currentText(), QString("全部难度"));
-        d.cboBook->setCurrentIndex(d.cboBook->findText(book));
-        d.cboDifficulty->setCurrentIndex(d.cboDifficulty->findText(difficulty));
+        QCOMPARE(Items(d.difficultyCombo), (QStringList{"全部难度", "容易", "较难", "困难"}));
+        QCOMPARE(d.bookCombo->currentText(), QString("全部课本"));
+        QCOMPARE(d.difficultyCombo->currentText(), QString("全部难度"));
+        d.bookCombo->setCurrentIndex(d.bookCombo->findText(book));
+        d.difficultyCombo->setCurrentIndex(d.difficultyCombo->findText(difficulty));
         QCOMPARE(Rows(d), rows);
-        for (int i = 0; i < d.lvBookInfo->topLevelItemCount(); ++i)
-            QCOMPARE(d.lvBookInfo->topLevelItem(i)->text(0), QString::number(i + 1));
+        for (int i = 0; i < d.scoreList->topLevelItemCount(); ++i)
+            QCOMPARE(d.scoreList->topLevelItem(i)->text(0), QString::number(i + 1));
         // The old entry: its date as stored, no time of day, no play time.
-        const auto old = d.lvBookInfo->findItems("老玩家", Qt::MatchExactly, 1);
+        const auto old = d.scoreList->findItems("老玩家", Qt::MatchExactly, 1);
         if (!old.isEmpty()) {
             QCOMPARE(old[0]->text(5), QString("（未记录）"));
             QCOMPARE(old[0]->text(6), QString("2020-01-02"));
@@ -438,9 +437,9 @@ private slots:
         QVERIFY(AddGameRecord(store.Db, Entry("Eve", 100, "考研", 2)));
         d.hide();
         d.show();
-        QCOMPARE(d.cboBook->currentText(), book);
-        QCOMPARE(d.cboDifficulty->currentText(), difficulty);
-        QCOMPARE(d.cboBook->count(), 4);
+        QCOMPARE(d.bookCombo->currentText(), book);
+        QCOMPARE(d.difficultyCombo->currentText(), difficulty);
+        QCOMPARE(d.bookCombo->count(), 4);
     }
 
     void playTimeText_data() {

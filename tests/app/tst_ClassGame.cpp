@@ -240,11 +240,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(
                 (classNode = d->ClassBooksNode()) && Children(classNode).contains(ClassBook), 20000);
             listed = Children(classNode);
-            QCOMPARE(d->tvLibList->indexOfTopLevelItem(classNode), d->tvLibList->topLevelItemCount() - 1);
-            d->tvLibList->setCurrentItem(classNode->child(listed.indexOf(ClassBook)));
-            d->tvLibListClick();
-            QCOMPARE(d->ediWordCount->text(), QString("10"));
-            QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+            QCOMPARE(d->bookTree->indexOfTopLevelItem(classNode), d->bookTree->topLevelItemCount() - 1);
+            d->bookTree->setCurrentItem(classNode->child(listed.indexOf(ClassBook)));
+            d->BookClicked();
+            QCOMPARE(d->wordCountEdit->text(), QString("10"));
+            QTest::mouseClick(d->selectButton, Qt::LeftButton);
         }));
         w.ChooseBook();
         QCOMPARE(listed, QStringList{ClassBook});
@@ -268,8 +268,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(
                 (classNode = d->ClassBooksNode()) && Children(classNode).contains("（离线）"), 20000);
             offline = Children(classNode);
-            d->tvLibList->setCurrentItem(classNode->child(0));
-            QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+            d->bookTree->setCurrentItem(classNode->child(0));
+            QTest::mouseClick(d->selectButton, Qt::LeftButton);
         }));
         w.ChooseBook();
         QCOMPARE(offline, (QStringList{ClassBook, "（离线）"}));
@@ -304,17 +304,17 @@ private slots:
         TLeaderboardDialog d(files.Db);
         d.SetClassSync(sync.get());
         d.show();
-        d.cboBook->setCurrentIndex(d.cboBook->findData(ClassBook));
-        d.cboDifficulty->setCurrentIndex(d.cboDifficulty->findData(2));
+        d.bookCombo->setCurrentIndex(d.bookCombo->findData(ClassBook));
+        d.difficultyCombo->setCurrentIndex(d.difficultyCombo->findData(2));
         d.tabs->setCurrentIndex(1);
         // The local tab is as it was.
-        QCOMPARE(d.lvBookInfo->topLevelItemCount(), 1);
+        QCOMPARE(d.scoreList->topLevelItemCount(), 1);
         if (sync) QCOMPARE(d.classStateLabel->text(), QString("正在读取…"));
         QTRY_COMPARE_WITH_TIMEOUT(d.classStateLabel->text() == "正在读取…", false, 20000);
         QCOMPARE(d.classStateLabel->isVisible() ? d.classStateLabel->text() : QString(), state);
         QStringList shown;
-        for (int i = 0; i < d.lvClass->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = d.lvClass->topLevelItem(i);
+        for (int i = 0; i < d.classScoreList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = d.classScoreList->topLevelItem(i);
             shown << QStringList{item->text(0), item->text(1), item->text(2), item->text(4)}.join(' ');
             QCOMPARE(item->text(3), ClassBook);
             QCOMPARE(item->text(5), QString("1分15秒"));

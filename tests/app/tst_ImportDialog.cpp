@@ -54,8 +54,8 @@ int CatalogueRows(TStoreFixture& store) {
 }
 
 bool ControlsEnabled(const TImportDialog& d) {
-    return d.sFileName->isEnabled() && d.ediLibName->isEnabled() && d.cboBookClass->isEnabled() &&
-           d.btnImport->isEnabled() && d.btnClose->isEnabled();
+    return d.sFileName->isEnabled() && d.libraryNameEdit->isEnabled() && d.bookClassCombo->isEnabled() &&
+           d.importButton->isEnabled() && d.closeButton->isEnabled();
 }
 
 // The book nodes of the tree as "class/book".
@@ -119,14 +119,14 @@ private slots:
         Open(d);
 
         Type(d.sFileName->Edit, withFile ? file : fileText);
-        Type(d.ediLibName, name);
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        Type(d.libraryNameEdit, name);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
 
         QCOMPARE(messages.Texts(), QStringList{message});
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Information);
         QCOMPARE(CatalogueRows(store), 2);
         QVERIFY(!TableExists(store.Db, QStringLiteral("lib3")));
-        QCOMPARE(d.pbImport->value(), 0);
+        QCOMPARE(d.importProgress->value(), 0);
         QVERIFY(d.isVisible());
         QVERIFY(ControlsEnabled(d));
     }
@@ -140,20 +140,20 @@ private slots:
         Open(d);
         QCOMPARE(d.windowTitle(), QString("导入嘟嘟獾词库"));
         QVERIFY(d.sFileName->Filter().startsWith("词库文件 (*.txt *.tsv *.csv *.kvtml *.apkg *.colpkg)"));
-        QCOMPARE(d.cboBookClass->count(), 7);
-        QCOMPARE(d.cboBookClass->currentText(), QString("研究生英语"));
+        QCOMPARE(d.bookClassCombo->count(), 7);
+        QCOMPARE(d.bookClassCombo->currentText(), QString("研究生英语"));
 
         Type(d.sFileName->Edit, file);
-        QCOMPARE(d.ediLibName->text(), QString("cet4")); // proposed from the file's name
-        QTest::keyClick(d.cboBookClass, Qt::Key_Down);
-        QTest::keyClick(d.cboBookClass, Qt::Key_Down);
-        QCOMPARE(d.cboBookClass->currentText(), QString("出国留学"));
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(d.libraryNameEdit->text(), QString("cet4")); // proposed from the file's name
+        QTest::keyClick(d.bookClassCombo, Qt::Key_Down);
+        QTest::keyClick(d.bookClassCombo, Qt::Key_Down);
+        QCOMPARE(d.bookClassCombo->currentText(), QString("出国留学"));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
 
         QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Information);
-        QVERIFY(d.pbImport->value() > 0);
-        QCOMPARE(d.pbImport->value(), d.pbImport->maximum());
+        QVERIFY(d.importProgress->value() > 0);
+        QCOMPARE(d.importProgress->value(), d.importProgress->maximum());
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("cet4"), BookTypeBook);
         QVERIFY(key > 0);
         QCOMPARE(GetBookWordCount(store.Db, key), 25);
@@ -171,15 +171,15 @@ private slots:
         QVERIFY(d.isVisible());
         QVERIFY(ControlsEnabled(d));
         messages.Clear();
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{"您设置的词库已经存在，请重新设置！"});
-        QCOMPARE(d.pbImport->value(), 0);
-        Type(d.ediLibName, QStringLiteral("cet4 第二本"));
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(d.importProgress->value(), 0);
+        Type(d.libraryNameEdit, QStringLiteral("cet4 第二本"));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
         QCOMPARE(messages.Texts().last(), QString("恭喜您，导入词库成功了！"));
         QCOMPARE(TreeBooks(store.Db), (QStringList{"出国留学/cet4", "出国留学/cet4 第二本"}));
 
-        QTest::mouseClick(d.btnClose, Qt::LeftButton);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
     }
 
@@ -203,14 +203,14 @@ private slots:
         messages.OnShow = [&] {
             if (messages.Shown.last().Kind != TMessageKind::Question) return;
             enabledWhileAsked =
-                d.btnImport->isEnabled() || d.btnClose->isEnabled() || d.ediLibName->isEnabled();
+                d.importButton->isEnabled() || d.closeButton->isEnabled() || d.libraryNameEdit->isEnabled();
             QVERIFY(d.Importing());
             d.reject(); // Esc and the window's close button wait for the import
             d.close();
             closedWhileAsked = !d.isVisible();
         };
         Type(d.sFileName->Edit, file);
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
 
         QCOMPARE(messages.Texts().first(), QString("导入的词库中第3条有错误，是否略过继续执行导入？"));
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
@@ -253,8 +253,8 @@ private slots:
         TImportDialog d(store.Db);
         Open(d);
         Type(d.sFileName->Edit, file);
-        Type(d.ediLibName, QStringLiteral("旧书 "));
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        Type(d.libraryNameEdit, QStringLiteral("旧书 "));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
 
         QCOMPARE(messages.Texts().first(), QString("《旧书》已被删除，是否恢复？"));
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
@@ -283,10 +283,10 @@ private slots:
         QString barSaid;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (d.pbImport->isTextVisible() && barSaid.isEmpty()) barSaid = d.pbImport->text();
+            if (d.importProgress->isTextVisible() && barSaid.isEmpty()) barSaid = d.importProgress->text();
         });
         watch.start(20);
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
         watch.stop();
 
         QVERIFY2(barSaid.startsWith("单词数据库正被其他程序使用，正在等待"), qPrintable(barSaid));
@@ -294,7 +294,7 @@ private slots:
         const QStringList lines = messages.Shown[0].Text.split('\n');
         QCOMPARE(lines.first(), QString("导入词库失败了！"));
         QVERIFY2(lines.last().startsWith("单词数据库正被其他程序使用"), qPrintable(lines.last()));
-        QVERIFY(!d.pbImport->isTextVisible());
+        QVERIFY(!d.importProgress->isTextVisible());
         QVERIFY(ControlsEnabled(d));
         read->exec("ROLLBACK");
         read.reset();
@@ -346,8 +346,8 @@ private slots:
         TImportDialog d(store.Db);
         Open(d);
         Type(d.sFileName->Edit, file);
-        Type(d.ediLibName, QStringLiteral("book"));
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        Type(d.libraryNameEdit, QStringLiteral("book"));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
         QCOMPARE(messages.Shown.size(), 1);
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Exclamation);
         const QStringList lines = messages.Shown[0].Text.split('\n');
@@ -381,8 +381,8 @@ private slots:
         QTest::mouseClick(d.sFileName->BrowseButton, Qt::LeftButton);
         QCOMPARE(filter, QString("词库文件 (*.txt *.tsv *.csv *.kvtml *.apkg *.colpkg)"));
         QCOMPARE(QDir::fromNativeSeparators(d.sFileName->text()), file);
-        QCOMPARE(d.ediLibName->text(), QString("四级词汇"));
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QCOMPARE(d.libraryNameEdit->text(), QString("四级词汇"));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
 
         QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("四级词汇"), BookTypeBook);
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(d.previewTable->item(0, 0)->text(), QString("n. 苹果, 苹果树"));
         d.swapCheck->click();
         QCOMPARE(d.previewTable->item(0, 0)->text(), QString("apple"));
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
         const QString table =
             GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("水果"), BookTypeBook));
@@ -480,7 +480,7 @@ private slots:
         QVERIFY(d.lessonCheck->isEnabled());
         QVERIFY(d.lessonCheck->text().contains("2 课"));
         d.lessonCheck->click();
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！共导入 2 本课本。"});
         QCOMPARE(TreeBooks(store.Db), (QStringList{"研究生英语/课文 - 水果", "研究生英语/课文 - 动物"}));
         const QString fruit =
@@ -500,7 +500,7 @@ private slots:
         QVERIFY2(d.countLabel->text().startsWith("无法读取这个文件："), qPrintable(d.countLabel->text()));
         QVERIFY(!d.swapCheck->isEnabled());
         // The import says the same and writes nothing.
-        QTest::mouseClick(d.btnImport, Qt::LeftButton);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
         QCOMPARE(messages.Texts().size(), 1);
         QVERIFY(messages.Texts().first().startsWith("导入词库失败了！"));
         QCOMPARE(CatalogueRows(store), 0);
@@ -520,7 +520,7 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&d, &drop);
         QCOMPARE(QDir::fromNativeSeparators(d.sFileName->text()), file);
-        QCOMPARE(d.ediLibName->text(), QString("dropped"));
+        QCOMPARE(d.libraryNameEdit->text(), QString("dropped"));
         QCOMPARE(d.previewTable->rowCount(), 4);
 
         // Two files at once, or something that is no file, are not taken.

@@ -14,7 +14,7 @@ class TestInputBox : public QObject {
     int Run(TInputBox& box, const std::function<void()>& script) {
         QTimer::singleShot(0, &box, [&box, script] {
             box.activateWindow();
-            box.ediText->setFocus();
+            box.textEdit->setFocus();
             script();
         });
         return box.exec();
@@ -31,12 +31,12 @@ private slots:
         TScriptedMessages messages;
         TInputBox box;
         box.setWindowTitle("用户名");
-        box.labTitle->setText("请输入您的名字：");
+        box.titleLabel->setText("请输入您的名字：");
         const int result = Run(box, [&] {
-            QTest::keyClicks(box.ediText, typed);
-            QTest::keyClick(box.ediText, Qt::Key_Return);
+            QTest::keyClicks(box.textEdit, typed);
+            QTest::keyClick(box.textEdit, Qt::Key_Return);
             QVERIFY(box.isVisible()); // still open after the refusal
-            QTest::keyClick(box.ediText, Qt::Key_Escape);
+            QTest::keyClick(box.textEdit, Qt::Key_Escape);
         });
         QCOMPARE(result, int(QDialog::Rejected));
         QCOMPARE(messages.Texts(), QStringList{"请输入用户名"});
@@ -48,20 +48,20 @@ private slots:
         TInputBox box;
         box.setWindowTitle("用户名");
         const int result = Run(box, [&] {
-            QTest::keyClicks(box.ediText, "  Tom O'Brien \"; -- ");
-            QTest::keyClick(box.ediText, Qt::Key_Enter);
+            QTest::keyClicks(box.textEdit, "  Tom O'Brien \"; -- ");
+            QTest::keyClick(box.textEdit, Qt::Key_Enter);
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(box.ediText->text(), QString("  Tom O'Brien \"; -- "));
+        QCOMPARE(box.textEdit->text(), QString("  Tom O'Brien \"; -- "));
         QVERIFY(messages.Shown.isEmpty());
     }
 
     void cancelButton() {
         TInputBox box;
-        QCOMPARE(box.labTitle->text(), QString());
+        QCOMPARE(box.titleLabel->text(), QString());
         const int result = Run(box, [&] {
-            QTest::keyClicks(box.ediText, "Tom");
-            box.btnClose->click();
+            QTest::keyClicks(box.textEdit, "Tom");
+            box.closeButton->click();
         });
         QCOMPARE(result, int(QDialog::Rejected));
     }

@@ -331,8 +331,8 @@ private slots:
             // Nine wrong pairs: no replay, then the score is recorded under a name with a quote.
             messages.Answers = {false, true};
             WhenDialogOpens<TInputBox>([](TInputBox* box) {
-                QTest::keyClicks(box->ediText, "O'Neil");
-                QTest::mouseClick(box->btnOk, Qt::LeftButton);
+                QTest::keyClicks(box->textEdit, "O'Neil");
+                QTest::mouseClick(box->okButton, Qt::LeftButton);
             });
             NineWrongPairs(w);
             SettleQuestions(w);
@@ -358,7 +358,7 @@ private slots:
             // Toll gate 3 chosen, then the window is closed.
             WhenDialogOpens<TTollGateDialog>([](TTollGateDialog* d) {
                 d->speTollGate->setValue(3);
-                QTest::mouseClick(d->btnOk, Qt::LeftButton);
+                QTest::mouseClick(d->okButton, Qt::LeftButton);
             });
             w.chooseTollGateAction->trigger();
             QCOMPARE(w.tollGateLabel->text(), QString("关卡：第3关（共3关）"));
@@ -387,8 +387,8 @@ private slots:
         ClickCard(w, PartnerOf(w, FirstLive(w)));
         messages.Answers = {false, true}; // no replay; record the score
         WhenDialogOpens<TInputBox>([](TInputBox* box) {
-            QTest::keyClicks(box->ediText, "Tom");
-            QTest::mouseClick(box->btnOk, Qt::LeftButton);
+            QTest::keyClicks(box->textEdit, "Tom");
+            QTest::mouseClick(box->okButton, Qt::LeftButton);
         });
         NineWrongPairs(w);
         SettleQuestions(w);
@@ -556,8 +556,8 @@ private slots:
         ClickCard(w, PartnerOf(w, FirstLive(w)));
         messages.Answers = {true};
         WhenDialogOpens<TInputBox>([](TInputBox* box) {
-            QTest::keyClicks(box->ediText, "Ann");
-            QTest::mouseClick(box->btnOk, Qt::LeftButton);
+            QTest::keyClicks(box->textEdit, "Ann");
+            QTest::mouseClick(box->okButton, Qt::LeftButton);
         });
         QTest::mouseClick(w.recordScoreButton, Qt::LeftButton);
         QTest::mouseClick(w.recordScoreButton, Qt::LeftButton);
@@ -663,7 +663,8 @@ private slots:
         // A month later all ten are due.
         now = now.addDays(30);
         w.Session().Pause();
-        WhenDialogOpens<TBookDialog>([](TBookDialog* d) { QTest::mouseClick(d->btnReview, Qt::LeftButton); });
+        WhenDialogOpens<TBookDialog>(
+            [](TBookDialog* d) { QTest::mouseClick(d->reviewButton, Qt::LeftButton); });
         messages.Answers = {true};     // give up the game with points for the review
         w.chooseBookAction->trigger(); // the book dialog offers the review too
         SettleQuestions(w);
@@ -783,7 +784,7 @@ private slots:
             d->speLevelInterval1->setValue(5);    // brought up to 10
             d->speLevelInterval2->setValue(3000); // brought down to 2000
             d->speLevelInterval3->setValue(45);
-            QTest::mouseClick(d->btnOk, Qt::LeftButton);
+            QTest::mouseClick(d->okButton, Qt::LeftButton);
         });
         w.countdownTimesAction->trigger();
         QCOMPARE(ReadSysInteger("LevelInterval1"), 10);
@@ -794,7 +795,7 @@ private slots:
         QCOMPARE(w.timeLabel->text(), QString("10秒"));
 
         WhenDialogOpens<TDifficultyTimesDialog>(
-            [](TDifficultyTimesDialog* d) { QTest::mouseClick(d->btnCancel, Qt::LeftButton); });
+            [](TDifficultyTimesDialog* d) { QTest::mouseClick(d->cancelButton, Qt::LeftButton); });
         w.countdownTimesAction->trigger();
         QCOMPARE(w.Session().CountdownSeconds(TDifficulty::Easy), 10);
     }
@@ -831,13 +832,13 @@ private slots:
 
         auto chooseBook = [](const QString& name, bool shuffled) {
             return [name, shuffled](TBookDialog* d) {
-                const auto found = d->tvLibList->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+                const auto found = d->bookTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
                 QCOMPARE(found.size(), 1);
-                const QRect r = d->tvLibList->visualItemRect(found[0]);
-                QTest::mouseClick(d->tvLibList->viewport(), Qt::LeftButton, {}, r.center());
-                QCOMPARE(d->ediBookName->text(), name);
-                if (shuffled) QTest::mouseClick(d->rbRandom, Qt::LeftButton);
-                QTest::mouseClick(d->btnSelect, Qt::LeftButton);
+                const QRect r = d->bookTree->visualItemRect(found[0]);
+                QTest::mouseClick(d->bookTree->viewport(), Qt::LeftButton, {}, r.center());
+                QCOMPARE(d->bookNameEdit->text(), name);
+                if (shuffled) QTest::mouseClick(d->shuffledOrderRadio, Qt::LeftButton);
+                QTest::mouseClick(d->selectButton, Qt::LeftButton);
             };
         };
         WhenDialogOpens<TBookDialog>(chooseBook(QStringLiteral("第二本书"), false));

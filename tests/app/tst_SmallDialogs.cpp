@@ -56,27 +56,27 @@ private slots:
 
     void okAndCancel() {
         TDifficultyTimesDialog levels(nullptr);
-        QTimer::singleShot(0, levels.btnOk, &QPushButton::click);
+        QTimer::singleShot(0, levels.okButton, &QPushButton::click);
         QCOMPARE(levels.exec(), int(QDialog::Accepted));
-        QTimer::singleShot(0, levels.btnCancel, &QPushButton::click);
+        QTimer::singleShot(0, levels.cancelButton, &QPushButton::click);
         QCOMPARE(levels.exec(), int(QDialog::Rejected));
     }
 
     void tollGateDialog() {
         TTollGateDialog dialog(nullptr, 348, 5);
         QCOMPARE(dialog.windowTitle(), QString("选择关卡"));
-        QCOMPARE(dialog.labCount->text(), QString("348"));
+        QCOMPARE(dialog.countLabel->text(), QString("348"));
         QCOMPARE(dialog.speTollGate->minimum(), 1);
         QCOMPARE(dialog.speTollGate->maximum(), 348);
         QCOMPARE(dialog.TollGate(), 5);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.activateWindow();
-        TypeInto(dialog.speTollGate, "7", dialog.btnOk);
+        TypeInto(dialog.speTollGate, "7", dialog.okButton);
         QCOMPARE(dialog.TollGate(), 7);
-        TypeInto(dialog.speTollGate, "999", dialog.btnOk);
+        TypeInto(dialog.speTollGate, "999", dialog.okButton);
         QCOMPARE(dialog.TollGate(), 348);
-        QTimer::singleShot(0, dialog.btnOk, &QPushButton::click);
+        QTimer::singleShot(0, dialog.okButton, &QPushButton::click);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     }
 };

@@ -84,14 +84,14 @@ void Open(TSpeechSettingsDialog& d) {
 
 // Chooses an engine from the list with the keyboard, as a player would.
 void ChooseEngine(TSpeechSettingsDialog& d, const QString& engine) {
-    const int wanted = d.cboEngineList->findText(engine);
+    const int wanted = d.engineCombo->findText(engine);
     QVERIFY(wanted >= 0);
-    d.cboEngineList->setFocus();
-    if (d.cboEngineList->currentIndex() < 0) QTest::keyClick(d.cboEngineList, Qt::Key_Home);
-    while (d.cboEngineList->currentIndex() < wanted)
-        QTest::keyClick(d.cboEngineList, Qt::Key_Down);
-    while (d.cboEngineList->currentIndex() > wanted)
-        QTest::keyClick(d.cboEngineList, Qt::Key_Up);
+    d.engineCombo->setFocus();
+    if (d.engineCombo->currentIndex() < 0) QTest::keyClick(d.engineCombo, Qt::Key_Home);
+    while (d.engineCombo->currentIndex() < wanted)
+        QTest::keyClick(d.engineCombo, Qt::Key_Down);
+    while (d.engineCombo->currentIndex() > wanted)
+        QTest::keyClick(d.engineCombo, Qt::Key_Up);
 }
 
 // The stored settings, as "engine|speaker|sex|rate|volume"; empty keys read as empty or 0.
@@ -155,16 +155,18 @@ private slots:
         TSpeechSettingsDialog d(e.Speech);
         Open(d);
         QCOMPARE(d.windowTitle(), QString("语音设置"));
-        QCOMPARE(Items(d.cboEngineList), engines);
-        QCOMPARE(d.cboEngineList->currentText(), engine);
-        QCOMPARE(QString(d.rbMan->isEnabled() ? 'M' : 'm') + (d.rbWoman->isEnabled() ? 'W' : 'w'), sexes);
-        QCOMPARE(QString(d.rbMan->isChecked() ? "M" : "") + (d.rbWoman->isChecked() ? "W" : ""), ticked);
-        QCOMPARE(Voices(d.cboSpeaker), speakers);
-        QCOMPARE(d.cboSpeaker->currentData().toString(), selected);
+        QCOMPARE(Items(d.engineCombo), engines);
+        QCOMPARE(d.engineCombo->currentText(), engine);
+        QCOMPARE(QString(d.manRadio->isEnabled() ? 'M' : 'm') + (d.womanRadio->isEnabled() ? 'W' : 'w'),
+                 sexes);
+        QCOMPARE(QString(d.manRadio->isChecked() ? "M" : "") + (d.womanRadio->isChecked() ? "W" : ""),
+                 ticked);
+        QCOMPARE(Voices(d.speakerCombo), speakers);
+        QCOMPARE(d.speakerCombo->currentData().toString(), selected);
         // The list shows the names a player reads.
-        for (int i = 0; i < d.cboSpeaker->count(); ++i)
-            QCOMPARE(d.cboSpeaker->itemText(i), VoiceCaption(speakers[i]));
-        QCOMPARE(d.cboSpeaker->currentText(), VoiceCaption(selected));
+        for (int i = 0; i < d.speakerCombo->count(); ++i)
+            QCOMPARE(d.speakerCombo->itemText(i), VoiceCaption(speakers[i]));
+        QCOMPARE(d.speakerCombo->currentText(), VoiceCaption(selected));
     }
 
     void voiceCaptions_data() {
@@ -223,12 +225,12 @@ private slots:
         Open(d);
         ChooseEngine(d, engine);
         if (clickWoman) {
-            QTest::mouseClick(d.rbWoman, Qt::LeftButton);
-            QVERIFY(d.rbWoman->isChecked());
-            QVERIFY(!d.rbMan->isChecked());
+            QTest::mouseClick(d.womanRadio, Qt::LeftButton);
+            QVERIFY(d.womanRadio->isChecked());
+            QVERIFY(!d.manRadio->isChecked());
         }
-        QCOMPARE(Voices(d.cboSpeaker), speakers);
-        QCOMPARE(d.cboSpeaker->currentData().toString(), selected);
+        QCOMPARE(Voices(d.speakerCombo), speakers);
+        QCOMPARE(d.speakerCombo->currentData().toString(), selected);
         QCOMPARE(e.Speech.GetSpeakName(), voiceBefore); // choosing is not applying
     }
 
@@ -255,18 +257,18 @@ private slots:
         e.Speech.SetRate(-2);
         TSpeechSettingsDialog d(e.Speech);
         Open(d);
-        QCOMPARE(d.tbVoice->minimum(), 0);
-        QCOMPARE(d.tbVoice->maximum(), 50);
-        QCOMPARE(d.tbSpeed->minimum(), -10);
-        QCOMPARE(d.tbSpeed->maximum(), 10);
-        QCOMPARE(d.tbVoice->value(), shownPosition);
-        QCOMPARE(d.tbSpeed->value(), -2);
+        QCOMPARE(d.volumeSlider->minimum(), 0);
+        QCOMPARE(d.volumeSlider->maximum(), 50);
+        QCOMPARE(d.speedSlider->minimum(), -10);
+        QCOMPARE(d.speedSlider->maximum(), 10);
+        QCOMPARE(d.volumeSlider->value(), shownPosition);
+        QCOMPARE(d.speedSlider->value(), -2);
 
         ChooseEngine(d, QStringLiteral("eSpeak引擎"));
-        QCOMPARE(d.cboSpeaker->currentData().toString(), MaleESpeak);
-        d.tbVoice->setValue(position);
-        d.tbSpeed->setValue(rate);
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        QCOMPARE(d.speakerCombo->currentData().toString(), MaleESpeak);
+        d.volumeSlider->setValue(position);
+        d.speedSlider->setValue(rate);
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
 
         QCOMPARE(messages.Texts(), QStringList{"语音设置应用成功。"});
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Information);
@@ -277,7 +279,7 @@ private slots:
         QVERIFY(d.isVisible()); // it stays open
 
         // What was applied stays after "关闭".
-        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        QTest::mouseClick(d.cancelButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QCOMPARE(e.Speech.GetSpeakName(), MaleESpeak);
     }
@@ -290,24 +292,24 @@ private slots:
         QCOMPARE(e.Speech.GetEngineName(), QString());
         TSpeechSettingsDialog d(e.Speech);
         Open(d);
-        QCOMPARE(Items(d.cboEngineList), (QStringList{"NeoSpeak引擎", "Flite引擎"}));
-        QCOMPARE(d.cboEngineList->currentIndex(), -1);
-        QVERIFY(!d.rbMan->isEnabled());
-        QVERIFY(!d.rbWoman->isEnabled());
-        QCOMPARE(d.cboSpeaker->count(), 0);
+        QCOMPARE(Items(d.engineCombo), (QStringList{"NeoSpeak引擎", "Flite引擎"}));
+        QCOMPARE(d.engineCombo->currentIndex(), -1);
+        QVERIFY(!d.manRadio->isEnabled());
+        QVERIFY(!d.womanRadio->isEnabled());
+        QCOMPARE(d.speakerCombo->count(), 0);
 
-        d.tbVoice->setValue(20);
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        d.volumeSlider->setValue(20);
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{"语音设置失败。"});
         QCOMPARE(Stored(), QStringLiteral("||0|0|0"));
         QCOMPARE(e.Speech.GetVolume(), 40); // in effect for this run, not stored
 
         // An engine whose voice cannot speak is refused too; another one is applied.
         ChooseEngine(d, QStringLiteral("NeoSpeak引擎"));
-        QCOMPARE(d.cboSpeaker->currentData().toString(), QString("VW Kate"));
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        QCOMPARE(d.speakerCombo->currentData().toString(), QString("VW Kate"));
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
         ChooseEngine(d, QStringLiteral("Flite引擎"));
-        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        QTest::mouseClick(d.okButton, Qt::LeftButton);
         QCOMPARE(messages.Texts(), (QStringList{"语音设置失败。", "语音设置失败。", "语音设置应用成功。"}));
         QCOMPARE(Stored(), QStringLiteral("Flite引擎|cmu_us_slt|0|0|40"));
         QCOMPARE(e.Speech.VoiceReady(), 1);
@@ -323,10 +325,10 @@ private slots:
         TSpeechSettingsDialog d(e.Speech);
         Open(d);
         ChooseEngine(d, QStringLiteral("eSpeak引擎"));
-        QTest::mouseClick(d.rbWoman, Qt::LeftButton);
-        d.tbVoice->setValue(15);
-        d.tbSpeed->setValue(5);
-        QTest::mouseClick(d.btnTest, Qt::LeftButton);
+        QTest::mouseClick(d.womanRadio, Qt::LeftButton);
+        d.volumeSlider->setValue(15);
+        d.speedSlider->setValue(5);
+        QTest::mouseClick(d.testButton, Qt::LeftButton);
 
         QCOMPARE(e.Speech.GetEngineName(), QString("Flite引擎"));
         QCOMPARE(e.Speech.GetSpeakName(), QString("cmu_us_slt"));
@@ -348,7 +350,7 @@ private slots:
         e.Speech.Speak(QStringLiteral("apple"));
         QVERIFY(SoundsAlike(e.Listen(),
                             SpokenAlone(QStringLiteral("cmu_us_slt"), 90, -3, QStringLiteral("apple"))));
-        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        QTest::mouseClick(d.cancelButton, Qt::LeftButton);
         QVERIFY(!QFile::exists(app.ConfigPath()) || Stored() == QStringLiteral("||0|0|0"));
         QVERIFY(messages.Shown.isEmpty());
     }
@@ -373,7 +375,7 @@ private slots:
             [&](TSpeechSettingsDialog* d) {
                 opened = true;
                 QCOMPARE(d->parentWidget(), &owner);
-                QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+                QTest::mouseClick(d->cancelButton, Qt::LeftButton);
             },
             1000);
         ShowSpeechSettings(&owner, e.Speech);
