@@ -62,28 +62,28 @@ bool SameContent(const QString& a, const QString& b) {
 }
 
 // Copies source to target in one step: the old target stays whole until the copy is complete.
-bool CopyFileSafely(const QString& source, const QString& target, QString& error) {
+bool CopyFileSafely(const QString& source, const QString& target, QString* error) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法读取文件“%1”：%2").arg(Native(source), in.errorString());
+        *error = QStringLiteral("无法读取文件“%1”：%2").arg(Native(source), in.errorString());
         return false;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("无法写入文件“%1”：%2").arg(Native(target), out.errorString());
+        *error = QStringLiteral("无法写入文件“%1”：%2").arg(Native(target), out.errorString());
         return false;
     }
     while (!in.atEnd()) {
         const QByteArray block = in.read(CopyBlock);
         if (block.isEmpty() && in.error() != QFileDevice::NoError) {
-            error = QStringLiteral("无法读取文件“%1”：%2").arg(Native(source), in.errorString());
+            *error = QStringLiteral("无法读取文件“%1”：%2").arg(Native(source), in.errorString());
             out.cancelWriting();
             return false;
         }
         if (out.write(block) != block.size()) break;
     }
     if (!out.commit()) {
-        error = QStringLiteral("无法写入文件“%1”：%2").arg(Native(target), out.errorString());
+        *error = QStringLiteral("无法写入文件“%1”：%2").arg(Native(target), out.errorString());
         return false;
     }
     return true;
@@ -366,7 +366,7 @@ void TBackgroundMediaDialog::AddToCollection(const TCollection& c) {
     }
     if (copy) {
         QString error;
-        if (!CopyFileSafely(sourceName, target, error)) {
+        if (!CopyFileSafely(sourceName, target, &error)) {
             MsgBox::Exclamation(QStringLiteral("无法把文件加入%1列表。\n%2").arg(c.Caption, error), this);
             return;
         }

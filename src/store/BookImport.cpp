@@ -102,24 +102,24 @@ namespace {
 // Within the import's transaction: the key (`wanted`, or the next free one) and the empty word table of a
 // new book named `name`. False with the reason.
 bool PrepareBook(TDataInterface& db, const QString& name, std::int32_t wanted, std::int32_t& key,
-                 QString& table, QString& error) {
+                 QString& table, QString* error) {
     if (FindRemovedBook(db, name) >= 0) {
-        error = QStringLiteral("%1已被删除；可以在“选择课本”中恢复它，或彻底删除后再导入")
-                    .arg(InTitleMarks(name));
+        *error = QStringLiteral("%1已被删除；可以在“选择课本”中恢复它，或彻底删除后再导入")
+                     .arg(InTitleMarks(name));
         return false;
     }
     if (BookNameExists(db, name)) {
-        error = QStringLiteral("您设置的词库已经存在，请重新设置！");
+        *error = QStringLiteral("您设置的词库已经存在，请重新设置！");
         return false;
     }
     key = wanted;
     if (key > 0) {
         if (GetBookWordCount(db, key) != -1) {
-            error = QStringLiteral("编号 %1 已被占用").arg(key);
+            *error = QStringLiteral("编号 %1 已被占用").arg(key);
             return false;
         }
         if (TableNamedByBook(db, QStringLiteral("lib%1").arg(key))) {
-            error = QStringLiteral("单词表 lib%1 已被另一本课本使用，请换一个编号").arg(key);
+            *error = QStringLiteral("单词表 lib%1 已被另一本课本使用，请换一个编号").arg(key);
             return false;
         }
     } else {
@@ -128,8 +128,8 @@ bool PrepareBook(TDataInterface& db, const QString& name, std::int32_t wanted, s
         key = NextKeyOrRaise(db);
         while (TableNamedByBook(db, QStringLiteral("lib%1").arg(key))) {
             if (key == std::numeric_limits<std::int32_t>::max()) {
-                error = QStringLiteral("课本编号已经用到最大值 %1，无法再添加课本")
-                            .arg(std::numeric_limits<std::int32_t>::max());
+                *error = QStringLiteral("课本编号已经用到最大值 %1，无法再添加课本")
+                             .arg(std::numeric_limits<std::int32_t>::max());
                 return false;
             }
             ++key;
@@ -139,11 +139,11 @@ bool PrepareBook(TDataInterface& db, const QString& name, std::int32_t wanted, s
     // A table left behind by an import that never finished (older programs did not use one
     // transaction) takes the key of the next book; no row names it, so it goes first.
     if (TableExists(db, table) && !DropTable(db, table)) {
-        error = WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table));
+        *error = WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table));
         return false;
     }
     if (!CreateWordTable(db, table)) {
-        error = WriteFailure(db, QStringLiteral("无法创建单词表 %1").arg(table));
+        *error = WriteFailure(db, QStringLiteral("无法创建单词表 %1").arg(table));
         return false;
     }
     return true;
@@ -206,7 +206,7 @@ bool ImportListBooks(TDataInterface& db, TWordListReader& list, const QString& f
         for (const TListBook& book : books) {
             TImportReport result;
             QString table, error;
-            if (!PrepareBook(db, book.Name, done.empty() ? options.Key : 0, result.Key, table, error))
+            if (!PrepareBook(db, book.Name, done.empty() ? options.Key : 0, result.Key, table, &error))
                 return fail(error);
             failed.Key = result.Key;
             qint64 stoppedAt = 0;
@@ -325,7 +325,7 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
     try {
         TTransaction transaction(db, options.Waiting);
         QString table;
-        if (!PrepareBook(db, name, options.Key, result.Key, table, error)) return finish(false, error);
+        if (!PrepareBook(db, name, options.Key, result.Key, table, &error)) return finish(false, error);
         const std::int32_t key = result.Key;
 
         qint64 stoppedAt = 0;
