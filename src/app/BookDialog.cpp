@@ -30,6 +30,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 // What a book of the class node carries besides its local key (BookNodeKey, once a copy is here).
 constexpr int ServerKeyRole = Qt::UserRole + 1;
@@ -45,7 +48,11 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     bookTree = new QTreeWidget(treeGroup);
     bookTree->setObjectName(QStringLiteral("bookTree"));
     bookTree->setHeaderHidden(true);
-    bookTree->setMinimumSize(260, 320);
+    // The book, and beside it the place and progress.
+    bookTree->setColumnCount(2);
+    bookTree->header()->setStretchLastSection(true);
+    bookTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    bookTree->setMinimumSize(460, 320);
     auto* treeBox = new QVBoxLayout(treeGroup);
     treeBox->addWidget(bookTree);
 
@@ -63,6 +70,13 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     info->addWidget(bookNameEdit, 0, 1);
     info->addWidget(wordCountLabel, 1, 0);
     info->addWidget(wordCountEdit, 1, 1);
+    placeLabel = new QLabel(QStringLiteral("进度"), bookInfoGroup);
+    placeEdit = new QLineEdit(bookInfoGroup);
+    placeEdit->setObjectName(QStringLiteral("placeEdit"));
+    placeEdit->setReadOnly(true);
+    placeEdit->setToolTip(QStringLiteral("按所选的单词顺序，课本玩到的关卡，以及已学和已掌握的单词数"));
+    info->addWidget(placeLabel, 2, 0);
+    info->addWidget(placeEdit, 2, 1);
 
     orderGroup = new QGroupBox(QStringLiteral("单词顺序"), this);
     letterOrderRadio = new QRadioButton(QStringLiteral("按字母顺序"), orderGroup);
@@ -79,6 +93,9 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     exportButton = DialogButton(this, "exportButton", QStringLiteral("导出课本"));
     exportButton->setToolTip(QStringLiteral("把课本的单词导出为词库文件、CSV 表格或 KVTML 文件"));
     selectButton = DialogButton(this, "selectButton", QStringLiteral("确定"), true);
+    selectButton->setToolTip(QStringLiteral("从课本上次玩到的关卡继续"));
+    fromStartButton = DialogButton(this, "fromStartButton", QStringLiteral("从第1关开始"));
+    fromStartButton->setToolTip(QStringLiteral("从第1关重新开始玩选中的课本"));
     closeButton = DialogButton(this, "closeButton", QStringLiteral("关闭"));
     reviewButton = DialogButton(this, "reviewButton", QStringLiteral("今日复习"));
     reviewButton->setToolTip(QStringLiteral("复习各课本中到了复习时间的单词"));
@@ -105,6 +122,7 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     manage->addWidget(editButton);
     manage->addWidget(exportButton);
     auto* confirm = new QHBoxLayout;
+    confirm->addWidget(fromStartButton);
     confirm->addWidget(selectButton);
     confirm->addWidget(closeButton);
     auto* right = new QVBoxLayout;
@@ -120,8 +138,14 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     layout->addWidget(treeGroup, 1);
     layout->addLayout(right);
 
-    connect(bookTree, &QTreeWidget::itemClicked, this, &TBookDialog::BookClicked);
+    // The right side follows the highlight, whether a click or a key moved it; Enter presses 确定.
+    connect(bookTree, &QTreeWidget::currentItemChanged, this, &TBookDialog::BookClicked);
+    connect(bookTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
+        if (node && node->parent() && (BookNodeKey(node) >= 0 || IsClassBookNode(node))) SelectClicked();
+    });
+    connect(letterOrderRadio, &QRadioButton::toggled, this, &TBookDialog::ShowPlace);
     connect(selectButton, &QPushButton::clicked, this, &TBookDialog::SelectClicked);
+    connect(fromStartButton, &QPushButton::clicked, this, &TBookDialog::FromStartClicked);
     connect(deleteButton, &QPushButton::clicked, this, &TBookDialog::DeleteClicked);
     connect(editButton, &QPushButton::clicked, this, &TBookDialog::EditClicked);
     connect(exportButton, &QPushButton::clicked, this, &TBookDialog::ExportClicked);
@@ -211,6 +235,7 @@ void TBookDialog::ShowClassBooks(const QList<TClassBook>& books, const QString& 
     const std::int32_t chosenKey = wasChosen ? current->data(0, ServerKeyRole).toInt() : -1;
     delete ClassBooksNode();
     AddClassBooksNode();
+    ShowStandings();
     if (QTreeWidgetItem* classNode = ClassBooksNode(); classNode && wasChosen) {
         for (int i = 0; i < classNode->childCount(); ++i)
             if (classNode->child(i)->data(0, ServerKeyRole).toInt() == chosenKey)
@@ -249,10 +274,66 @@ void TBookDialog::ClassBookFetched(std::int32_t serverKey, std::int32_t localKey
 }
 
 void TBookDialog::BuildTree() {
+    LoadStandings();
     BuildBookTree(FData, bookTree, true);
     AddClassBooksNode();
+    ShowStandings();
     bookTree->expandAll();
     ListRemovedBooks();
+}
+
+void TBookDialog::LoadStandings() {
+    FStandings.clear();
+    std::vector<TBookStanding> books;
+    QString error;
+    if (!LoadBookStandings(FData, books, &error)) {
+        // The books can still be chosen; they then start at toll gate 1.
+        placeEdit->setPlaceholderText(QStringLiteral("（无法读取进度）"));
+        placeEdit->setToolTip(error);
+    }
+    for (TBookStanding& book : books) {
+        // The book being played is where the game is now.
+        if (GameSetup.TollGateIndex > 0 && book.Name == GameSetup.BookName) {
+            if (GameSetup.IsShuffled())
+                book.CopyGate = GameSetup.TollGateIndex;
+            else
+                book.Gate = GameSetup.TollGateIndex;
+            book.LastOrder = GameSetup.IsShuffled() ? BookTypeShuffled : BookTypeBook;
+        }
+        FStandings.insert(book.Key, book);
+    }
+}
+
+void TBookDialog::ShowStandings() {
+    std::function<void(QTreeWidgetItem*)> show = [&](QTreeWidgetItem* node) {
+        if (const TBookStanding* book = StandingOf(node)) {
+            node->setText(1, PlaceText(*book, book->LastOrder));
+            node->setToolTip(1, node->text(1));
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            show(node->child(i));
+    };
+    for (int i = 0; i < bookTree->topLevelItemCount(); ++i)
+        show(bookTree->topLevelItem(i));
+}
+
+const TBookStanding* TBookDialog::StandingOf(const QTreeWidgetItem* node) const {
+    if (!node || !node->parent()) return nullptr;
+    const auto found = FStandings.constFind(BookNodeKey(node));
+    return found == FStandings.constEnd() ? nullptr : &*found;
+}
+
+QString TBookDialog::PlaceText(const TBookStanding& book, std::int32_t order) {
+    const bool shuffled = order == BookTypeShuffled;
+    const std::int32_t gate = shuffled ? book.CopyGate : book.Gate;
+    QString text = gate > 0 ? QStringLiteral("第 %1/%2 关%3")
+                                  .arg(std::min(gate, book.TollGates))
+                                  .arg(book.TollGates)
+                                  .arg(shuffled ? QStringLiteral("（打乱）") : QString())
+                            : QStringLiteral("未开始");
+    if (gate > 0 || book.WordsMet > 0)
+        text += QStringLiteral(" · 已学 %1 · 已掌握 %2").arg(book.WordsMet).arg(book.WordsMastered);
+    return text;
 }
 
 void TBookDialog::ListRemovedBooks() {
@@ -283,7 +364,7 @@ void TBookDialog::FormShow() {
     if (FClassSync) FClassSync->ListBooks();
     if (QTreeWidgetItem* book = FindBookNode(GameSetup.BookName)) {
         bookTree->setCurrentItem(book);
-        letterOrderRadio->setChecked(GameSetup.BookType == BookTypeBook);
+        letterOrderRadio->setChecked(!GameSetup.IsShuffled());
         shuffledOrderRadio->setChecked(GameSetup.IsShuffled());
         ShowBookInfo();
     }
@@ -306,16 +387,37 @@ void TBookDialog::ShowBookInfo() {
         // Not fetched yet: as the server lists it.
         bookNameEdit->setText(node->text(0));
         wordCountEdit->setText(QString::number(node->data(0, WordCountRole).toInt()));
-        return;
+    } else if (key < 0 || !node->parent()) {
+        // A class, or nothing highlighted: no book.
+        bookNameEdit->clear();
+        wordCountEdit->clear();
+    } else {
+        bookNameEdit->setText(GetBookName(FData, key));
+        wordCountEdit->setText(QString::number(GetBookWordCount(FData, key)));
     }
-    bookNameEdit->setText(GetBookName(FData, key));
-    wordCountEdit->setText(QString::number(GetBookWordCount(FData, key)));
+    ShowPlace();
+}
+
+void TBookDialog::ShowPlace() {
+    const TBookStanding* book = StandingOf(bookTree->currentItem());
+    placeEdit->setText(
+        book ? PlaceText(*book, shuffledOrderRadio->isChecked() ? BookTypeShuffled : BookTypeBook)
+             : QString());
 }
 
 void TBookDialog::BookClicked() {
-    if (!SelectedBook()) return;
+    const TBookStanding* book = StandingOf(bookTree->currentItem());
+    const bool shuffled = book && book->LastOrder == BookTypeShuffled;
+    (shuffled ? shuffledOrderRadio : letterOrderRadio)->setChecked(true);
     ShowBookInfo();
-    letterOrderRadio->setChecked(true);
+}
+
+void TBookDialog::FromStartClicked() {
+    RestartChosen = true;
+    SelectClicked();
+    // Not chosen after all (no book, a copy declined): the next choice is an ordinary one again. A
+    // class book being fetched is chosen when it arrives, still from the start.
+    if (result() != QDialog::Accepted && FFetching < 0) RestartChosen = false;
 }
 
 void TBookDialog::SelectClicked() {
@@ -342,12 +444,13 @@ void TBookDialog::SelectClicked() {
             return;
         }
         node->setData(0, Qt::UserRole, copy);
-        ShowBookInfo();
     }
-    std::int32_t order = BookTypeBook;
-    if (letterOrderRadio->isChecked()) order = BookTypeBook;
-    if (shuffledOrderRadio->isChecked()) order = BookTypeShuffled;
-    int key = FindBookId(FData, bookNameEdit->text(), order);
+    // The highlighted book, whatever the boxes showed before.
+    ShowBookInfo();
+    const std::int32_t bookKey = BookNodeKey(node);
+    const QString name = GetBookName(FData, bookKey);
+    const std::int32_t order = shuffledOrderRadio->isChecked() ? BookTypeShuffled : BookTypeBook;
+    std::int32_t key = order == BookTypeBook ? bookKey : FindBookId(FData, name, order);
     sProgressBar->show();
     if (shuffledOrderRadio->isChecked() && key == -1) {
         if (!MsgBox::Question(QStringLiteral("您需要创建打乱词库，是否创建？"), this)) {
@@ -359,8 +462,8 @@ void TBookDialog::SelectClicked() {
         try {
             // Another program holding the database: the bar says that the copy waits for it. A full disk,
             // a lock held for too long, an unreadable book: nothing was written, and reason says why.
-            key = CreateShuffledCopy(FData, BookNodeKey(node), bookNameEdit->text(), &reason,
-                                     ProgressBarFeed(sProgressBar), [this](int attempt, int attempts) {
+            key = CreateShuffledCopy(FData, bookKey, name, &reason, ProgressBarFeed(sProgressBar),
+                                     [this](int attempt, int attempts) {
                                          sProgressBar->setTextVisible(true);
                                          sProgressBar->setFormat(
                                              QStringLiteral("单词数据库正被其他程序使用，正在等待（%1/%2）……")
@@ -386,11 +489,14 @@ void TBookDialog::SelectClicked() {
         MsgBox::Info(QStringLiteral("创建打乱词库成功。"), this);
     }
     sProgressBar->hide();
-    GameSetup.TollGateIndex = 1;
+    // The book resumes at its place in this order, unless it starts again.
+    const TBookStanding* standing = StandingOf(node);
+    const std::int32_t gate = RestartChosen || !standing ? 1 : standing->ResumeGate(order);
     GameSetup.BookName = GetBookName(FData, key);
     GameSetup.WordCount = GetBookWordCount(FData, key);
     GameSetup.StoreTableName = GetBookStoreTable(FData, key);
     GameSetup.TollGateCount = CeilDiv(GameSetup.WordCount, WordsPerTollGate);
+    GameSetup.TollGateIndex = std::clamp(gate, 1, std::max(GameSetup.TollGateCount, 1));
     GameSetup.BookType = order;
     accept();
 }

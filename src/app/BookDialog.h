@@ -4,8 +4,10 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "store/BookPlaces.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QGroupBox;
 class QLabel;
@@ -19,10 +21,17 @@ class QTreeWidgetItem;
 class TClassSync;
 class TDataInterface;
 
-// "选择课本": the book tree by class, the word order, removing books from the list, changing their
-// class and exporting them as word files (the game's own, CSV or KVTML); the removed books, to list again
-// (恢复) or delete for good (彻底删除). On OK, GameSetup describes the chosen book at toll gate 1. 今日复习
-// closes it with ReviewChosen set instead: the window then plays the words due for review.
+// "选择课本": the book tree by class, each book with the player's place and progress beside it
+// ("第 37/348 关 · 已学 362 · 已掌握 120", or "未开始"), the word order, removing books from the list,
+// changing their class and exporting them as word files (the game's own, CSV or KVTML); the removed books,
+// to list again (恢复) or delete for good (彻底删除).
+//
+// The highlighted book is the one shown on the right and the one chosen, however it was highlighted (a
+// click, the arrow keys) and chosen (确定, Enter, a double click). Highlighting a book puts the order it
+// was played in last. On OK, GameSetup describes the chosen book at its place in that order: the toll
+// gate it was left at (GameSetup's own toll gate for the book being played), toll gate 1 for a book never
+// played; "从第1关开始" chooses it at toll gate 1 and sets RestartChosen. 今日复习 closes it with
+// ReviewChosen set instead: the window then plays the words due for review.
 //
 // With a class server (SetClassSync), the books the teacher published are listed under a last class
 // node "班级课本": at once the local copies fetched before, then what the server lists when it answers.
@@ -36,6 +45,7 @@ public:
 
     TGameSetup GameSetup;
     bool ReviewChosen = false;
+    bool RestartChosen = false; // 从第1关开始: the book starts again even when it is the one being played
 
     QGroupBox* treeGroup;
     QTreeWidget* bookTree;
@@ -44,6 +54,8 @@ public:
     QLineEdit* bookNameEdit;
     QLabel* wordCountLabel;
     QLineEdit* wordCountEdit;
+    QLabel* placeLabel;
+    QLineEdit* placeEdit; // the place in the order checked and the progress
     QGroupBox* orderGroup;
     QRadioButton* letterOrderRadio;
     QRadioButton* shuffledOrderRadio;
@@ -51,6 +63,7 @@ public:
     QPushButton* editButton;
     QPushButton* exportButton;
     QPushButton* selectButton;
+    QPushButton* fromStartButton; // 从第1关开始
     QPushButton* closeButton;
     QPushButton* reviewButton;
     QProgressBar* sProgressBar;
@@ -65,6 +78,7 @@ public:
     QTreeWidgetItem* ClassBooksNode() const;
     static QString ClassBooksCaption() { return QStringLiteral("班级课本"); }
 
+    // Shows the highlighted book on the right, in the order it was played in last.
     void BookClicked();
     void SelectClicked();
     void DeleteClicked();
@@ -73,7 +87,11 @@ public:
     // Writes the chosen book to fileName, in the format its ending names (.csv, .kvtml, else the game's
     // own), and says how it went. False when no book is chosen or the file cannot be written.
     bool ExportTo(const QString& fileName);
+    void FromStartClicked();
     void CloseClicked();
+    // The place and progress as the tree and the panel show them: "第 37/348 关 · 已学 362 · 已掌握 120",
+    // "未开始" for an order never played (with the progress when words of the book were met).
+    static QString PlaceText(const TBookStanding& book, std::int32_t order);
     void RestoreClicked();
     void PurgeClicked();
 
@@ -83,6 +101,10 @@ protected:
 private:
     void FormShow();
     void ShowBookInfo();
+    void ShowPlace();
+    void LoadStandings();
+    void ShowStandings();
+    const TBookStanding* StandingOf(const QTreeWidgetItem* node) const;
     void BuildTree();
     void ListRemovedBooks();
     QTreeWidgetItem* SelectedBook() const;
@@ -96,8 +118,9 @@ private:
     TDataInterface& FData;
     bool FShown = false;
     TClassSync* FClassSync = nullptr;
-    bool FClassListed = false;     // the server answered with its list
-    QList<TClassBook> FClassBooks; // as it answered
-    QString FClassError;           // why it could not answer
-    std::int32_t FFetching = -1;   // the published book being fetched
+    bool FClassListed = false;                     // the server answered with its list
+    QList<TClassBook> FClassBooks;                 // as it answered
+    QString FClassError;                           // why it could not answer
+    std::int32_t FFetching = -1;                   // the published book being fetched
+    QHash<std::int32_t, TBookStanding> FStandings; // the listed books' places, by key
 };

@@ -402,6 +402,9 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
     if (reason != TLayoutReason::Replay && !list) {
         AddRecentGame(setup);
         LoadRecentMenu();
+        // The book's own place, which 选择课本 resumes; a database that cannot keep it is said once.
+        QString error;
+        if (!KeepBookPlace(FData, setup, &error)) ReportRecordFailure(error);
     }
     ShowStatus();
     // A new toll gate is announced as soon as it is played: at once between toll gates, at the start
@@ -646,12 +649,21 @@ void TMainWindow::ChooseBook() {
     TCountdownHold hold(FSession);
     TBookDialog dialog(FData, this);
     dialog.SetClassSync(FClassSync);
-    CopyGameSetup(FSession.BookSetup(), dialog.GameSetup);
+    const TGameSetup current = FSession.BookSetup();
+    CopyGameSetup(current, dialog.GameSetup);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (dialog.ReviewChosen)
+    if (dialog.ReviewChosen) {
         StartReview();
-    else
-        FSession.ChooseBook(dialog.GameSetup);
+        return;
+    }
+    // The book being played, chosen again where it is, goes on as it is: the board, the score and the
+    // countdown stay. Starting it again is its own choice (从第1关开始).
+    const TGameSetup& chosen = dialog.GameSetup;
+    if (!dialog.RestartChosen && !FSession.PlaysWordList() &&
+        chosen.StoreTableName.compare(current.StoreTableName, Qt::CaseInsensitive) == 0 &&
+        chosen.TollGateIndex == current.TollGateIndex)
+        return;
+    FSession.ChooseBook(chosen);
 }
 
 void TMainWindow::ChooseTollGate() {

@@ -1,6 +1,7 @@
 #include "learning/GameSetupStore.h"
 
 #include "common/AppError.h"
+#include "store/BookPlaces.h"
 #include "store/StartupCheck.h"
 
 TGameSetup ReadGameSetup(TDataInterface& db, QStringList* problems) {
@@ -29,6 +30,11 @@ bool WriteGameSetup(const TGameSetup& setup, QString* error) {
         return false;
     }
     return true;
+}
+
+bool KeepBookPlace(TDataInterface& db, const TGameSetup& setup, QString* error) {
+    if (setup.StoreTableName.isEmpty() || setup.TollGateIndex < 1) return true;
+    return SaveBookPlace(db, setup.StoreTableName, setup.TollGateIndex, error);
 }
 
 std::array<std::int32_t, 3> ReadCountdowns(QStringList* problems) {

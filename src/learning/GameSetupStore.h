@@ -19,6 +19,11 @@ TGameSetup ReadGameSetup(TDataInterface& db, QStringList* problems);
 // saying why, when the configuration cannot be written (a read-only installation).
 bool WriteGameSetup(const TGameSetup& setup, QString* error);
 
+// Keeps the place of the book being played (its table and toll gate, store/BookPlaces.h), so that
+// choosing the book again later resumes there. A list of words played apart from a book (no table) has
+// no place and is left out. False, with *error saying why, when the database cannot be written.
+bool KeepBookPlace(TDataInterface& db, const TGameSetup& setup, QString* error);
+
 // The countdown of each difficulty (easy, harder, hard) from the configuration; a value that cannot be
 // used is replaced by the default and said in *problems.
 std::array<std::int32_t, 3> ReadCountdowns(QStringList* problems);

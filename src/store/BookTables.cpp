@@ -270,6 +270,10 @@ bool PurgeBook(TDataInterface& db, std::int32_t key, QString* error) {
                 return fail(WriteFailure(db, QStringLiteral("无法删除课本")));
         // A table goes only when no row left names it (a database edited by hand may share tables).
         for (const QString& table : tables) {
+            // Its place goes with the book: a book imported later may get the same table name.
+            if (!TableNamedByBook(db, table) &&
+                !db.ExecuteCommand(QStringLiteral("DELETE FROM bookplace WHERE booktable = ?"), {table}))
+                return fail(WriteFailure(db, QStringLiteral("无法删除课本的进度")));
             if (!IsPlainTableName(table) || !TableExists(db, table) || TableNamedByBook(db, table)) continue;
             if (!DropTable(db, table))
                 return fail(WriteFailure(db, QStringLiteral("无法删除单词表 %1").arg(table)));

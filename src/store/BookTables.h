@@ -97,8 +97,8 @@ std::int32_t CreateShuffledCopy(TDataInterface& db, std::int32_t key, const QStr
                                 QString* error = nullptr, const TProgressProc& progress = {},
                                 const TDataInterface::TLockWaitProc& waiting = {});
 
-// Deletes a removed book for good: its catalogue row, its shuffled copies (their rows and tables) and
-// its word table, in one transaction; a table that another catalogue row still names stays. False
-// with the reason when `key` is not a removed book or the database could not be changed (it is then as
-// it was).
+// Deletes a removed book for good: its catalogue row, its shuffled copies (their rows and tables), its
+// word table and the places kept of those tables (BookPlaces.h), in one transaction; a table that
+// another catalogue row still names stays, and so does its place. False with the reason when `key` is
+// not a removed book or the database could not be changed (it is then as it was).
 bool PurgeBook(TDataInterface& db, std::int32_t key, QString* error = nullptr);

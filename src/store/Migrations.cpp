@@ -117,6 +117,16 @@ const std::vector<TMigration>& DatabaseMigrations() {
                          "bookkey INTEGER NOT NULL, "
                          "revision INTEGER NOT NULL DEFAULT 0, "
                          "fetchedat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(fetchedat) <= 19))")}},
+        // 5: the place of every book, so that each resumes where it was left: one row per word table
+        // played (a book's own or its shuffled copy), with the toll gate last laid out and a number that
+        // grows with every toll gate laid out (the order played last of a book has the highest). The
+        // current game stays in the configuration as before; older programs never name this table.
+        {5,
+         {QStringLiteral("CREATE TABLE bookplace ("
+                         "booktable VARCHAR(64) NOT NULL PRIMARY KEY COLLATE NOCASE "
+                         "CHECK (length(booktable) BETWEEN 1 AND 64), "
+                         "tollgate INTEGER NOT NULL CHECK (tollgate >= 1), "
+                         "playorder INTEGER NOT NULL DEFAULT 0)")}},
     };
     return migrations;
 }

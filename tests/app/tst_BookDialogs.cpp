@@ -7,6 +7,9 @@
 #include "app/LeaderboardDialog.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
+#include "store/BookPlaces.h"
+#include "store/BookTables.h"
+#include "store/LearnerRecord.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -73,6 +76,20 @@ void ClickNode(TBookDialog& d, const QString& caption) {
                       d.bookTree->visualItemRect(found[0]).center());
 }
 
+// The node of a book in the tree.
+QTreeWidgetItem* BookNode(TBookDialog& d, const QString& caption) {
+    const auto found = d.bookTree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found[0];
+}
+
+// Moves the highlight with the arrow keys from the top of the tree down to the book.
+void KeyDownTo(TBookDialog& d, const QString& caption) {
+    QTest::keyClick(d.bookTree, Qt::Key_Home);
+    for (int i = 0; i < 20 && d.bookTree->currentItem()->text(0) != caption; ++i)
+        QTest::keyClick(d.bookTree, Qt::Key_Down);
+    QCOMPARE(d.bookTree->currentItem()->text(0), caption);
+}
+
 void Open(TBookDialog& d, const QString& bookName, int bookType) {
     d.GameSetup.BookName = bookName;
     d.GameSetup.BookType = bookType;
@@ -113,6 +130,188 @@ private slots:
         QCOMPARE(d.GameSetup.TollGateCount, 3);
         QCOMPARE(d.GameSetup.TollGateIndex, 1);
         QCOMPARE(d.GameSetup.BookType, 2);
+    }
+
+    // However the book is highlighted and chosen, the right side shows it and it is the one chosen, at
+    // its place.
+    void theHighlightedBookIsChosen_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("arrow keys and Enter") << "keys";
+        QTest::newRow("a double click") << "double click";
+        QTest::newRow("a click and 确定") << "click";
+    }
+    void theHighlightedBookIsChosen() {
+        QFETCH(QString, how);
+        Books books;
+        TScriptedMessages messages;
+        QVERIFY(SaveBookPlace(books.Store.Db, GetBookStoreTable(books.Store.Db, books.Kaoyan), 2));
+        TBookDialog d(books.Store.Db);
+        d.GameSetup.TollGateIndex = 3;
+        d.GameSetup.StoreTableName = GetBookStoreTable(books.Store.Db, books.Toefl);
+        Open(d, QStringLiteral("《最新TOEFL词汇》"), 0);
+        QCOMPARE(d.bookNameEdit->text(), QString("《最新TOEFL词汇》"));
+        QCOMPARE(d.placeEdit->text(), QString("第 3/3 关 · 已学 0 · 已掌握 0"));
+
+        const QString kaoyan = QStringLiteral("考研英语词汇");
+        if (how == "keys") {
+            KeyDownTo(d, kaoyan);
+            // The panel follows the highlight before anything is chosen.
+            QCOMPARE(d.bookNameEdit->text(), kaoyan);
+            QCOMPARE(d.wordCountEdit->text(), QString("12"));
+            QCOMPARE(d.placeEdit->text(), QString("第 2/2 关 · 已学 0 · 已掌握 0"));
+            QTest::keyClick(d.bookTree, Qt::Key_Return);
+        } else if (how == "double click") {
+            QTreeWidgetItem* node = BookNode(d, kaoyan);
+            QVERIFY(node);
+            // The first click of a double click arrives as a click of its own.
+            const QPoint at = d.bookTree->visualItemRect(node).center();
+            QTest::mouseClick(d.bookTree->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(d.bookTree->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            ClickNode(d, kaoyan);
+            QCOMPARE(d.bookNameEdit->text(), kaoyan);
+            QTest::mouseClick(d.selectButton, Qt::LeftButton);
+        }
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(messages.Shown.isEmpty());
+        QCOMPARE(d.GameSetup.BookName, kaoyan);
+        QCOMPARE(d.GameSetup.StoreTableName, GetBookStoreTable(books.Store.Db, books.Kaoyan));
+        QCOMPARE(d.GameSetup.WordCount, 12);
+        QCOMPARE(d.GameSetup.TollGateCount, 2);
+        QCOMPARE(d.GameSetup.TollGateIndex, 2);
+        QCOMPARE(d.GameSetup.BookType, 0);
+        QVERIFY(!d.RestartChosen);
+    }
+
+    // Each order of a book keeps its place; highlighting a book puts the order played last.
+    void eachOrderResumesAtItsOwnPlace() {
+        Books books;
+        TScriptedMessages messages;
+        const std::int32_t copy =
+            CreateShuffledCopy(books.Store.Db, books.Toefl, QStringLiteral("《最新TOEFL词汇》"));
+        QVERIFY(copy > 0);
+        QVERIFY(SaveBookPlace(books.Store.Db, GetBookStoreTable(books.Store.Db, books.Toefl), 2));
+        QVERIFY(SaveBookPlace(books.Store.Db, GetBookStoreTable(books.Store.Db, copy), 3));
+        TBookDialog d(books.Store.Db);
+        d.GameSetup.TollGateIndex = 1;
+        Open(d, QStringLiteral("考研英语词汇"), 0);
+        QVERIFY(d.letterOrderRadio->isChecked());
+
+        KeyDownTo(d, QStringLiteral("《最新TOEFL词汇》"));
+        QVERIFY(d.shuffledOrderRadio->isChecked());
+        QCOMPARE(d.placeEdit->text(), QString("第 3/3 关（打乱） · 已学 0 · 已掌握 0"));
+        QTest::mouseClick(d.letterOrderRadio, Qt::LeftButton);
+        QCOMPARE(d.placeEdit->text(), QString("第 2/3 关 · 已学 0 · 已掌握 0"));
+        QTest::keyClick(d.bookTree, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.GameSetup.StoreTableName, GetBookStoreTable(books.Store.Db, books.Toefl));
+        QCOMPARE(d.GameSetup.TollGateIndex, 2);
+
+        TBookDialog again(books.Store.Db);
+        Open(again, QStringLiteral("考研英语词汇"), 0);
+        ClickNode(again, QStringLiteral("《最新TOEFL词汇》"));
+        QVERIFY(again.shuffledOrderRadio->isChecked());
+        QTest::mouseClick(again.selectButton, Qt::LeftButton);
+        QCOMPARE(again.GameSetup.StoreTableName, GetBookStoreTable(books.Store.Db, copy));
+        QCOMPARE(again.GameSetup.TollGateIndex, 3);
+        QCOMPARE(again.GameSetup.BookType, 2);
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    // 确定 goes on where the book being played is; 从第1关开始 is the one way back to toll gate 1.
+    void startingAgainIsAChoiceOfItsOwn_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("tollGate");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("确定") << "selectButton" << 3 << false;
+        QTest::newRow("从第1关开始") << "fromStartButton" << 1 << true;
+    }
+    void startingAgainIsAChoiceOfItsOwn() {
+        QFETCH(QString, button);
+        QFETCH(int, tollGate);
+        QFETCH(bool, restart);
+        Books books;
+        TScriptedMessages messages;
+        // The database still has an older place: the game being played is where it is now.
+        QVERIFY(SaveBookPlace(books.Store.Db, GetBookStoreTable(books.Store.Db, books.Toefl), 2));
+        TBookDialog d(books.Store.Db);
+        d.GameSetup.TollGateIndex = 3;
+        Open(d, QStringLiteral("《最新TOEFL词汇》"), 0);
+        auto* pressed = d.findChild<QPushButton*>(button);
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.GameSetup.BookName, QString("《最新TOEFL词汇》"));
+        QCOMPARE(d.GameSetup.TollGateIndex, tollGate);
+        QCOMPARE(d.RestartChosen, restart);
+    }
+
+    void aRestartThatChoosesNothingStaysAChoiceOfItsOwn() {
+        Books books;
+        TScriptedMessages messages;
+        messages.Answers = {false}; // no shuffled copy
+        TBookDialog d(books.Store.Db);
+        Open(d, QStringLiteral("考研英语词汇"), 0);
+        QTest::mouseClick(d.shuffledOrderRadio, Qt::LeftButton);
+        QTest::mouseClick(d.fromStartButton, Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.RestartChosen);
+    }
+
+    void placeText_data() {
+        QTest::addColumn<int>("gate");
+        QTest::addColumn<int>("copyGate");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("met");
+        QTest::addColumn<int>("mastered");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("never played") << 0 << 0 << 0 << 0 << 0 << "未开始";
+        QTest::newRow("words met elsewhere") << 0 << 0 << 0 << 5 << 1 << "未开始 · 已学 5 · 已掌握 1";
+        QTest::newRow("played") << 37 << 0 << 0 << 362 << 120 << "第 37/348 关 · 已学 362 · 已掌握 120";
+        QTest::newRow("the shuffled order")
+            << 37 << 4 << 2 << 362 << 120 << "第 4/348 关（打乱） · 已学 362 · 已掌握 120";
+        QTest::newRow("the shuffled order never played")
+            << 37 << 0 << 2 << 362 << 120 << "未开始 · 已学 362 · 已掌握 120";
+        QTest::newRow("past the end") << 400 << 0 << 0 << 1 << 0 << "第 348/348 关 · 已学 1 · 已掌握 0";
+    }
+    void placeText() {
+        QFETCH(int, gate);
+        QFETCH(int, copyGate);
+        QFETCH(int, order);
+        QFETCH(int, met);
+        QFETCH(int, mastered);
+        QFETCH(QString, text);
+        TBookStanding book;
+        book.TollGates = 348;
+        book.Gate = gate;
+        book.CopyGate = copyGate;
+        book.WordsMet = met;
+        book.WordsMastered = mastered;
+        QCOMPARE(TBookDialog::PlaceText(book, order), text);
+    }
+
+    // Beside each book its place and the learner's progress in it, as the record has them.
+    void theTreeShowsEachBooksPlaceAndProgress() {
+        Books books;
+        TScriptedMessages messages;
+        const QString table = GetBookStoreTable(books.Store.Db, books.Toefl);
+        QVERIFY(SaveBookPlace(books.Store.Db, table, 2));
+        std::vector<TGradedWord> words;
+        for (const double stability : {2.0, 30.0, 1.0}) {
+            TGradedWord word;
+            word.Spelling = QStringLiteral("w%1").arg(words.size() + 1);
+            word.BookName = QStringLiteral("《最新TOEFL词汇》");
+            word.BookTable = table;
+            word.Stability = stability;
+            word.Due = QDateTime::currentDateTime().addDays(3);
+            words.push_back(word);
+        }
+        QVERIFY(RecordTollGate(books.Store.Db, words, QDateTime::currentDateTime()));
+        TBookDialog d(books.Store.Db);
+        Open(d, QStringLiteral("不存在的书"), 0);
+        QCOMPARE(BookNode(d, QStringLiteral("《最新TOEFL词汇》"))->text(1),
+                 QString("第 2/3 关 · 已学 3 · 已掌握 1"));
+        QCOMPARE(BookNode(d, QStringLiteral("考研英语词汇"))->text(1), QString("未开始"));
     }
 
     void unknownBookSelectsTheFirstClass() {

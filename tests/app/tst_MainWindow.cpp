@@ -23,6 +23,7 @@
 #include "media/WordSpeaker.h"
 #include "platform/FileNameEdit.h"
 #include "store/BookCatalogue.h"
+#include "store/BookPlaces.h"
 #include "store/LearnerRecord.h"
 
 #include <QCheckBox>
@@ -126,6 +127,12 @@ void NineWrongPairs(TMainWindow& w) {
     ClickCard(w, a);
     for (int i = 0; i < 9; ++i)
         ClickCard(w, wrong);
+}
+
+// The place and progress the book dialog shows beside a book.
+QString BookNodeText(TBookDialog* d, const QString& name) {
+    const auto found = d->bookTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QString() : found[0]->text(1);
 }
 
 enum State { Ready, Playing, Paused };
@@ -818,6 +825,93 @@ private slots:
         QCOMPARE(w.Session().Difficulty(), TDifficulty::Easy);
         QCOMPARE(w.difficultyButton->text(), QString("容易"));
         QCOMPARE(w.recentMenu->actions().size(), 2); // nothing new
+    }
+
+    // Every book keeps its own toll gate: chosen again, with the keys, it resumes there, also after the
+    // window was closed and opened again.
+    void eachBookResumesAtItsOwnPlace() {
+        Game game;
+        const std::int32_t other =
+            game.Store.ImportBook(QStringLiteral("第二本书"), TStoreFixture::NumberedLines(30), 5);
+        SetBookDefault(game.Store.Db, other, 1);
+        TScriptedMessages messages;
+        // Home, then down the tree to the book, then Enter: as a player does it without the mouse.
+        auto chooseWithKeys = [](const QString& name) {
+            return [name](TBookDialog* d) {
+                QTest::keyClick(d->bookTree, Qt::Key_Home);
+                for (int i = 0; i < 20 && d->bookTree->currentItem()->text(0) != name; ++i)
+                    QTest::keyClick(d->bookTree, Qt::Key_Down);
+                QCOMPARE(d->bookNameEdit->text(), name);
+                QTest::keyClick(d->bookTree, Qt::Key_Return);
+            };
+        };
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            w.Session().GoToTollGate(3);
+            WhenDialogOpens<TBookDialog>(chooseWithKeys(QStringLiteral("第二本书")));
+            w.chooseBookAction->trigger();
+            QCOMPARE(w.GameSetup().StoreTableName, GetBookStoreTable(game.Store.Db, other));
+            QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共3关）"));
+            w.Session().GoToTollGate(2);
+
+            WhenDialogOpens<TBookDialog>(chooseWithKeys(QStringLiteral("测试课本")));
+            w.chooseBookAction->trigger();
+            QCOMPARE(w.GameSetup().StoreTableName, game.Table);
+            QCOMPARE(w.tollGateLabel->text(), QString("关卡：第3关（共3关）"));
+            QVERIFY(w.close());
+        }
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QCOMPARE(w.tollGateLabel->text(), QString("关卡：第3关（共3关）"));
+        QString shown;
+        WhenDialogOpens<TBookDialog>([&shown, chooseWithKeys](TBookDialog* d) {
+            shown = BookNodeText(d, QStringLiteral("第二本书"));
+            chooseWithKeys(QStringLiteral("第二本书"))(d);
+        });
+        w.chooseBookAction->trigger();
+        QCOMPARE(shown, QString("第 2/3 关 · 已学 0 · 已掌握 0"));
+        QCOMPARE(w.GameSetup().StoreTableName, GetBookStoreTable(game.Store.Db, other));
+        QCOMPARE(w.tollGateLabel->text(), QString("关卡：第2关（共3关）"));
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    // The book being played, chosen again, goes on as it is: the same board, the score and the state.
+    // 从第1关开始 starts it again, asking first as any change of game with points does.
+    void theBookBeingPlayedChosenAgainGoesOn() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.Session().GoToTollGate(2);
+        w.StartGame();
+        const int a = FirstLive(w);
+        ClickCard(w, a);
+        ClickCard(w, PartnerOf(w, a));
+        const std::int32_t score = w.Session().Score();
+        QVERIFY(score > 0);
+        const QString board = BoardText(w);
+
+        WhenDialogOpens<TBookDialog>([](TBookDialog* d) {
+            QCOMPARE(d->bookNameEdit->text(), QString("测试课本"));
+            QTest::keyClick(d->bookTree, Qt::Key_Return);
+        });
+        w.chooseBookAction->trigger();
+        SettleQuestions(w);
+        QVERIFY(messages.Shown.isEmpty());
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        QCOMPARE(w.Session().Score(), score);
+        QCOMPARE(BoardText(w), board);
+        QCOMPARE(w.Session().State(), TGameState::Playing);
+
+        messages.Answers = {true}; // give up the game with points
+        WhenDialogOpens<TBookDialog>(
+            [](TBookDialog* d) { QTest::mouseClick(d->fromStartButton, Qt::LeftButton); });
+        w.chooseBookAction->trigger();
+        SettleQuestions(w);
+        QCOMPARE(w.GameSetup().StoreTableName, game.Table);
+        QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共3关）"));
+        QCOMPARE(ToolbarState(w), Ready);
     }
 
     void choosingABookInBothOrders() {
