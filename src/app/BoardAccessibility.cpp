@@ -10,6 +10,8 @@ namespace {
 
 QString CardText(const TBoardView& view, std::int32_t index) {
     const TCard& card = view.Session().Board().Cards()[index];
+    // Under the veil a card is as hidden from the ear as from the eye.
+    if (view.Veiled()) return QStringLiteral("卡片已遮住");
     if (card.IsCleared()) return QStringLiteral("已消除");
     if (view.ListeningMode() && !card.IsMeaning) return QStringLiteral("英文卡片（听音）");
     return card.Text;
@@ -90,6 +92,12 @@ public:
 
     TBoardView* View() const { return static_cast<TBoardView*>(widget()); }
     const TWordBoard& Board() const { return View()->Session().Board(); }
+
+    // The veil's hint is the board's description while the cards are hidden.
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description && View()->Veiled()) return View()->VeilText();
+        return QAccessibleWidget::text(t);
+    }
 
     int childCount() const override { return Board().CellCount(); }
     QAccessibleInterface* child(int index) const override {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
 
@@ -49,8 +50,7 @@ constexpr int PhoneticPoints = 10;
 constexpr double MinimumScale = 0.75;
 
 const QColor FocusRingColour(255, 128, 0);
-const QColor FocusRingEdge(70, 30, 0);
-const QColor FlashColour(230, 0, 0);
+const QColor WrongPairColour(230, 0, 0);
 const QColor VeilColour(64, 96, 150);
 const QColor BannerColour(0, 0, 0, 180);
 
@@ -120,11 +120,12 @@ TBoardView::TBoardView(TGameSession& session, QWidget* parent)
     connect(&FEffectTimer, &QTimer::timeout, this, &TBoardView::StepEffects);
 
     connect(&session, &TGameSession::boardChanged, this, qOverload<>(&QWidget::update));
-    connect(&session, &TGameSession::stateChanged, this, [this](TGameState state) {
-        if (state == TGameState::Paused) FDwellTimer.stop(); // nothing is heard from under the veil
+    connect(&session, &TGameSession::stateChanged, this, [this] {
+        if (Veiled()) FDwellTimer.stop(); // nothing is heard from under the veil
         update();
     });
     connect(&session, &TGameSession::tollGateLaidOut, this, &TBoardView::LaidOut);
+    connect(&session, &TGameSession::wrongPair, this, &TBoardView::MarkWrongPair);
 }
 
 QSize TBoardView::sizeHint() const {
@@ -195,6 +196,11 @@ bool TBoardView::IsCard(std::int32_t index) const {
 void TBoardView::HoverAt(int x, int y) {
     const std::int32_t index = CardIndexAt(x, y);
     FSession.Hover(index);
+    if (index >= 0) {
+        // Brushing the mouse while keys are pressed leaves the ring; going to another card is using it.
+        if (FLastPointedCard >= 0 && index != FLastPointedCard) UseKeyboard(false);
+        FLastPointedCard = index;
+    }
     if (index != FPointerCard) {
         FPointerCard = index;
         ArmDwell(index);
@@ -202,6 +208,7 @@ void TBoardView::HoverAt(int x, int y) {
 }
 
 void TBoardView::ClickAt(int x, int y) {
+    UseKeyboard(false);
     const std::int32_t index = CardIndexAt(x, y);
     if (index < 0) return;
     if (index != FFocusIndex) { // the ring follows the card last chosen
@@ -222,6 +229,7 @@ void TBoardView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TBoardView::mousePressEvent(QMouseEvent* event) {
+    UseKeyboard(false);
     if (BannerShown()) {
         FSwallowRelease = true;
         EndBanner();
@@ -246,6 +254,8 @@ void TBoardView::mouseReleaseEvent(QMouseEvent* event) {
 void TBoardView::leaveEvent(QEvent* event) {
     if (FDwellIndex == FPointerCard) FDwellTimer.stop();
     FPointerCard = -1;
+    FLastPointedCard = -1;
+    FSession.PointerLeft();
     QWidget::leaveEvent(event);
 }
 
@@ -257,7 +267,14 @@ void TBoardView::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- the keyboard -------------------------------------------------------------------------------
 
+void TBoardView::UseKeyboard(bool on) {
+    if (on == FKeyboardInUse) return;
+    FKeyboardInUse = on;
+    update();
+}
+
 void TBoardView::MoveFocus(int dx, int dy) {
+    UseKeyboard(true);
     const TWordBoard& board = FSession.Board();
     const int col = std::clamp(board.ColOf(FFocusIndex) + dx, 0, board.ColCount() - 1);
     const int row = std::clamp(board.RowOf(FFocusIndex) + dy, 0, board.RowCount() - 1);
@@ -291,6 +308,7 @@ void TBoardView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        UseKeyboard(true);
         // A held key would pick the card up and put it down again and again.
         if (event->isAutoRepeat()) break;
         if (FSession.State() == TGameState::Ready || FSession.State() == TGameState::Paused)
@@ -299,9 +317,11 @@ void TBoardView::keyPressEvent(QKeyEvent* event) {
             ChooseCard(FFocusIndex);
         break;
     case Qt::Key_Escape:
+        UseKeyboard(true);
         FSession.Deselect();
         break;
     case Qt::Key_Menu:
+        UseKeyboard(true);
         Speak(FFocusIndex);
         break;
     default:
@@ -313,6 +333,8 @@ void TBoardView::keyPressEvent(QKeyEvent* event) {
 
 void TBoardView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        FKeyboardInUse = true;
     update();
     NotifyFocusedCard();
 }
@@ -348,30 +370,74 @@ void TBoardView::ChooseCard(std::int32_t index) {
     const std::uint64_t layouts = FLayouts;
     const TSelectResult result = FSession.Select(index);
     // Feedback is for the eye: none for a view off screen, none once the next toll gate is laid out.
-    if (layouts != FLayouts || !isVisible() || selected < 0) return;
-    if (result != TSelectResult::Matched && result != TSelectResult::Mismatched) return;
-    const TEffect::TKind kind = result == TSelectResult::Matched ? TEffect::Fade : TEffect::Flash;
-    const qint64 now = FClock.elapsed();
+    // A wrong pair is marked when the session names it.
+    if (layouts != FLayouts || !isVisible() || selected < 0 || result != TSelectResult::Matched) return;
+    const qint64 now = Now();
     for (const std::int32_t card : {selected, index}) {
         std::erase_if(FEffects, [card](const TEffect& e) { return e.Index == card; });
-        FEffects.push_back({kind, card, now});
+        FEffects.push_back({TEffect::Fade, card, now});
     }
     if (!FEffectTimer.isActive()) FEffectTimer.start();
     update();
 }
 
+void TBoardView::MarkWrongPair(std::int32_t first, std::int32_t second) {
+    if (!isVisible() || !IsCard(first) || !IsCard(second)) return;
+    // Only the last wrong pair is marked: a quick second one takes the mark off the first.
+    std::erase_if(FEffects, [first, second](const TEffect& e) {
+        return e.Kind == TEffect::WrongPair || e.Index == first || e.Index == second;
+    });
+    const qint64 now = Now();
+    FEffects.push_back({TEffect::WrongPair, first, now});
+    FEffects.push_back({TEffect::WrongPair, second, now});
+    if (!FEffectTimer.isActive()) FEffectTimer.start();
+    update();
+}
+
+TCardPair TBoardView::WrongPairShown() const {
+    TCardPair shown;
+    for (const TEffect& effect : FEffects) {
+        if (effect.Kind != TEffect::WrongPair) continue;
+        (shown.First < 0 ? shown.First : shown.Second) = effect.Index;
+    }
+    return shown;
+}
+
+void TBoardView::SetFeedbackClock(std::function<qint64()> clock) {
+    FFeedbackClock = std::move(clock);
+    update();
+}
+
+qint64 TBoardView::Now() const {
+    return FFeedbackClock ? FFeedbackClock() : FClock.elapsed();
+}
+
 void TBoardView::StepEffects() {
-    const qint64 now = FClock.elapsed();
+    const qint64 now = Now();
     std::erase_if(FEffects, [now](const TEffect& e) {
-        const int length = e.Kind == TEffect::Flash ? WrongPairFlashMilliseconds : ClearFadeMilliseconds;
+        const int length = e.Kind == TEffect::WrongPair ? WrongPairMarkMilliseconds : ClearFadeMilliseconds;
         return now - e.Start >= length;
     });
     if (FEffects.empty()) FEffectTimer.stop();
     update();
 }
 
+double TBoardView::MarkStrength(const TEffect& effect, qint64 now) {
+    // Full for two thirds of the time, then it fades out.
+    const double t = double(now - effect.Start) / WrongPairMarkMilliseconds;
+    return std::clamp(3.0 * (1.0 - t), 0.0, 1.0);
+}
+
+double TBoardView::ShakeOffset(const TEffect& effect, qint64 now) const {
+    // Three quick swings to either side, dying away over the first 360 ms.
+    constexpr double Length = 360, Swing = 120;
+    const double t = double(now - effect.Start);
+    if (t < 0 || t >= Length) return 0;
+    return 5 * Scale() * (1 - t / Length) * std::sin(2 * std::numbers::pi * t / Swing);
+}
+
 void TBoardView::Speak(std::int32_t index) {
-    if (!IsCard(index) || FSession.State() == TGameState::Paused) return;
+    if (!IsCard(index) || Veiled()) return;
     const TCard& card = FSession.Board().Cards()[index];
     if (card.IsCleared()) return;
     emit speakRequested(card.Word.Spelling);
@@ -380,7 +446,7 @@ void TBoardView::Speak(std::int32_t index) {
 void TBoardView::ArmDwell(std::int32_t index) {
     FDwellIndex = index;
     FDwellTimer.stop();
-    if (!FListening || !IsCard(index) || FSession.State() == TGameState::Paused) return;
+    if (!FListening || !IsCard(index) || Veiled()) return;
     const TCard& card = FSession.Board().Cards()[index];
     if (!card.IsCleared() && !card.IsMeaning) FDwellTimer.start();
 }
@@ -460,40 +526,81 @@ const QImage& TBoardView::Picture(TCardState state, QSize size, qreal ratio) con
     return *FScaledPictures.insert(key, std::move(scaled));
 }
 
+QString TBoardView::VeilText() const {
+    switch (FSession.State()) {
+    case TGameState::Ready:
+        // A board without cards (its words could not be read) has nothing to hide and cannot start.
+        return FSession.HasCards() ? QStringLiteral("按 开始游戏 (F2) 开始") : QString();
+    case TGameState::Paused:
+        return QStringLiteral("暂停中");
+    case TGameState::Playing:
+    case TGameState::Prompting:
+        break;
+    }
+    return {};
+}
+
 void TBoardView::Paint(QPainter& canvas) const {
+    const QString veil = VeilText();
+    if (!veil.isEmpty()) {
+        // Nothing of the cards is drawn under the veil, not even their running feedback.
+        DrawVeil(canvas, veil);
+        if (BannerShown()) DrawBanner(canvas);
+        return;
+    }
     const std::vector<TCard>& cards = FSession.Board().Cards();
-    const qint64 now = FClock.elapsed();
+    const qint64 now = Now();
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(cards.size()); ++i) {
-        DrawCard(canvas, i, cards[i].State);
-        for (const TEffect& effect : FEffects) {
-            if (effect.Index != i) continue;
-            if (effect.Kind == TEffect::Fade) {
-                // The pair fades from its chosen look into the cleared tile.
-                const double left = 1.0 - double(now - effect.Start) / ClearFadeMilliseconds;
-                if (left <= 0 || !cards[i].IsCleared()) continue;
-                canvas.save();
-                canvas.setOpacity(left);
-                DrawCard(canvas, i, TCardState::Selected);
-                canvas.restore();
-            } else {
-                const double left = 1.0 - double(now - effect.Start) / WrongPairFlashMilliseconds;
-                if (left <= 0) continue;
-                const QRectF cell = CellRect(i);
-                const double s = Scale();
-                QPainterPath face;
-                face.addRoundedRect(cell.adjusted(1, 1, -1, -1), 10 * s, 10 * s);
-                QColor flash = FlashColour;
-                flash.setAlphaF(0.55 * left);
-                canvas.save();
-                canvas.setRenderHint(QPainter::Antialiasing);
-                canvas.fillPath(face, flash);
-                canvas.restore();
-            }
+        const auto effect =
+            std::find_if(FEffects.begin(), FEffects.end(), [i](const TEffect& e) { return e.Index == i; });
+        if (effect == FEffects.end()) {
+            DrawCard(canvas, i, cards[i].State);
+        } else if (effect->Kind == TEffect::WrongPair) {
+            canvas.save();
+            canvas.translate(ShakeOffset(*effect, now), 0);
+            // The mark wins over the pointer's blue: the card is drawn as if the pointer were elsewhere.
+            const TCardState look = cards[i].State == TCardState::Hovered           ? TCardState::Idle
+                                    : cards[i].State == TCardState::SelectedHovered ? TCardState::Selected
+                                                                                    : cards[i].State;
+            DrawCard(canvas, i, look);
+            DrawWrongPairMark(canvas, i, MarkStrength(*effect, now));
+            canvas.restore();
+        } else {
+            DrawCard(canvas, i, cards[i].State);
+            // The pair fades from its chosen look into the cleared tile.
+            const double left = 1.0 - double(now - effect->Start) / ClearFadeMilliseconds;
+            if (left <= 0 || !cards[i].IsCleared()) continue;
+            canvas.save();
+            canvas.setOpacity(left);
+            DrawCard(canvas, i, TCardState::Selected);
+            canvas.restore();
         }
     }
-    if (hasFocus() && IsCard(FFocusIndex)) DrawFocusRing(canvas);
-    if (FSession.State() == TGameState::Paused) DrawVeil(canvas);
+    if (FocusRingShown() && IsCard(FFocusIndex)) DrawFocusRing(canvas);
     if (BannerShown()) DrawBanner(canvas);
+}
+
+void TBoardView::DrawWrongPairMark(QPainter& canvas, std::int32_t index, double strength) const {
+    // A red tint over the face and a thick red outline: plain on every face and every background, with
+    // or without the sound; the card's text stays readable through the tint.
+    if (strength <= 0) return;
+    const QRectF cell = CellRect(index);
+    const double s = Scale();
+    const double width = std::max(4.0, 5 * s);
+    const QRectF edge = cell.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    QColor tint = WrongPairColour;
+    tint.setAlphaF(0.35 * strength);
+    QColor outline = WrongPairColour;
+    outline.setAlphaF(strength);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    QPainterPath face;
+    face.addRoundedRect(cell.adjusted(1, 1, -1, -1), 10 * s, 10 * s);
+    canvas.fillPath(face, tint);
+    canvas.setPen(QPen(outline, width));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRoundedRect(edge, 10 * s, 10 * s);
+    canvas.restore();
 }
 
 void TBoardView::DrawCard(QPainter& canvas, std::int32_t index, TCardState look) const {
@@ -634,23 +741,25 @@ void TBoardView::DrawSpeaker(QPainter& canvas, const QRect& box, const QColor& c
 }
 
 void TBoardView::DrawFocusRing(QPainter& canvas) const {
-    // Orange with a dark edge: plain on the white, grey and blue faces and on the blue tile alike.
+    // A thin dashed orange line inside the card's own border: it says where the keys are, plain on the
+    // white, grey and blue faces and on the tile, and leaves the selected card's border (and a wrong
+    // pair's red) the strongest thing on the board.
     const QRectF cell = CellRect(FFocusIndex);
     const double s = Scale();
-    const double width = std::max(3.0, 3 * s);
+    const double width = std::max(2.0, 2 * s);
+    const double inset = std::max(5.0, 5 * s) + width / 2;
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setBrush(Qt::NoBrush);
-    const QRectF ring = cell.adjusted(1 + width / 2, 1 + width / 2, -1 - width / 2, -1 - width / 2);
-    canvas.setPen(QPen(FocusRingEdge, width + 2));
-    canvas.drawRoundedRect(ring, 9 * s, 9 * s);
-    canvas.setPen(QPen(FocusRingColour, width));
-    canvas.drawRoundedRect(ring, 9 * s, 9 * s);
+    QPen pen(FocusRingColour, width, Qt::CustomDashLine, Qt::FlatCap);
+    pen.setDashPattern({3, 1.5});
+    canvas.setPen(pen);
+    canvas.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), 6 * s, 6 * s);
     canvas.restore();
 }
 
-void TBoardView::DrawVeil(QPainter& canvas) const {
-    // Opaque: a paused game shows no card to think over.
+void TBoardView::DrawVeil(QPainter& canvas, const QString& text) const {
+    // Opaque: a game that waits for its start or is paused shows no card to think over.
     // The card pictures reach a little below their cells: the veil covers that too.
     const double s = Scale();
     const QRect board = BoardRect().adjusted(0, 0, 0, Scaled(2, s) + 1);
@@ -659,9 +768,13 @@ void TBoardView::DrawVeil(QPainter& canvas) const {
     QFont font = CardFont(true, 28);
     font.setPointSizeF(28 * s);
     font.setBold(true);
+    // A long hint gets a smaller face rather than running off the board.
+    const double room = board.width() * 0.9;
+    for (int k = 0; k < 8 && QFontMetricsF(font).horizontalAdvance(text) > room; ++k)
+        font.setPointSizeF(font.pointSizeF() * 0.85);
     canvas.setFont(font);
     canvas.setPen(Qt::white);
-    canvas.drawText(board, Qt::AlignCenter, QStringLiteral("暂停中"));
+    canvas.drawText(board, Qt::AlignCenter, text);
     canvas.restore();
 }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Where a card's text goes: its lines and the top-left corner of each.
@@ -31,9 +32,16 @@ struct TCardTextLayout {
 };
 
 // Shows the board of a game session and hands the pointer and the keyboard to it: a move tells the
-// session which card is under the pointer, a release of any button chooses that card; the arrows move
-// a focus ring over the cells, Space or Enter chooses the card in it, Escape puts the selected card
-// down. It repaints whenever the session's board changes, a new layout included.
+// session which card is under the pointer (and leaving the view that none is), a release of any button
+// chooses that card; the arrows move a focus ring over the cells, Space or Enter chooses the card in it,
+// Escape puts the selected card down. The ring shows only while the keyboard is in use: any of those
+// keys (or the focus coming with Tab) brings it, a mouse button or the pointer moving to another card
+// puts it away. It repaints whenever the session's board changes, a new layout included.
+//
+// The cards show only while they can be played: a game that waits for its start, or is paused, has a
+// veil over the board that says how to go on, so no layout can be studied before its countdown runs.
+// A wrong pair (the session names its two cards) is marked on both for a moment: a red outline and
+// tint, and a short shake.
 //
 // The 4 x 5 grid is centred in the view and scaled from 128 x 96 cells: at the game area of the main
 // window's default size (ReferenceWidth x ReferenceHeight) and at any size between that and the bare
@@ -53,7 +61,7 @@ public:
     // How long the pointer or the focus ring rests on an English card in listening mode before it is
     // spoken, and how long the feedback of a pair lasts.
     static constexpr int DwellMilliseconds = 500;
-    static constexpr int WrongPairFlashMilliseconds = 300;
+    static constexpr int WrongPairMarkMilliseconds = 600;
     static constexpr int ClearFadeMilliseconds = 200;
 
     explicit TBoardView(TGameSession& session, QWidget* parent = nullptr);
@@ -77,8 +85,11 @@ public:
     void ClickAt(int x, int y);
 
     // ---- keyboard ----
-    // The cell with the focus ring: the top-left one whenever a toll gate is laid out.
+    // The cell with the focus ring: the top-left one whenever a toll gate is laid out, the card last
+    // clicked after a click.
     std::int32_t FocusIndex() const { return FFocusIndex; }
+    // The ring is drawn: the view has the focus and the keyboard is in use.
+    bool FocusRingShown() const { return hasFocus() && FKeyboardInUse; }
     // Moves the ring by whole cells, stopping at the grid's edges; cleared cells can be crossed.
     void MoveFocus(int dx, int dy);
 
@@ -97,10 +108,19 @@ public:
     bool BannerShown() const { return !FBannerText.isEmpty(); }
     QString BannerText() const { return FBannerText; }
 
-    // Feedback of a pair (a wrong pair's flash, a cleared pair's fade) still running.
+    // Feedback of a pair (a wrong pair's mark, a cleared pair's fade) still running.
     bool FeedbackRunning() const { return !FEffects.empty(); }
+    // The two cards of the wrong pair marked now; empty when no mark runs.
+    TCardPair WrongPairShown() const;
+    // The feedback runs on the view's own clock (milliseconds); a test drives it by hand instead.
+    void SetFeedbackClock(std::function<qint64()> clock);
 
-    // Draws the board on the canvas: cards, focus ring, pause veil, banner and running feedback; the
+    // What the veil over the cards says, empty when the cards show: the game waits for its start (and
+    // has cards to start with) or is paused.
+    QString VeilText() const;
+    bool Veiled() const { return !VeilText().isEmpty(); }
+
+    // Draws the board on the canvas: cards, focus ring, veil, banner and running feedback; the
     // paint handler calls it on the view itself.
     void Paint(QPainter& canvas) const;
     // Sets the card's font on the canvas and works out where its lines go.
@@ -110,7 +130,7 @@ public:
 
 signals:
     // A card was clicked, or chosen with the keyboard, while the game does not take clicks (before the
-    // start, paused).
+    // start, paused: the veil is up).
     void clickedWhileIdle();
     // The player asked to hear a card's word (right button, the menu key, or resting on an English card
     // in listening mode).
@@ -130,7 +150,7 @@ protected:
 
 private:
     struct TEffect {
-        enum TKind { Flash, Fade } Kind;
+        enum TKind { WrongPair, Fade } Kind;
         std::int32_t Index;
         qint64 Start; // on FClock
     };
@@ -138,23 +158,32 @@ private:
     bool IsCard(std::int32_t index) const;
     // Left (or top) edge of the k-th column (row) from the grid's corner.
     int Edge(int k, int unit) const;
-    // Chooses a card through the session and starts the feedback of what that did.
+    // Chooses a card through the session and starts the fade of a pair it cleared.
     void ChooseCard(std::int32_t index);
+    // Starts the mark of the wrong pair the session names.
+    void MarkWrongPair(std::int32_t first, std::int32_t second);
+    // How far (in pixels, signed) a card of a wrong pair is shaken off its cell at the time, and how
+    // strongly its mark shows (1 down to 0).
+    double ShakeOffset(const TEffect& effect, qint64 now) const;
+    static double MarkStrength(const TEffect& effect, qint64 now);
+    void UseKeyboard(bool on);
     void Speak(std::int32_t index);
     // Starts the wait before a card is spoken in listening mode.
     void ArmDwell(std::int32_t index);
     void DwellEnded();
     void EndBanner();
     void StepEffects();
+    qint64 Now() const;
     void NotifyFocusedCard();
     void LaidOut();
 
     const QImage& Picture(TCardState state, QSize size, qreal ratio) const;
     void DrawCard(QPainter& canvas, std::int32_t index, TCardState look) const;
+    void DrawWrongPairMark(QPainter& canvas, std::int32_t index, double strength) const;
     void DrawCardText(QPainter& canvas, std::int32_t index) const;
     void DrawSpeaker(QPainter& canvas, const QRect& box, const QColor& colour) const;
     void DrawFocusRing(QPainter& canvas) const;
-    void DrawVeil(QPainter& canvas) const;
+    void DrawVeil(QPainter& canvas, const QString& text) const;
     void DrawBanner(QPainter& canvas) const;
 
     // A card's text layout as last worked out, with what it was worked out from.
@@ -174,18 +203,21 @@ private:
     mutable QHash<quint64, QImage> FScaledPictures; // by state, cell size and pixel ratio
 
     std::int32_t FFocusIndex = 0;
+    bool FKeyboardInUse = false; // the ring shows
     bool FListening = false;
     bool FShowPhonetic = false;
 
     QTimer FDwellTimer;
-    std::int32_t FDwellIndex = -1;  // the card the wait is for
-    std::int32_t FPointerCard = -1; // the card under the pointer, as last seen
+    std::int32_t FDwellIndex = -1;      // the card the wait is for
+    std::int32_t FPointerCard = -1;     // the card under the pointer, as last seen
+    std::int32_t FLastPointedCard = -1; // the last card the pointer was on since it came into the view
 
     QString FBannerText;
     QTimer FBannerTimer;
     bool FSwallowRelease = false; // the click that ended a banner
 
     QElapsedTimer FClock;
+    std::function<qint64()> FFeedbackClock; // instead of FClock when set
     QTimer FEffectTimer;
     std::vector<TEffect> FEffects;
     std::uint64_t FLayouts = 0; // toll gates laid out so far

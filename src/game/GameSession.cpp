@@ -256,6 +256,8 @@ TGateMove TGameSession::Take(const TGateInput& input) {
     case TGateMove::TKind::Wrong:
         SetMistakes(FMistakes + 1);
         if (FFeedback) FFeedback->WrongAnswer(move.Word);
+        if (const TCardPair cards = Board().LastWrongPair(); !cards.IsEmpty())
+            emit wrongPair(cards.First, cards.Second);
         if (FMistakes > MistakesAllowed) FailTollGate(TTollGateFailure::TooManyMistakes);
         break;
     case TGateMove::TKind::Cleared:
@@ -267,6 +269,10 @@ TGateMove TGameSession::Take(const TGateInput& input) {
         break;
     }
     return move;
+}
+
+void TGameSession::PointerLeft() {
+    if (FGate->Take(TGateInput::Leave(), FElapsed).Kind == TGateMove::TKind::Looked) emit boardChanged();
 }
 
 TSelectResult TGameSession::Select(std::int32_t index) {

@@ -146,6 +146,9 @@ public:
     TGateMove Take(const TGateInput& input);
     // The pairing board's inputs.
     void Hover(std::int32_t index) { Take(TGateInput::Point(index)); }
+    // The pointer left the board. Taken in every state: a card must not stay lit once the pointer is
+    // gone, whatever the game was doing when it went.
+    void PointerLeft();
     TSelectResult Select(std::int32_t index);
     // Puts the selected card down again, as choosing it a second time does; only while playing.
     void Deselect() { Take(TGateInput::PutDown()); }
@@ -195,6 +198,10 @@ signals:
     void tollGateLaidOut(TLayoutReason reason);
     // Cards changed look (hover, selection, pairs cleared).
     void boardChanged();
+    // Two cards of the board made a wrong pair: the card taken up first, then the one chosen against it
+    // (the board's LastWrongPair()). Raised after the mistake is counted and heard, before any failure
+    // of the toll gate it brings.
+    void wrongPair(std::int32_t first, std::int32_t second);
     void tollGateFailed(TTollGateFailure why);
     // A toll gate ended (cleared, out of time, too many mistakes): one grade per word, in the order they
     // were read. Raised before the notice of how it ended and before any question. A toll gate left

@@ -32,6 +32,9 @@ TGateMove TPairingGate::Take(const TGateInput& input, std::int32_t seconds) {
     case TGateInput::TKind::Point:
         if (FBoard.Hover(input.Index)) move.Kind = TGateMove::TKind::Looked;
         return move;
+    case TGateInput::TKind::Leave:
+        if (FBoard.Unhover()) move.Kind = TGateMove::TKind::Looked;
+        return move;
     case TGateInput::TKind::PutDown:
         if (FBoard.Deselect()) move.Kind = TGateMove::TKind::Dropped;
         return move;

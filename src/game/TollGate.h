@@ -22,6 +22,7 @@ struct TGateInput {
         Point,   // the pointer is over item Index (-1: over none)
         Choose,  // item Index is chosen (clicked, or Enter on it)
         PutDown, // the chosen item is put down again
+        Leave,   // the pointer left the toll gate: no item is under it
     };
     TKind Kind = TKind::Point;
     std::int32_t Index = -1;
@@ -29,6 +30,7 @@ struct TGateInput {
     static TGateInput Point(std::int32_t index) { return {TKind::Point, index}; }
     static TGateInput Choose(std::int32_t index) { return {TKind::Choose, index}; }
     static TGateInput PutDown() { return {TKind::PutDown, -1}; }
+    static TGateInput Leave() { return {TKind::Leave, -1}; }
 };
 
 // What an input did, in the terms every kind of toll gate shares.

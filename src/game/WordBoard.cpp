@@ -11,6 +11,7 @@ TWordBoard::TWordBoard(std::int32_t rows, std::int32_t cols)
 
 void TWordBoard::Clear() {
     FCards.assign(static_cast<std::size_t>(CellCount()), TCard{});
+    FLastWrongPair = {};
 }
 
 void TWordBoard::Deal(const TWordInfos& words) {
@@ -66,6 +67,18 @@ bool TWordBoard::Hover(std::int32_t index) {
     return changed;
 }
 
+bool TWordBoard::Unhover() {
+    bool changed = false;
+    for (TCard& card : FCards) {
+        const TCardState next = card.State == TCardState::Hovered           ? TCardState::Idle
+                                : card.State == TCardState::SelectedHovered ? TCardState::Selected
+                                                                            : card.State;
+        changed = changed || next != card.State;
+        card.State = next;
+    }
+    return changed;
+}
+
 std::int32_t TWordBoard::SelectedIndex() const {
     for (std::size_t i = 0; i < FCards.size(); ++i)
         if (FCards[i].IsSelected()) return static_cast<std::int32_t>(i);
@@ -90,7 +103,10 @@ TSelectResult TWordBoard::Select(std::int32_t index) {
         card.State = TCardState::Selected;
         return TSelectResult::Selected;
     }
-    if (card.Word.Spelling != FCards[selected].Word.Spelling) return TSelectResult::Mismatched;
+    if (card.Word.Spelling != FCards[selected].Word.Spelling) {
+        FLastWrongPair = {selected, index};
+        return TSelectResult::Mismatched;
+    }
     card.State = TCardState::Cleared;
     FCards[selected].State = TCardState::Cleared;
     return TSelectResult::Matched;

@@ -37,6 +37,15 @@ enum class TSelectResult {
     Mismatched, // the second card belongs to another word: the first stays selected
 };
 
+// Two cards of the board: the one chosen first, then the one chosen against it; -1 for none.
+struct TCardPair {
+    std::int32_t First = -1;
+    std::int32_t Second = -1;
+
+    bool IsEmpty() const { return First < 0 || Second < 0; }
+    friend bool operator==(const TCardPair&, const TCardPair&) = default;
+};
+
 // The cards of one toll gate on a grid of rows × columns cells: for each word one card with the English
 // word and one with its Chinese meaning, in shuffled cells; cells beyond the words stay empty. Two cards
 // match when their words are spelt alike (exactly, letter case included), so two words of the same
@@ -57,6 +66,8 @@ public:
     // The card under the pointer: every other card loses the pointer; -1 (no card) changes nothing.
     // Answers whether any card changed.
     bool Hover(std::int32_t index);
+    // The pointer left the board: no card has it any more. Answers whether any card changed.
+    bool Unhover();
     // Chooses the card at index: select, deselect, match or mismatch against the selected card.
     TSelectResult Select(std::int32_t index);
     // Puts the selected card down again (it keeps the pointer if it has it); false when none was selected.
@@ -74,6 +85,8 @@ public:
 
     // The selected card, -1 when none is.
     std::int32_t SelectedIndex() const;
+    // The cards of the last wrong pair of this deal; none before the first (and after a deal or a clear).
+    TCardPair LastWrongPair() const { return FLastWrongPair; }
     // Cards still to be paired (twice the pairs left).
     std::int32_t LiveCardCount() const;
     bool AllCleared() const { return LiveCardCount() == 0; }
@@ -86,4 +99,5 @@ private:
     std::int32_t FRows;
     std::int32_t FCols;
     std::vector<TCard> FCards;
+    TCardPair FLastWrongPair;
 };

@@ -39,19 +39,19 @@ TWordInfos Word(const QString& spelling, const QString& meaning) {
     return {w};
 }
 
-// A game of the words (the four above unless told), started, and its view.
+// A game of the words (the four above unless told), started unless told, and its view.
 struct TBoard {
     TGameSession Session;
     TBoardView View{Session};
-    explicit TBoard(const TWordInfos& given = Words()) {
+    TGameSetup Setup;
+    explicit TBoard(const TWordInfos& given = Words(), bool start = true) {
         Session.SetWordSource([given](const QString&, std::int32_t, TWordInfos& words, QString*) {
             words = given;
             return true;
         });
-        TGameSetup setup;
-        setup.WordCount = int(given.size());
-        Session.Load(setup);
-        Session.Start();
+        Setup.WordCount = int(given.size());
+        Session.Load(Setup);
+        if (start) Session.Start();
     }
     const std::vector<TCard>& Cards() const { return Session.Board().Cards(); }
 };
@@ -105,6 +105,17 @@ bool IsRedInk(QRgb p) {
 
 bool IsRingOrange(QRgb p) {
     return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 170 && qBlue(p) < 60;
+}
+
+// Ring-orange pixels on the line from one point to another (inclusive), a pixel at a time.
+int OrangeOn(const QImage& image, QPoint from, QPoint to) {
+    int n = 0;
+    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+    for (QPoint p = from;; p += step) {
+        n += IsRingOrange(image.pixel(p));
+        if (p == to) break;
+    }
+    return n;
 }
 
 TWordInfos Phonetic(const QString& spelling, const QString& pronunciation, const QString& meaning) {
@@ -416,6 +427,78 @@ private slots:
         QCOMPARE(Render(one), running);
     }
 
+    // Before its start a toll gate shows no card, so no layout can be studied before the countdown
+    // runs: the veil says how to start and boards of other words look the same. Every way back to the
+    // ready state veils the new layout; the start shows the cards.
+    void aBoardWaitingForItsStartShowsNoCard_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("opened") << 0;
+        QTest::newRow("another toll gate") << 1;
+        QTest::newRow("new countdowns") << 2;
+        QTest::newRow("no replay after the ninth wrong pair") << 3;
+    }
+    void aBoardWaitingForItsStartShowsNoCard() {
+        QFETCH(int, way);
+        TBoard board;
+        const QImage playing = Render(board);
+        switch (way) {
+        case 0:
+            board.Session.Load(board.Setup);
+            break;
+        case 1:
+            board.Session.GoToTollGate(1);
+            break;
+        case 2:
+            board.Session.ChangeCountdowns({70, 50, 20});
+            break;
+        case 3: {
+            const int a = IndexOf(board, "cat"), b = IndexOf(board, "go");
+            ClickOn(board, a);
+            for (int k = 0; k <= TGameSession::MistakesAllowed; ++k)
+                ClickOn(board, b);
+            QCOMPARE(board.Session.Prompt(), TGamePrompt::ReplayAfterMistakes);
+            board.Session.AnswerPrompt(false);
+            board.Session.AnswerPrompt(true); // the game is over; no score to keep
+            break;
+        }
+        }
+        QCOMPARE(board.Session.State(), TGameState::Ready);
+        QCOMPARE(board.View.VeilText(), QStringLiteral("按 开始游戏 (F2) 开始"));
+        TBoard other(Word(QStringLiteral("elephant"), QStringLiteral("n. 大象")), false);
+        const QImage ready = Render(board);
+        QCOMPARE(ready, Render(other));
+        QVERIFY(ready != playing);
+        for (int i = 0; i < 20; ++i) {
+            const QRect cell = board.View.CellRect(i);
+            QVERIFY(InkBox(ready, cell, IsBlackInk).isEmpty());
+            QVERIFY(InkBox(ready, cell, IsRedInk).isEmpty());
+        }
+        // The hint is written on the veil, in white.
+        const QRect hint =
+            InkBox(ready, board.View.BoardRect(), [](QRgb p) { return p == qRgb(255, 255, 255); });
+        QVERIFY(!hint.isEmpty());
+        QVERIFY(board.View.BoardRect().contains(hint));
+
+        board.Session.Start();
+        QVERIFY(!board.View.Veiled());
+        const QImage started = Render(board);
+        for (const char* word : {"cat", "book", "go"})
+            QVERIFY(!InkBox(started, board.View.CellRect(IndexOf(board, word)), IsBlackInk).isEmpty());
+    }
+
+    // A board whose words could not be read has nothing to hide and cannot start: no veil says to start.
+    void anUnreadableBoardIsNotVeiled() {
+        TGameSession session;
+        session.SetWordSource([](const QString&, std::int32_t, TWordInfos&, QString* error) {
+            if (error) *error = QStringLiteral("读不出");
+            return false;
+        });
+        session.Load(TGameSetup{});
+        TBoardView view(session);
+        QCOMPARE(session.State(), TGameState::Ready);
+        QVERIFY(!view.Veiled());
+    }
+
     void theFocusRingShowsOnEveryCard_data() {
         QTest::addColumn<int>("state");
         QTest::newRow("idle") << int(TCardState::Idle);
@@ -458,16 +541,60 @@ private slots:
         board.View.MoveFocus(card % 5 - board.View.FocusIndex() % 5, card / 5 - board.View.FocusIndex() / 5);
         QCOMPARE(board.View.FocusIndex(), card);
         QTRY_VERIFY(!board.View.FeedbackRunning());
+        QVERIFY(board.View.FocusRingShown());
         const QImage focused = Render(board);
-        // A three-pixel ring along every side of the cell.
-        for (const QPoint p :
-             {QPoint(cell.left() + 3, cell.center().y()), QPoint(cell.right() - 3, cell.center().y()),
-              QPoint(cell.center().x(), cell.top() + 3), QPoint(cell.center().x(), cell.bottom() - 3)})
-            QVERIFY2(IsRingOrange(focused.pixel(p)), qPrintable(QString::number(focused.pixel(p), 16)));
+        // A dashed ring along every side of the cell, just inside the card's border: a good part of
+        // each side is orange.
+        const QRect ring = cell.adjusted(6, 6, -6, -6);
+        for (const auto& [from, to] :
+             {std::pair{ring.topLeft() + QPoint(12, 0), ring.topRight() - QPoint(12, 0)},
+              std::pair{ring.bottomLeft() + QPoint(12, 0), ring.bottomRight() - QPoint(12, 0)},
+              std::pair{ring.topLeft() + QPoint(0, 12), ring.bottomLeft() - QPoint(0, 12)},
+              std::pair{ring.topRight() + QPoint(0, 12), ring.bottomRight() - QPoint(0, 12)}}) {
+            const int length = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) + 1;
+            const int orange = OrangeOn(focused, from, to);
+            QVERIFY2(orange > length / 3 && orange < length,
+                     qPrintable(QString("%1 of %2 orange").arg(orange).arg(length)));
+        }
         // It never covers the card's text.
         const QRect ink = InkBox(unfocused, cell.adjusted(6, 6, -6, -6),
                                  [](QRgb p) { return IsBlackInk(p) || IsRedInk(p); });
         if (!ink.isEmpty()) QCOMPARE(focused.copy(ink), unfocused.copy(ink));
+    }
+
+    // The keyboard's ring never outshines the selected card: on the selected card it leaves the card's
+    // border as the picture draws it, and its line is thinner than that border.
+    void theFocusRingNeverOutshinesTheSelectedCard() {
+        TBoard board;
+        const int card = IndexOf(board, "book");
+        ClickOn(board, card);
+        HoverOver(board, IndexOf(board, "go"));
+        QCOMPARE(board.Cards()[card].State, TCardState::Selected);
+        const QImage plain = Render(board);
+        Focus(board.View);
+        board.View.MoveFocus(card % 5 - board.View.FocusIndex() % 5, card / 5 - board.View.FocusIndex() / 5);
+        QCOMPARE(board.View.FocusIndex(), card);
+        const QImage ringed = Render(board);
+        const QRect cell = board.View.CellRect(card);
+        const QImage picture = CardPicture("SelectedBmp");
+        // Across the left side about mid height: the border's run of blue, then the ring's run of orange
+        // (the ring is dashed: the widest run of the rows counts).
+        int border = 0, ring = 0;
+        for (int dy = -10; dy <= 10; ++dy) {
+            int blue = 0, orange = 0;
+            for (int x = 0; x < 20; ++x) {
+                const QRgb p = picture.pixel(x, 48 + dy);
+                const bool edge = qBlue(p) > qRed(p) + 60;
+                blue += edge;
+                orange += IsRingOrange(ringed.pixel(cell.left() + x, cell.top() + 48 + dy));
+                if (edge)
+                    QCOMPARE(ringed.pixel(cell.left() + x, cell.top() + 48 + dy),
+                             plain.pixel(cell.left() + x, cell.top() + 48 + dy));
+            }
+            border = std::max(border, blue);
+            ring = std::max(ring, orange);
+        }
+        QVERIFY2(ring > 0 && ring < border, qPrintable(QString("ring %1, border %2").arg(ring).arg(border)));
     }
 
     // Cards twice as large, or a screen of twice the density, get text laid out and pictures scaled for

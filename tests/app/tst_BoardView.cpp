@@ -4,6 +4,7 @@
 #include "app/BoardView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -480,7 +481,210 @@ private slots:
         QCOMPARE(settled.pixel(cell.center()), alone.pixel(cell.center()));
     }
 
+    // Both cards of a wrong pair are marked, however the pair was made: the session names the two, the
+    // view shows what it is told. The mark ends by itself; only the last wrong pair is marked.
+    void aWrongPairIsMarkedOnBothCards_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+        QTest::newRow("keyboard") << QStringLiteral("keyboard");
+        QTest::newRow("the session alone") << QStringLiteral("session");
+    }
+    void aWrongPairIsMarkedOnBothCards() {
+        QFETCH(QString, how);
+        TGame game;
+        game.Session.Start();
+        TBoardView view(game.Session);
+        qint64 now = 0;
+        view.SetFeedbackClock([&now] { return now; });
+        Focus(view);
+        const auto choose = [&](int card) {
+            if (how == QLatin1String("mouse")) {
+                QTest::mouseMove(&view, view.CellRect(card).center());
+                QTest::mouseClick(&view, Qt::LeftButton, {}, view.CellRect(card).center());
+            } else if (how == QLatin1String("keyboard")) {
+                ArrowTo(view, card);
+                QTest::keyClick(&view, Qt::Key_Space);
+            } else {
+                game.Session.Select(card);
+            }
+        };
+        const auto paint = [&view] {
+            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            view.Paint(canvas);
+            return image;
+        };
+        const auto isRed = [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80; };
+        const auto isTinted = [](QRgb p) { return qRed(p) > qBlue(p) + 40 && qRed(p) > qGreen(p) + 40; };
+
+        const int a = FirstLive(game, false);
+        const int wrong = StrangerOf(game, a);
+        choose(a);
+        QVERIFY(view.WrongPairShown().IsEmpty());
+        const QImage before = paint();
+        choose(wrong);
+        QCOMPARE(game.Session.Mistakes(), 1);
+        QCOMPARE(view.WrongPairShown(), (TCardPair{a, wrong}));
+        const QImage marked = paint();
+        for (const int card : {a, wrong}) {
+            const QRect cell = view.CellRect(card);
+            // A red outline along the card and a red tint over its face.
+            const QRgb edge = marked.pixel(cell.left() + 3, cell.center().y());
+            QVERIFY2(isRed(edge), qPrintable(QString::number(edge, 16)));
+            const QRgb face = marked.pixel(cell.center().x(), cell.top() + 14);
+            QVERIFY2(isTinted(face), qPrintable(QString::number(face, 16)));
+            QVERIFY(!isTinted(before.pixel(cell.center().x(), cell.top() + 14)));
+        }
+        // Both cards shake: a moment later they are drawn off their cells, then back in place.
+        now = 30;
+        const QImage shaken = paint();
+        for (const int card : {a, wrong}) {
+            const QRect cell = view.CellRect(card);
+            QVERIFY(shaken.copy(cell) != marked.copy(cell));
+        }
+        now = TBoardView::WrongPairMarkMilliseconds - 1;
+        QCOMPARE(view.WrongPairShown(), (TCardPair{a, wrong}));
+        now = TBoardView::WrongPairMarkMilliseconds;
+        QTRY_VERIFY(view.WrongPairShown().IsEmpty());
+        QVERIFY(!view.FeedbackRunning());
+        const QImage after = paint();
+        for (const int card : {a, wrong}) {
+            const QRect cell = view.CellRect(card);
+            QVERIFY(!isRed(after.pixel(cell.left() + 3, cell.center().y())));
+            QVERIFY(!isTinted(after.pixel(cell.center().x(), cell.top() + 14)));
+        }
+
+        // A second wrong pair takes the mark off the first at once.
+        int third = -1;
+        for (int i = 0; i < 20 && third < 0; ++i)
+            if (!Cards(game)[i].IsCleared() && i != a && i != wrong &&
+                Cards(game)[i].Word.Spelling != Cards(game)[a].Word.Spelling)
+                third = i;
+        choose(wrong);
+        QCOMPARE(view.WrongPairShown(), (TCardPair{a, wrong}));
+        choose(third);
+        QCOMPARE(view.WrongPairShown(), (TCardPair{a, third}));
+        // A new layout starts with no mark.
+        game.Session.GoToTollGate(2);
+        QVERIFY(view.WrongPairShown().IsEmpty());
+        QVERIFY(!view.FeedbackRunning());
+    }
+
+    // ---- the focus ring and the pointer ----
+
+    // The ring shows while the keys are used and goes away with the mouse; it stays on the card last
+    // clicked, so the keys go on from there.
+    void theFocusRingShowsOnlyWhileTheKeyboardIsUsed() {
+        TGame game;
+        game.Session.Start();
+        TBoardView view(game.Session);
+        Focus(view);
+        QVERIFY(!view.FocusRingShown()); // the focus came from the program, not from the keys
+        QTest::keyClick(&view, Qt::Key_Right);
+        QVERIFY(view.FocusRingShown());
+        QCOMPARE(view.FocusIndex(), 1);
+        // The pointer resting on one card, or brushed over it, leaves the ring alone.
+        QTest::mouseMove(&view, view.CellRect(7).center());
+        QTest::mouseMove(&view, view.CellRect(7).center() + QPoint(3, 2));
+        QVERIFY(view.FocusRingShown());
+        // Taking the pointer to another card is using the mouse.
+        QTest::mouseMove(&view, view.CellRect(8).center());
+        QVERIFY(!view.FocusRingShown());
+        QCOMPARE(view.FocusIndex(), 1);
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            bool shown;
+            int focus;
+        } steps[] = {
+            {"Space", [&] { QTest::keyClick(&view, Qt::Key_Space); }, true, 1},
+            {"a click", [&] { QTest::mouseClick(&view, Qt::LeftButton, {}, view.CellRect(12).center()); },
+             false, 12},
+            {"an arrow after the click", [&] { QTest::keyClick(&view, Qt::Key_Down); }, true, 17},
+            {"the right button",
+             [&] { QTest::mouseClick(&view, Qt::RightButton, {}, view.CellRect(3).center()); }, false, 17},
+            {"Escape", [&] { QTest::keyClick(&view, Qt::Key_Escape); }, true, 17},
+            {"a press on a border line",
+             [&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(TBoardView::CellWidth, 10)); }, false,
+             17},
+            {"the focus coming with Tab",
+             [&] {
+                 view.clearFocus();
+                 view.setFocus(Qt::TabFocusReason);
+             },
+             true, 17},
+        };
+        for (const auto& step : steps) {
+            step.act();
+            QVERIFY2(view.FocusRingShown() == step.shown, step.what);
+            QVERIFY2(view.FocusIndex() == step.focus, step.what);
+        }
+        view.clearFocus();
+        QVERIFY(!view.FocusRingShown()); // no ring without the focus
+    }
+
+    // A card lit by the pointer goes back to its own look once the pointer leaves the board, whatever
+    // the game is doing; the selected card stays selected.
+    void theHoverEndsWhenThePointerLeaves() {
+        TGame game;
+        game.Session.Start();
+        TBoardView view(game.Session);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int a = FirstLive(game, false);
+        const int b = StrangerOf(game, a);
+        const auto hover = [&](int card) {
+            const QPoint p = view.CellRect(card).center();
+            view.HoverAt(p.x(), p.y());
+        };
+        const auto leave = [&] {
+            QEvent left(QEvent::Leave);
+            QApplication::sendEvent(&view, &left);
+        };
+        game.Session.Select(a);
+        hover(b);
+        QCOMPARE(Cards(game)[b].State, TCardState::Hovered);
+        leave();
+        QCOMPARE(Cards(game)[b].State, TCardState::Idle);
+        QCOMPARE(Cards(game)[a].State, TCardState::Selected);
+        hover(a);
+        QCOMPARE(Cards(game)[a].State, TCardState::SelectedHovered);
+        leave();
+        QCOMPARE(Cards(game)[a].State, TCardState::Selected);
+        hover(b);
+        game.Session.Pause();
+        leave();
+        game.Session.Resume();
+        for (const TCard& card : Cards(game))
+            QVERIFY(!card.IsHovered());
+    }
+
     // ---- assistive technology ----
+
+    // Under the veil (before the start, paused) a screen reader hears no card either, and the board
+    // says how to go on.
+    void assistiveTechnologyHearsNoCardUnderTheVeil() {
+        TGame game;
+        TBoardView view(game.Session);
+        QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&view);
+        const auto names = [&] {
+            QStringList all;
+            for (int i = 0; i < board->childCount(); ++i)
+                all << board->child(i)->text(QAccessible::Name);
+            return all;
+        };
+        QVERIFY(view.Veiled());
+        QCOMPARE(names(), QStringList(20, QStringLiteral("卡片已遮住")));
+        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("按 开始游戏 (F2) 开始"));
+        game.Session.Start();
+        QVERIFY(!view.Veiled());
+        QCOMPARE(board->child(19)->text(QAccessible::Name), Cards(game)[19].Text);
+        QVERIFY(!board->text(QAccessible::Description).contains(QStringLiteral("F2")));
+        game.Session.Pause();
+        QCOMPARE(names(), QStringList(20, QStringLiteral("卡片已遮住")));
+        QCOMPARE(board->text(QAccessible::Description), QStringLiteral("暂停中"));
+    }
 
     void assistiveTechnologyReadsTheCards() {
         TGame game;

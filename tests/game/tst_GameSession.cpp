@@ -195,6 +195,25 @@ private slots:
         QCOMPARE(session->Board().Cards()[b].State, TCardState::Idle);
     }
 
+    // The pointer leaving the board takes the hover off its card in any state, and says so once.
+    void thePointerLeavingTakesTheHoverAway() {
+        auto session = NewSession(25);
+        session->Start();
+        const auto [a, b] = WrongPair(*session);
+        session->Select(a);
+        session->Hover(b);
+        QSignalSpy changes(session.get(), &TGameSession::boardChanged);
+        session->Pause();
+        session->PointerLeft();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(session->Board().Cards()[b].State, TCardState::Idle);
+        QCOMPARE(session->Board().Cards()[a].State, TCardState::Selected);
+        session->PointerLeft();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(session->Mistakes(), 0);
+        QVERIFY(FFeedback.Events == QStringList{QStringLiteral("select")}); // nothing heard of it
+    }
+
     void scoreRunsAcrossTollGatesAndLabelsHearAtOnce() {
         auto session = NewSession(25);
         QSignalSpy scores(session.get(), &TGameSession::scoreChanged);
@@ -275,6 +294,51 @@ private slots:
         session->AnswerPrompt(true);
         QCOMPARE(session->Mistakes(), 0);
         QCOMPARE(session->State(), TGameState::Playing);
+    }
+
+    // The session names the two cards of each wrong pair, after the mistake is counted and heard and
+    // before the question a ninth one raises; nothing else is a wrong pair.
+    void aWrongPairNamesItsTwoCards() {
+        auto session = NewSession(25);
+        QList<QString> order;
+        connect(session.get(), &TGameSession::mistakesChanged, this,
+                [&order](std::int32_t n) { order << QStringLiteral("mistakes %1").arg(n); });
+        connect(session.get(), &TGameSession::wrongPair, this, [&order, this] {
+            order << QStringLiteral("pair after ") + FFeedback.Events.value(FFeedback.Events.size() - 1);
+        });
+        connect(session.get(), &TGameSession::promptRaised, this,
+                [&order] { order << QStringLiteral("prompt"); });
+        QSignalSpy pairs(session.get(), &TGameSession::wrongPair);
+        const auto [a, b] = WrongPair(*session);
+        session->Select(a);
+        session->Select(b); // not playing yet: no pair at all
+        QCOMPARE(pairs.size(), 0);
+        session->Start();
+        session->Select(a);
+        session->Select(a); // put down
+        session->Select(b);
+        session->Select(a);
+        QCOMPARE(pairs.size(), 1);
+        QCOMPARE(pairs.at(0).at(0).toInt(), b); // the card taken up first comes first
+        QCOMPARE(pairs.at(0).at(1).toInt(), a);
+        QCOMPARE(session->Board().LastWrongPair(), (TCardPair{b, a}));
+        QCOMPARE(order,
+                 (QList<QString>{QStringLiteral("mistakes 1"), QStringLiteral("pair after mismatch")}));
+        // A match makes no pair of its own.
+        const TCard& first = session->Board().Cards()[b];
+        session->Select(IndexOfText(*session, first.IsMeaning ? first.Word.Spelling : first.Word.Meaning));
+        QCOMPARE(pairs.size(), 1);
+        // The ninth wrong pair in a row is still shown before the toll gate ends.
+        const auto [c, d] = WrongPair(*session);
+        session->Select(c);
+        for (int i = 0; i <= TGameSession::MistakesAllowed; ++i)
+            session->Select(d);
+        QCOMPARE(pairs.size(), 1 + TGameSession::MistakesAllowed + 1);
+        QCOMPARE(pairs.last().at(0).toInt(), c);
+        QCOMPARE(pairs.last().at(1).toInt(), d);
+        QCOMPARE(order.mid(order.size() - 3),
+                 (QList<QString>{QStringLiteral("mistakes 9"), QStringLiteral("pair after mismatch"),
+                                 QStringLiteral("prompt")}));
     }
 
     void aFailedGameIsReportedOfferedOnceAndStartsOver() {

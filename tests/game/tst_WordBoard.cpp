@@ -110,6 +110,26 @@ private slots:
         QCOMPARE(board.Cards()[a].State, TCardState::Selected);
     }
 
+    // The pointer gone, no card keeps it: the selected one stays selected, cleared cells stay cleared.
+    void thePointerLeavingTheBoardLeavesNoCardLit() {
+        TWordBoard board;
+        board.Deal(MakeWords(3));
+        const int a = IndexOfText(board, "w1"), b = IndexOfText(board, "w2");
+        const int empty = board.Cards()[0].IsCleared() ? 0 : 1;
+        board.Hover(b);
+        QVERIFY(board.Unhover());
+        QCOMPARE(board.Cards()[b].State, TCardState::Idle);
+        QVERIFY(!board.Unhover()); // nothing left to change
+        board.Select(a);
+        board.Hover(a);
+        QCOMPARE(board.Cards()[a].State, TCardState::SelectedHovered);
+        QVERIFY(board.Unhover());
+        QCOMPARE(board.Cards()[a].State, TCardState::Selected);
+        QCOMPARE(board.Cards()[empty].State, TCardState::Cleared);
+        for (const TCard& card : board.Cards())
+            QVERIFY(!card.IsHovered());
+    }
+
     void choosingCards() {
         TWordBoard board;
         board.Deal(MakeWords(3));
@@ -135,6 +155,35 @@ private slots:
         QCOMPARE(board.Select(w2), TSelectResult::Matched);
         QCOMPARE(board.LiveCardCount(), 2);
         QVERIFY(!board.AllCleared());
+    }
+
+    // The board keeps which two cards made the last wrong pair, in the order they were chosen, until it
+    // is dealt again; what is chosen in between does not change it.
+    void theLastWrongPairIsKept() {
+        TWordBoard board;
+        board.Deal(MakeWords(3));
+        const int w1 = IndexOfText(board, "w1"), m1 = IndexOfText(board, "释义1");
+        const int w2 = IndexOfText(board, "w2"), m2 = IndexOfText(board, "释义2");
+        const int m3 = IndexOfText(board, "释义3");
+        QVERIFY(board.LastWrongPair().IsEmpty());
+        board.Select(w1);
+        board.Select(m2);
+        QCOMPARE(board.LastWrongPair(), (TCardPair{w1, m2}));
+        board.Select(m3);
+        QCOMPARE(board.LastWrongPair(), (TCardPair{w1, m3}));
+        board.Select(m1); // matched
+        board.Select(m2);
+        board.Select(m2); // taken up and put down
+        QCOMPARE(board.LastWrongPair(), (TCardPair{w1, m3}));
+        board.Select(m3);
+        board.Select(w2);
+        QCOMPARE(board.LastWrongPair(), (TCardPair{m3, w2}));
+        board.Deal(MakeWords(3));
+        QVERIFY(board.LastWrongPair().IsEmpty());
+        board.Select(IndexOfText(board, "w1"));
+        board.Select(IndexOfText(board, "w2"));
+        board.Clear();
+        QVERIFY(board.LastWrongPair().IsEmpty());
     }
 
     void wordsSpeltAlikeMatchEachOther() {
