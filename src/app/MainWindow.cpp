@@ -15,8 +15,8 @@
 #include "app/SpeechSettingsDialog.h"
 #include "app/SpinEdit.h"
 #include "app/StatisticsWindow.h"
-#include "app/SummaryWindow.h"
 #include "app/Styles.h"
+#include "app/SummaryWindow.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
 #include "classroom/ClassSync.h"
@@ -539,11 +539,16 @@ void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
     }
 }
 
+TSummaryWindow* TMainWindow::SummaryWindow() const {
+    return FSummaryWindow;
+}
+
 void TMainWindow::ShowSummary(TGamePrompt prompt) {
     // The grades were written into the record when the toll gate ended: it says when each word comes
     // back. A record that cannot say has been reported once already; the days are left out.
     std::vector<TSummaryRow> rows = SummariseGrades(FData, FSession.PromptGrades(), FClock());
-    const auto missed = std::count_if(rows.begin(), rows.end(), [](const TSummaryRow& row) { return row.Missed; });
+    const auto missed =
+        std::count_if(rows.begin(), rows.end(), [](const TSummaryRow& row) { return row.Missed; });
     const QString words = QString::number(rows.size());
     TSummaryWindow::TKind kind = TSummaryWindow::TKind::Summary;
     QString title;
@@ -556,22 +561,27 @@ void TMainWindow::ShowSummary(TGamePrompt prompt) {
                    rows.end());
         kind = TSummaryWindow::TKind::Answers;
         title = QStringLiteral("本关答案");
-        heading = (FSession.Failure() == TTollGateFailure::TimeUp
-                       ? QStringLiteral("很遗憾，您超时了。")
-                       : QStringLiteral("很遗憾，您连续配错了 %1 次。").arg(TGameSession::MistakesAllowed + 1)) +
-                  QStringLiteral("还没有配对的 %1 个单词是：").arg(rows.size());
+        heading =
+            (FSession.Failure() == TTollGateFailure::TimeUp
+                 ? QStringLiteral("很遗憾，您超时了。")
+                 : QStringLiteral("很遗憾，您连续配错了 %1 次。").arg(TGameSession::MistakesAllowed + 1)) +
+            QStringLiteral("还没有配对的 %1 个单词是：").arg(rows.size());
         break;
     case TGamePrompt::RoundSummary:
         title = QStringLiteral("本轮小结");
-        heading = missed == 0 ? QStringLiteral("“%1”完成！共 %2 个单词，全部答对。").arg(FSession.Setup().BookName, words)
-                              : QStringLiteral("“%1”完成！共 %2 个单词，其中 %3 个有错。")
-                                    .arg(FSession.Setup().BookName, words, QString::number(missed));
+        heading =
+            missed == 0
+                ? QStringLiteral("“%1”完成！共 %2 个单词，全部答对。").arg(FSession.Setup().BookName, words)
+                : QStringLiteral("“%1”完成！共 %2 个单词，其中 %3 个有错。")
+                      .arg(FSession.Setup().BookName, words, QString::number(missed));
         break;
     default:
         title = QStringLiteral("本关小结");
-        heading = missed == 0 ? QStringLiteral("第%1关完成！%2 个单词全部答对。").arg(QString::number(FSession.TollGate()), words)
-                              : QStringLiteral("第%1关完成！%2 个单词，其中 %3 个有错。")
-                                    .arg(QString::number(FSession.TollGate()), words, QString::number(missed));
+        heading = missed == 0
+                      ? QStringLiteral("第%1关完成！%2 个单词全部答对。")
+                            .arg(QString::number(FSession.TollGate()), words)
+                      : QStringLiteral("第%1关完成！%2 个单词，其中 %3 个有错。")
+                            .arg(QString::number(FSession.TollGate()), words, QString::number(missed));
         break;
     }
     delete FSummaryWindow;
@@ -580,7 +590,9 @@ void TMainWindow::ShowSummary(TGamePrompt prompt) {
     connect(FSummaryWindow, &QDialog::finished, this, [this, prompt] {
         if (FSession.Prompt() == prompt) FSession.AnswerPrompt(true);
         // The keys go back to the board of the next toll gate.
-        if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
+        if (FSession.State() != TGameState::Playing) return;
+        activateWindow();
+        FBoardView->setFocus();
     });
     FSummaryWindow->open();
 }

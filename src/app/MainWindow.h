@@ -129,7 +129,7 @@ public:
     TGameSession& Session() { return FSession; }
     TBoardView* BoardView() const { return FBoardView; }
     // The answers of a failed toll gate or the summary of a cleared one, while it is open.
-    TSummaryWindow* SummaryWindow() const { return FSummaryWindow; }
+    TSummaryWindow* SummaryWindow() const;
     const TGameSetup& GameSetup() const { return FSession.Setup(); }
     // The sound and the speech, started on first use if the window has not started them yet.
     TSoundPlayer* SoundPlayer() { return &FSounds.Sound(); }
@@ -257,11 +257,11 @@ private:
     bool FRecordFailureShown = false; // the learner's record failed once this run: said once, not again
     bool FInCloseEvent = false;
     std::function<QDateTime()> FClock = [] { return QDateTime::currentDateTime(); };
-    THelpWindow* FHelpWindow = nullptr; // made at the first help command, a window of its own
+    THelpWindow* FHelpWindow = nullptr;      // made at the first help command, a window of its own
     QPointer<TSummaryWindow> FSummaryWindow; // open while the session waits for it
-    QStringList FStartUpProblems;       // found before the window was shown
-    bool FBannerDue = false;            // a new toll gate is on the board and has not been announced
-    bool FBannerHold = false;           // the banner holds the session's countdown
+    QStringList FStartUpProblems;            // found before the window was shown
+    bool FBannerDue = false;                 // a new toll gate is on the board and has not been announced
+    bool FBannerHold = false;                // the banner holds the session's countdown
     QRect FGeometryBeforeFullScreen;
     bool FMaximizedBeforeFullScreen = false;
 };

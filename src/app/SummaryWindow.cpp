@@ -61,8 +61,9 @@ TSummaryWindow::TSummaryWindow(TKind kind, const QString& title, const QString& 
         if (kind != TKind::Summary) continue;
         wordTable->setItem(row, ColHowItWent, Cell(word.HowItWent, meaningFont));
         // The record could not say: the day is left open rather than guessed.
-        wordTable->setItem(row, ColComesBack,
-                           Cell(word.ComesBack.isEmpty() ? QStringLiteral("—") : word.ComesBack, meaningFont));
+        wordTable->setItem(
+            row, ColComesBack,
+            Cell(word.ComesBack.isEmpty() ? QStringLiteral("—") : word.ComesBack, meaningFont));
         if (word.Missed)
             for (int column = 0; column < wordTable->columnCount(); ++column)
                 wordTable->item(row, column)->setForeground(MissedColour);

@@ -17,8 +17,8 @@ class TSummaryWindow : public QDialog {
     Q_OBJECT
 public:
     enum class TKind {
-        Answers,  // spelling, phonetic and meaning of each row
-        Summary,  // with how each word went and when it comes back
+        Answers, // spelling, phonetic and meaning of each row
+        Summary, // with how each word went and when it comes back
     };
     enum TColumn { ColSpelling, ColPhonetic, ColMeaning, ColHowItWent, ColComesBack };
 

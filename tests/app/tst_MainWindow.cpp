@@ -856,7 +856,8 @@ private slots:
             QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColHowItWent)->text(),
                      missed ? QStringLiteral("配错 1 次") : QStringLiteral("答对"));
             if (missed)
-                QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColComesBack)->text(), QStringLiteral("明天"));
+                QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColComesBack)->text(),
+                         QStringLiteral("明天"));
         }
         QCOMPARE(spellings, (QStringList{"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10"}));
         const QString time = w.timeLabel->text();
@@ -891,7 +892,8 @@ private slots:
         ClearPairs(w);
         QTRY_VERIFY(SummaryOpen(w));
         QCOMPARE(w.SummaryWindow()->windowTitle(), QStringLiteral("本轮小结"));
-        QCOMPARE(w.SummaryWindow()->headingLabel->text(), QStringLiteral("“我的错词”完成！共 4 个单词，全部答对。"));
+        QCOMPARE(w.SummaryWindow()->headingLabel->text(),
+                 QStringLiteral("“我的错词”完成！共 4 个单词，全部答对。"));
         QCOMPARE(w.SummaryWindow()->wordTable->rowCount(), 4);
         QVERIFY(messages.Shown.isEmpty());
         SettleQuestions(w);

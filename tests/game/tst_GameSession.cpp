@@ -719,7 +719,7 @@ private slots:
         QTest::addColumn<QStringList>("events");
         QTest::newRow("a book, summaries on")
             << true << false << 25
-            << QStringList{"cleared 1", "TollGateSummary", "cleared 2", "TollGateSummary",
+            << QStringList{"cleared 1", "TollGateSummary", "cleared 2",   "TollGateSummary",
                            "cleared 3", "TollGateSummary", "BookFinished"};
         QTest::newRow("a book, summaries off")
             << false << false << 25 << QStringList{"cleared 1", "cleared 2", "cleared 3", "BookFinished"};
@@ -747,7 +747,8 @@ private slots:
             const int gate = session->TollGate();
             const auto first = std::size_t(gate - 1) * WordsPerTollGate;
             const auto last = std::min(first + WordsPerTollGate, all.size());
-            const TWordInfos gateWords(all.begin() + std::ptrdiff_t(first), all.begin() + std::ptrdiff_t(last));
+            const TWordInfos gateWords(all.begin() + std::ptrdiff_t(first),
+                                       all.begin() + std::ptrdiff_t(last));
             session->Select(IndexOfText(*session, gateWords[0].Spelling));
             session->Select(IndexOfText(*session, gateWords[1].Meaning));
             session->Select(IndexOfText(*session, gateWords[0].Spelling)); // put down again

@@ -78,9 +78,10 @@ private slots:
             QVERIFY(recorded);
             QCOMPARE(row.ComesBack, ComesBackText(recorded->Due, Monday));
         }
-        QCOMPARE(got, (QStringList{"apple 释义apple 答对 8天后 known", "Pear 释义Pear 配错 2 次 明天 missed",
-                                   "fig 释义fig 未配对 明天 missed", "kiwi 释义kiwi 未配对，配错 1 次 明天 missed",
-                                   "plum 释义plum 答对 后天 known"}));
+        QCOMPARE(got,
+                 (QStringList{"apple 释义apple 答对 8天后 known", "Pear 释义Pear 配错 2 次 明天 missed",
+                              "fig 释义fig 未配对 明天 missed", "kiwi 释义kiwi 未配对，配错 1 次 明天 missed",
+                              "plum 释义plum 答对 后天 known"}));
         QCOMPARE(rows[1].Word.Pronunciation, QStringLiteral("[Pear]"));
         QCOMPARE(rows[1].WrongPairs, 2);
         QCOMPARE(rows[2].Grade, TGrade::Again);
@@ -91,8 +92,8 @@ private slots:
         TStoreFixture store;
         QVERIFY(store.Db.ExecuteCommand("DROP TABLE wordrecord"));
         QString error;
-        const std::vector<TSummaryRow> rows =
-            SummariseGrades(store.Db, {Grade("apple", TGrade::Good), Grade("fig", TGrade::Again)}, Monday, &error);
+        const std::vector<TSummaryRow> rows = SummariseGrades(
+            store.Db, {Grade("apple", TGrade::Good), Grade("fig", TGrade::Again)}, Monday, &error);
         QVERIFY(!error.isEmpty());
         QCOMPARE(rows.size(), std::size_t(2));
         QCOMPARE(rows[0].HowItWent, QStringLiteral("答对"));
