@@ -54,15 +54,6 @@ const QColor WrongPairColour(230, 0, 0);
 const QColor VeilColour(64, 96, 150);
 const QColor BannerColour(0, 0, 0, 180);
 
-// A face with the IPA letters phonetics are written in, whatever the English cards use.
-QFont PhoneticFont(double points) {
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Noto Sans"), QStringLiteral("Arial")});
-    font.setPointSizeF(points);
-    return font;
-}
-
 QFont ScaledCardFont(bool meaning, double s) {
     QFont font = CardFont(meaning, FontPoints);
     if (s != 1.0) font.setPointSizeF(FontPoints * s);

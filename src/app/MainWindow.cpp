@@ -16,6 +16,7 @@
 #include "app/SpinEdit.h"
 #include "app/StatisticsWindow.h"
 #include "app/Styles.h"
+#include "app/SummaryWindow.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
 #include "classroom/ClassSync.h"
@@ -24,6 +25,7 @@
 #include "learning/GameSetupStore.h"
 #include "learning/GradeRecorder.h"
 #include "learning/ReviewRound.h"
+#include "learning/TollGateSummary.h"
 #include "learning/WordSources.h"
 #include "media/MediaFolders.h"
 #include "media/SoundPlayer.h"
@@ -147,6 +149,8 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
 }
 
 TMainWindow::~TMainWindow() {
+    // An open summary answers the session when it closes: it goes before the session does.
+    delete FSummaryWindow;
     // The sender's thread ends before the window it reports to.
     delete FClassSync;
     FClassSync = nullptr;
@@ -185,6 +189,7 @@ void TMainWindow::ConnectMenu() {
     connect(musicAction, &QAction::triggered, this, &TMainWindow::ToggleMusic);
     connect(listenModeAction, &QAction::triggered, this, &TMainWindow::SetListeningMode);
     connect(showPhoneticAction, &QAction::triggered, this, &TMainWindow::SetShowPhonetic);
+    connect(showSummaryAction, &QAction::triggered, this, &TMainWindow::SetShowSummary);
     connect(fullScreenAction, &QAction::triggered, this, &TMainWindow::ToggleFullScreen);
     connect(chooseTollGateAction, &QAction::triggered, this, &TMainWindow::ChooseTollGate);
     connect(countdownTimesAction, &QAction::triggered, this, &TMainWindow::SetCountdownTimes);
@@ -299,6 +304,8 @@ void TMainWindow::StartUp() {
     FBoardView->SetListeningMode(listenModeAction->isChecked());
     showPhoneticAction->setChecked(ReadShowPhonetic());
     FBoardView->SetShowPhonetic(showPhoneticAction->isChecked());
+    showSummaryAction->setChecked(ReadShowSummary());
+    FSession.SetShowSummaries(showSummaryAction->isChecked());
 
     // What the configuration gets wrong is corrected and said once, in one message.
     QStringList problems = FStartUpProblems;
@@ -527,7 +534,70 @@ void TMainWindow::AnswerPrompt(TGamePrompt prompt) {
     case TGamePrompt::OfferScore:
         FSession.AnswerPrompt(AskRecordScore(FSession.PromptScore()));
         return;
+    case TGamePrompt::ShowAnswers:
+    case TGamePrompt::TollGateSummary:
+    case TGamePrompt::RoundSummary:
+        ShowSummary(prompt);
+        return;
     }
+}
+
+TSummaryWindow* TMainWindow::SummaryWindow() const {
+    return FSummaryWindow;
+}
+
+void TMainWindow::ShowSummary(TGamePrompt prompt) {
+    // The grades were written into the record when the toll gate ended: it says when each word comes
+    // back. A record that cannot say has been reported once already; the days are left out.
+    std::vector<TSummaryRow> rows = SummariseGrades(FData, FSession.PromptGrades(), FClock());
+    const auto missed =
+        std::count_if(rows.begin(), rows.end(), [](const TSummaryRow& row) { return row.Missed; });
+    const QString words = QString::number(rows.size());
+    TSummaryWindow::TKind kind = TSummaryWindow::TKind::Summary;
+    QString title;
+    QString heading;
+    switch (prompt) {
+    case TGamePrompt::ShowAnswers:
+        // The pairs still on the board, with their answers.
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const TSummaryRow& row) { return row.Grade != TGrade::Again; }),
+                   rows.end());
+        kind = TSummaryWindow::TKind::Answers;
+        title = QStringLiteral("本关答案");
+        heading =
+            (FSession.Failure() == TTollGateFailure::TimeUp
+                 ? QStringLiteral("很遗憾，您超时了。")
+                 : QStringLiteral("很遗憾，您连续配错了 %1 次。").arg(TGameSession::MistakesAllowed + 1)) +
+            QStringLiteral("还没有配对的 %1 个单词是：").arg(rows.size());
+        break;
+    case TGamePrompt::RoundSummary:
+        title = QStringLiteral("本轮小结");
+        heading =
+            missed == 0
+                ? QStringLiteral("“%1”完成！共 %2 个单词，全部答对。").arg(FSession.Setup().BookName, words)
+                : QStringLiteral("“%1”完成！共 %2 个单词，其中 %3 个有错。")
+                      .arg(FSession.Setup().BookName, words, QString::number(missed));
+        break;
+    default:
+        title = QStringLiteral("本关小结");
+        heading = missed == 0
+                      ? QStringLiteral("第%1关完成！%2 个单词全部答对。")
+                            .arg(QString::number(FSession.TollGate()), words)
+                      : QStringLiteral("第%1关完成！%2 个单词，其中 %3 个有错。")
+                            .arg(QString::number(FSession.TollGate()), words, QString::number(missed));
+        break;
+    }
+    delete FSummaryWindow;
+    FSummaryWindow = new TSummaryWindow(kind, title, heading, rows, this);
+    FSummaryWindow->setAttribute(Qt::WA_DeleteOnClose);
+    connect(FSummaryWindow, &QDialog::finished, this, [this, prompt] {
+        if (FSession.Prompt() == prompt) FSession.AnswerPrompt(true);
+        // The keys go back to the board of the next toll gate.
+        if (FSession.State() != TGameState::Playing) return;
+        activateWindow();
+        FBoardView->setFocus();
+    });
+    FSummaryWindow->open();
 }
 
 bool TMainWindow::AskRecordScore(std::int32_t score) {
@@ -616,6 +686,12 @@ void TMainWindow::SetShowPhonetic(bool on) {
     showPhoneticAction->setChecked(on);
     FBoardView->SetShowPhonetic(on);
     WriteShowPhonetic(on);
+}
+
+void TMainWindow::SetShowSummary(bool on) {
+    showSummaryAction->setChecked(on);
+    FSession.SetShowSummaries(on);
+    WriteShowSummary(on);
 }
 
 void TMainWindow::AddStartUpProblem(const QString& problem) {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -27,6 +28,7 @@ struct TClassStatus;
 class TDataInterface;
 class THelpWindow;
 class TSoundPlayer;
+class TSummaryWindow;
 class TWordSpeaker;
 
 // The main window: shows the game session (board, toll gate, countdown, score) and answers its
@@ -89,6 +91,7 @@ public:
     QAction* musicAction;                // hidden, likewise
     QAction* listenModeAction;           // 听音模式: the English cards are heard, not read
     QAction* showPhoneticAction;         // 显示音标: the English cards show their phonetic
+    QAction* showSummaryAction;          // 显示每关小结: a cleared toll gate is summed up
     QAction* fullScreenAction = nullptr; // 全屏 (F11)
     QAction* chooseTollGateAction;
     QAction* countdownTimesAction;
@@ -125,6 +128,8 @@ public:
     void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
     TGameSession& Session() { return FSession; }
     TBoardView* BoardView() const { return FBoardView; }
+    // The answers of a failed toll gate or the summary of a cleared one, while it is open.
+    TSummaryWindow* SummaryWindow() const;
     const TGameSetup& GameSetup() const { return FSession.Setup(); }
     // The sound and the speech, started on first use if the window has not started them yet.
     TSoundPlayer* SoundPlayer() { return &FSounds.Sound(); }
@@ -145,6 +150,8 @@ public:
     // 听音模式 and 显示音标: shown on the board at once and kept in the configuration.
     void SetListeningMode(bool on);
     void SetShowPhonetic(bool on);
+    // 显示每关小结: the session sums up each cleared toll gate; kept in the configuration.
+    void SetShowSummary(bool on);
     // Speaks a word the player asked to hear; the 读音 switch is for cleared words, not for this.
     void HearWord(const QString& spelling);
     // A fault of the configuration found before the window was shown (the layout seed at program
@@ -225,6 +232,8 @@ private:
     void ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal);
     void ShowScore(std::int32_t score);
     void AnswerPrompt(TGamePrompt prompt);
+    // Opens the answers of a failed toll gate or a summary, the session's prompt; closing it answers.
+    void ShowSummary(TGamePrompt prompt);
     // Asks whether to record the score and for the player's name; true when it was stored. The entry
     // names the session's book, difficulty and play time.
     bool AskRecordScore(std::int32_t score);
@@ -248,10 +257,11 @@ private:
     bool FRecordFailureShown = false; // the learner's record failed once this run: said once, not again
     bool FInCloseEvent = false;
     std::function<QDateTime()> FClock = [] { return QDateTime::currentDateTime(); };
-    THelpWindow* FHelpWindow = nullptr; // made at the first help command, a window of its own
-    QStringList FStartUpProblems;       // found before the window was shown
-    bool FBannerDue = false;            // a new toll gate is on the board and has not been announced
-    bool FBannerHold = false;           // the banner holds the session's countdown
+    THelpWindow* FHelpWindow = nullptr;      // made at the first help command, a window of its own
+    QPointer<TSummaryWindow> FSummaryWindow; // open while the session waits for it
+    QStringList FStartUpProblems;            // found before the window was shown
+    bool FBannerDue = false;                 // a new toll gate is on the board and has not been announced
+    bool FBannerHold = false;                // the banner holds the session's countdown
     QRect FGeometryBeforeFullScreen;
     bool FMaximizedBeforeFullScreen = false;
 };

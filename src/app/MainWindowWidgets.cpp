@@ -266,6 +266,10 @@ void TMainWindow::CreateMenu() {
     showPhoneticAction = Item(settingsMenu, "showPhoneticAction", "显示音标");
     showPhoneticAction->setCheckable(true);
     showPhoneticAction->setStatusTip(QStringLiteral("英文卡片在单词下面显示音标"));
+    showSummaryAction = Item(settingsMenu, "showSummaryAction", "显示每关小结");
+    showSummaryAction->setCheckable(true);
+    showSummaryAction->setChecked(true);
+    showSummaryAction->setStatusTip(QStringLiteral("过关后列出这一关的单词、配错的单词和下次复习的时间"));
     fullScreenAction = Item(settingsMenu, "fullScreenAction", "全屏");
     fullScreenAction->setCheckable(true);
     fullScreenAction->setShortcut(QKeySequence(Qt::Key_F11));

@@ -208,6 +208,7 @@ const QString PlayMusicKey = QStringLiteral("PlayMp3");
 const QString SpeakWordsKey = QStringLiteral("PlaySound");
 const QString ListenModeKey = QStringLiteral("ListenMode");
 const QString ShowPhoneticKey = QStringLiteral("ShowPhonetic");
+const QString ShowSummaryKey = QStringLiteral("ShowSummary");
 const QString LayoutSeedKey = QStringLiteral("LayoutSeed");
 const QString StoreTableNameKey = QStringLiteral("StoreTableName");
 const QString WordCountKey = QStringLiteral("WordCount");
@@ -384,6 +385,14 @@ bool ReadShowPhonetic() {
 
 void WriteShowPhonetic(bool on) {
     WriteFlag(ShowPhoneticKey, on);
+}
+
+bool ReadShowSummary() {
+    return ReadSysInteger(ShowSummaryKey, 1) != 0;
+}
+
+void WriteShowSummary(bool on) {
+    WriteFlag(ShowSummaryKey, on);
 }
 
 std::optional<std::uint32_t> ReadLayoutSeed(QString* problem) {

@@ -146,6 +146,10 @@ void WriteListenMode(bool on);
 // ShowPhonetic: the English cards show their phonetic under the word; off by default.
 bool ReadShowPhonetic();
 void WriteShowPhonetic(bool on);
+// ShowSummary: a cleared toll gate (and a finished word list) is summed up before the game goes on; on
+// unless the key says 0.
+bool ReadShowSummary();
+void WriteShowSummary(bool on);
 // LayoutSeed: the seed the boards are dealt from at program start, so that every run (every player of
 // a class) gets the same boards; nothing when the key is missing or empty, and the clock seeds them.
 // A whole number 0..4294967295, decimal or hexadecimal after "$", "0x" or "0X"; for a value that is

@@ -113,6 +113,7 @@ void TGameSession::NewGame(std::int32_t tollGate, TGameState state) {
     FSetup.TollGateIndex = std::clamp(tollGate, 1, std::max(FSetup.TollGateCount, 1));
     FScoreRecorded = false;
     FPlaySeconds = 0;
+    FRoundGrades.clear();
     SetScore(0);
     LayOut(TLayoutReason::NewTollGate);
     SetState(HasCards() ? state : TGameState::Ready);
@@ -306,18 +307,44 @@ void TGameSession::Tick() {
 void TGameSession::FailTollGate(TTollGateFailure why) {
     GradeTollGate();
     emit tollGateFailed(why);
-    Raise(why == TTollGateFailure::TimeUp ? TGamePrompt::ReplayAfterTimeUp
-                                          : TGamePrompt::ReplayAfterMistakes);
+    // The player sees what the pairs left were before deciding whether to try again.
+    FFailure = why;
+    FPromptGrades = FTryGrades;
+    Raise(TGamePrompt::ShowAnswers);
 }
 
 void TGameSession::FinishTollGate() {
     GradeTollGate();
-    if (FSetup.TollGateIndex < FSetup.TollGateCount) {
-        ++FSetup.TollGateIndex;
-        LayOut(TLayoutReason::NewTollGate);
-        if (!HasCards()) SetState(TGameState::Ready); // its words could not be read
+    if (FPlaysList) FRoundGrades += FTryGrades;
+    const bool last = FSetup.TollGateIndex >= FSetup.TollGateCount;
+    if (!FShowSummaries) {
+        if (last)
+            FinishGame();
+        else
+            NextTollGate();
         return;
     }
+    // The countdown stands while the summary is open: the next toll gate is dealt once it is answered.
+    const bool round = last && FPlaysList;
+    FPromptGrades = round ? FRoundGrades : FTryGrades;
+    FAfterPrompt = [this, last] {
+        if (last) {
+            FinishGame();
+        } else {
+            EndPrompt();
+            NextTollGate();
+        }
+    };
+    Raise(round ? TGamePrompt::RoundSummary : TGamePrompt::TollGateSummary);
+}
+
+void TGameSession::NextTollGate() {
+    ++FSetup.TollGateIndex;
+    LayOut(TLayoutReason::NewTollGate);
+    if (!HasCards()) SetState(TGameState::Ready); // its words could not be read
+}
+
+void TGameSession::FinishGame() {
     FPromptScore = FScore;
     emit bookFinished(FScore);
     Raise(FPlaysList ? TGamePrompt::WordListFinished : TGamePrompt::BookFinished);
@@ -349,6 +376,7 @@ void TGameSession::GradeTollGate() {
         }
         grades.push_back(grade);
     }
+    FTryGrades = grades;
     emit tollGateGraded(grades);
 }
 
@@ -402,6 +430,14 @@ void TGameSession::AnswerPrompt(bool yes) {
         return;
     case TGamePrompt::WordListFinished:
         OfferScoreThen([this] { LeaveWordList(); });
+        return;
+    case TGamePrompt::ShowAnswers:
+        Raise(FFailure == TTollGateFailure::TimeUp ? TGamePrompt::ReplayAfterTimeUp
+                                                   : TGamePrompt::ReplayAfterMistakes);
+        return;
+    case TGamePrompt::TollGateSummary:
+    case TGamePrompt::RoundSummary:
+        std::exchange(FAfterPrompt, nullptr)();
         return;
     case TGamePrompt::BookFinished:
         OfferScoreThen([this, yes] { NewGame(1, yes ? TGameState::Playing : TGameState::Ready); });

@@ -57,6 +57,12 @@ enum class TGamePrompt {
     ConfirmAbandon,      // yes: give up the game being played for what the player asked
     OfferScore,          // the window asks whether to record PromptScore(); answer true once recorded
     WordListFinished,    // a message: every toll gate of the word list is cleared (any answer goes on)
+    ShowAnswers,         // a message: the failed toll gate's words (PromptGrades(); the pairs missed are
+                         // graded Again); any answer goes on to the replay question
+    TollGateSummary,     // a message: how the cleared toll gate went (PromptGrades()); any answer goes on
+                         // to the next toll gate, or to the end of the book
+    RoundSummary,        // a message: how the whole word list went (PromptGrades()), once its last toll
+                         // gate is cleared; any answer goes on to WordListFinished
 };
 
 // Why a toll gate was laid out.
@@ -162,12 +168,22 @@ public:
     // ---- questions ----
     void AnswerPrompt(bool yes);
     TGamePrompt Prompt() const { return FPrompt; }
+    // Why the toll gate a ShowAnswers or replay prompt is about failed.
+    TTollGateFailure Failure() const { return FFailure; }
     // The score a GameFailed, BookFinished or OfferScore prompt is about.
     std::int32_t PromptScore() const { return FPromptScore; }
     // A score may be recorded once per game: after that no prompt offers it again.
     bool ScoreRecordable() const { return !FScoreRecorded; }
     // The player recorded the running score by hand.
     void MarkScoreRecorded() { FScoreRecorded = true; }
+    // The grades a ShowAnswers, TollGateSummary or RoundSummary prompt is about, in the order the words
+    // were read: of the try that failed or cleared the toll gate; for RoundSummary, of every toll gate of
+    // the list as it was cleared.
+    const QList<TWordGrade>& PromptGrades() const { return FPromptGrades; }
+    // After each cleared toll gate (and instead of the last one's, for a word list: for the whole list)
+    // a summary prompt comes before the game goes on; off until turned on.
+    void SetShowSummaries(bool on) { FShowSummaries = on; }
+    bool ShowsSummaries() const { return FShowSummaries; }
 
     // ---- state ----
     TGameState State() const { return FState; }
@@ -235,6 +251,11 @@ private:
     void OfferScoreThen(std::function<void()> next);
     void FailTollGate(TTollGateFailure why);
     void FinishTollGate();
+    // The toll gate after a cleared one, dealt while playing.
+    void NextTollGate();
+    // Every toll gate of the book or list is cleared: the score is said.
+    void FinishGame();
+    // Grades the toll gate once; the grades are kept in FTryGrades.
     void GradeTollGate();
     // Reads the words of the current toll gate: of the list, or from the word source.
     bool ReadTollGateWords(QString* error);
@@ -263,8 +284,15 @@ private:
     TWordInfos FListWords; // the whole list while one is played
     TGameSetup FBookSetup; // the book set aside meanwhile
 
+    bool FShowSummaries = false;
+    QList<TWordGrade> FTryGrades;   // of the toll gate's last try that ended
+    QList<TWordGrade> FRoundGrades; // of the word list's cleared toll gates
+    TTollGateFailure FFailure = TTollGateFailure::TimeUp;
+
     TGamePrompt FPrompt = TGamePrompt::None;
     std::int32_t FPromptScore = 0;
+    QList<TWordGrade> FPromptGrades;
     TGameState FStateBeforePrompt = TGameState::Ready;
-    std::function<void()> FAfterPrompt; // what a yes to ConfirmAbandon, or any answer to OfferScore, does
+    // What a yes to ConfirmAbandon, or any answer to OfferScore or a summary, does.
+    std::function<void()> FAfterPrompt;
 };

@@ -21,6 +21,14 @@ QFont CardFont(bool meaning, int points) {
     return font;
 }
 
+QFont PhoneticFont(double points) {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Noto Sans"), QStringLiteral("Arial")});
+    font.setPointSizeF(points);
+    return font;
+}
+
 void RegisterFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("Arial"), latin + chinese);
     for (const char* name : {"黑体", "SimHei", "宋体", "SimSun", "微软雅黑", "Microsoft YaHei"})

@@ -10,3 +10,6 @@ void RegisterFontSubstitutes();
 // each followed by the installed faces that stand in for it. A meaning's Latin letters and digits come
 // from the same Chinese face as its characters, whether or not the substitutes above are registered.
 QFont CardFont(bool meaning, int points);
+
+// A face with the IPA letters phonetics are written in, whatever the English cards use.
+QFont PhoneticFont(double points);

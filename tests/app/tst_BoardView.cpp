@@ -766,6 +766,8 @@ private slots:
                 game.Session.SetCountdownSeconds(TDifficulty::Hard, 1);
                 game.Session.Tick();
                 game.Session.Tick();
+                QCOMPARE(game.Session.Prompt(), TGamePrompt::ShowAnswers); // read, then the question
+                game.Session.AnswerPrompt(true);
                 QCOMPARE(game.Session.Prompt(), TGamePrompt::ReplayAfterTimeUp);
                 game.Session.AnswerPrompt(true);
             },

@@ -16,12 +16,15 @@
 #include "app/RecentGames.h"
 #include "app/SpinEdit.h"
 #include "app/StatisticsWindow.h"
+#include "app/SummaryWindow.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
 #include "common/Shuffle.h"
+#include "learning/TollGateSummary.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
 #include "platform/FileNameEdit.h"
+#include "platform/Fonts.h"
 #include "store/BookCatalogue.h"
 #include "store/BookPlaces.h"
 #include "store/LearnerRecord.h"
@@ -110,14 +113,32 @@ int StrangerOf(TMainWindow& w, int i) {
     return -1;
 }
 
-// Clears the pairs of the toll gate on the board by clicking them.
-void ClearTollGate(TMainWindow& w) {
+// Clears the pairs of the toll gate on the board by clicking them; a summary stays open.
+void ClearPairs(TMainWindow& w) {
     const int pairs = w.Session().Board().LiveCardCount() / 2;
     for (int p = 0; p < pairs; ++p) {
         const int a = FirstLive(w);
         ClickCard(w, a);
         ClickCard(w, PartnerOf(w, a));
     }
+}
+
+bool SummaryOpen(TMainWindow& w) {
+    return w.SummaryWindow() && w.SummaryWindow()->isVisible();
+}
+
+// Closes the summary (or the answers) the session waits for, as the player does: with Enter.
+void DismissSummary(TMainWindow& w) {
+    QTRY_VERIFY(SummaryOpen(w));
+    QTest::keyClick(w.SummaryWindow()->wordTable, Qt::Key_Return);
+    QTRY_VERIFY(!w.SummaryWindow());
+}
+
+// Clears the pairs of the toll gate on the board by clicking them, and reads its summary if one comes.
+void ClearTollGate(TMainWindow& w) {
+    ClearPairs(w);
+    const TGamePrompt prompt = w.Session().Prompt();
+    if (prompt == TGamePrompt::TollGateSummary || prompt == TGamePrompt::RoundSummary) DismissSummary(w);
 }
 
 // One card chosen, then a card of another word nine times: the ninth wrong pair ends the toll gate.
@@ -141,10 +162,14 @@ State ToolbarState(const TMainWindow& w) {
     return w.pauseButton->isEnabled() ? Playing : Paused;
 }
 
-// Lets the questions that the last action raised open and be answered.
+// Lets the questions that the last action raised open and be answered; answers and summaries on the
+// way are read and closed with Enter.
 void SettleQuestions(TMainWindow& w) {
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 200; ++i) {
         QCoreApplication::processEvents();
+        if (SummaryOpen(w)) QTest::keyClick(w.SummaryWindow()->wordTable, Qt::Key_Return);
+        if (i >= 20 && w.Session().Prompt() == TGamePrompt::None) break;
+    }
     QTRY_COMPARE(w.Session().Prompt(), TGamePrompt::None);
 }
 
@@ -322,7 +347,7 @@ private slots:
             QTest::mouseClick(w.startButton, Qt::LeftButton);
             QCOMPARE(ToolbarState(w), Playing);
 
-            // Toll gate 1 cleared: toll gate 2 follows at once and the score is kept.
+            // Toll gate 1 cleared: toll gate 2 follows once its summary is read, and the score is kept.
             ClearTollGate(w);
             QCOMPARE(w.GameSetup().TollGateIndex, 2);
             QCOMPARE(w.tollGateLabel->text(), QString("关卡：第2关（共3关）"));
@@ -723,6 +748,201 @@ private slots:
         QCOMPARE(ReadSysInteger("TollGateIndex"), 1);
     }
 
+    // The ninth wrong pair (or the time running out) shows the pairs still on the board with their
+    // phonetics and meanings, and only then asks whether to play the toll gate again; the countdown
+    // stands meanwhile.
+    void aFailedTollGateShowsItsAnswersBeforeTheReplayQuestion_data() {
+        QTest::addColumn<bool>("timeUp");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("too many mistakes") << false << "很遗憾，您连续配错了 9 次。还没有配对的 9 个单词是："
+                                           << "很遗憾，您的连续错误次数已经超过了8次，是否重新再玩本关卡？";
+        QTest::newRow("time-out") << true << "很遗憾，您超时了。还没有配对的 9 个单词是："
+                                  << "很遗憾，您超时了，是否重新再玩本关卡？";
+    }
+    void aFailedTollGateShowsItsAnswersBeforeTheReplayQuestion() {
+        QFETCH(bool, timeUp);
+        QFETCH(QString, heading);
+        QFETCH(QString, question);
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        const int a = FirstLive(w);
+        ClickCard(w, a);
+        ClickCard(w, PartnerOf(w, a));
+        QStringList left;
+        for (const TCard& card : Cards(w))
+            if (!card.IsCleared() && !card.IsMeaning)
+                left << card.Word.Spelling + " " + card.Word.Pronunciation + " " + card.Word.Meaning;
+        left.sort();
+        if (timeUp) {
+            for (int i = 0; i <= 80; ++i)
+                w.Session().Tick();
+        } else {
+            NineWrongPairs(w);
+        }
+        QTRY_VERIFY(SummaryOpen(w));
+        TSummaryWindow* answers = w.SummaryWindow();
+        QVERIFY(messages.Shown.isEmpty()); // the question waits
+        QCOMPARE(answers->windowTitle(), QStringLiteral("本关答案"));
+        QCOMPARE(answers->headingLabel->text(), heading);
+        QCOMPARE(answers->wordTable->columnCount(), 3);
+        QStringList listed;
+        for (int row = 0; row < answers->wordTable->rowCount(); ++row)
+            listed << answers->wordTable->item(row, TSummaryWindow::ColSpelling)->text() + " " +
+                          answers->wordTable->item(row, TSummaryWindow::ColPhonetic)->text() + " " +
+                          answers->wordTable->item(row, TSummaryWindow::ColMeaning)->text();
+        listed.sort();
+        QCOMPARE(listed, left);
+        QCOMPARE(left.size(), 9);
+        // In the game's faces: the spellings as on the English cards, the meanings as on the Chinese ones.
+        QCOMPARE(answers->wordTable->item(0, TSummaryWindow::ColSpelling)->font().families(),
+                 CardFont(false, 12).families());
+        QCOMPARE(answers->wordTable->item(0, TSummaryWindow::ColMeaning)->font().families(),
+                 CardFont(true, 12).families());
+        const QString time = w.timeLabel->text();
+        for (int i = 0; i < 5; ++i)
+            w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), time);
+
+        messages.Answers = {true}; // play it again
+        QTest::keyClick(answers->wordTable, Qt::Key_Escape);
+        QTRY_VERIFY(!w.SummaryWindow());
+        SettleQuestions(w);
+        QCOMPARE(messages.Texts(), QStringList{question});
+        QCOMPARE(ToolbarState(w), Playing);
+        QCOMPARE(w.Session().Board().LiveCardCount(), 20);
+    }
+
+    // A cleared toll gate is summed up: its words, those with wrong pairs marked, and when the learner's
+    // record brings each back. Enter, Space, Esc or a click closes it at once and the next toll gate
+    // begins.
+    void aClearedTollGateIsSummedUp_data() {
+        QTest::addColumn<int>("key"); // 0: a click
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("a click") << 0;
+    }
+    void aClearedTollGateIsSummedUp() {
+        QFETCH(int, key);
+        Game game;
+        TScriptedMessages messages;
+        const QDateTime now = QDateTime::currentDateTime();
+        TMainWindow w(game.Store.Db);
+        w.SetClock([now] { return now; });
+        Show(w);
+        QVERIFY(w.showSummaryAction->isChecked()); // on unless turned off
+        w.StartGame();
+        const int a = FirstLive(w);
+        const int wrong = StrangerOf(w, a);
+        const QString first = Cards(w)[a].Word.Spelling, second = Cards(w)[wrong].Word.Spelling;
+        ClickCard(w, a);
+        ClickCard(w, wrong);
+        ClickCard(w, a); // let go of the first card
+        ClearPairs(w);
+        QTRY_VERIFY(SummaryOpen(w));
+        TSummaryWindow* summary = w.SummaryWindow();
+        QCOMPARE(w.GameSetup().TollGateIndex, 1); // the next toll gate waits
+        QCOMPARE(summary->windowTitle(), QStringLiteral("本关小结"));
+        QCOMPARE(summary->headingLabel->text(), QStringLiteral("第1关完成！10 个单词，其中 2 个有错。"));
+        QCOMPARE(summary->wordTable->rowCount(), 10);
+        QStringList spellings;
+        for (int row = 0; row < 10; ++row) {
+            const QString spelling = summary->wordTable->item(row, TSummaryWindow::ColSpelling)->text();
+            spellings << spelling;
+            const auto recorded = FindRecordedWord(game.Store.Db, spelling);
+            QVERIFY(recorded);
+            QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColMeaning)->text(), recorded->Meaning);
+            QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColComesBack)->text(),
+                     ComesBackText(recorded->Due, now));
+            const bool missed = spelling == first || spelling == second;
+            QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColHowItWent)->text(),
+                     missed ? QStringLiteral("配错 1 次") : QStringLiteral("答对"));
+            if (missed)
+                QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColComesBack)->text(),
+                         QStringLiteral("明天"));
+        }
+        QCOMPARE(spellings, (QStringList{"w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10"}));
+        const QString time = w.timeLabel->text();
+        w.Session().Tick();
+        QCOMPARE(w.timeLabel->text(), time);
+
+        if (key == 0) {
+            const QPoint middle = summary->wordTable->viewport()->rect().center();
+            QTest::mouseClick(summary->wordTable->viewport(), Qt::LeftButton, {}, middle);
+        } else {
+            QTest::keyClick(summary->wordTable, Qt::Key(key));
+        }
+        QTRY_VERIFY(!w.SummaryWindow());
+        QCOMPARE(w.Session().Prompt(), TGamePrompt::None);
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        QCOMPARE(ToolbarState(w), Playing);
+        QCOMPARE(w.scoreLabel->text(), QString("1000"));
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
+    // The end of a review round sums up the whole round before saying it is over.
+    void theEndOfAReviewIsSummedUp() {
+        Game game(13);
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        TWordInfos mistakes;
+        QVERIFY(LoadGateWords(game.Store.Db, game.Table, 1, 10, mistakes));
+        mistakes.resize(4);
+        w.Session().PlayWordList(QStringLiteral("我的错词"), mistakes);
+        w.StartGame();
+        ClearPairs(w);
+        QTRY_VERIFY(SummaryOpen(w));
+        QCOMPARE(w.SummaryWindow()->windowTitle(), QStringLiteral("本轮小结"));
+        QCOMPARE(w.SummaryWindow()->headingLabel->text(),
+                 QStringLiteral("“我的错词”完成！共 4 个单词，全部答对。"));
+        QCOMPARE(w.SummaryWindow()->wordTable->rowCount(), 4);
+        QVERIFY(messages.Shown.isEmpty());
+        SettleQuestions(w);
+        QVERIFY2(messages.Texts().at(0).startsWith("恭喜您完成了“我的错词”的所有关卡！"),
+                 qPrintable(messages.Texts().join('|')));
+        QVERIFY(!w.Session().PlaysWordList());
+    }
+
+    // 显示每关小结 off: a cleared toll gate goes on at once; the choice is kept for the next start. The
+    // answers of a failed toll gate are still shown.
+    void theSummarySwitchIsKept() {
+        Game game;
+        TScriptedMessages messages;
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            w.showSummaryAction->trigger();
+            QVERIFY(!w.showSummaryAction->isChecked());
+            QCOMPARE(ReadSysString("ShowSummary"), QStringLiteral("0"));
+            w.StartGame();
+            ClearPairs(w);
+            QCOMPARE(w.GameSetup().TollGateIndex, 2);
+            QCOMPARE(w.Session().Prompt(), TGamePrompt::None);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QVERIFY(!w.SummaryWindow());
+            NineWrongPairs(w);
+            QTRY_VERIFY(SummaryOpen(w));
+            QCOMPARE(w.SummaryWindow()->windowTitle(), QStringLiteral("本关答案"));
+            messages.Answers = {true};
+            SettleQuestions(w);
+        }
+        QVERIFY(!ReadShowSummary());
+        TMainWindow again(game.Store.Db);
+        Show(again);
+        QVERIFY(!again.showSummaryAction->isChecked());
+        QVERIFY(!again.Session().ShowsSummaries());
+        again.showSummaryAction->trigger();
+        QVERIFY(again.Session().ShowsSummaries());
+        QVERIFY(ReadShowSummary());
+    }
+
     // A whole toll gate with the keyboard alone: F2 starts and gives the board the keys, any key ends the
     // banner, the arrows walk the focus ring to each card and Space chooses it.
     void aTollGateIsPlayedWithTheKeyboardAlone() {
@@ -760,6 +980,12 @@ private slots:
             QTest::keyClick(keys, pair % 2 ? Qt::Key_Return : Qt::Key_Space);
             if (pair < 9) QVERIFY(Cards(w)[a].IsCleared() && Cards(w)[b].IsCleared());
         }
+        // The summary takes the keys at once; Enter closes it and the board has them again.
+        QTRY_VERIFY(SummaryOpen(w));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.SummaryWindow()->wordTable));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!w.SummaryWindow());
+        QTRY_VERIFY(w.BoardView()->hasFocus());
         QCOMPARE(w.GameSetup().TollGateIndex, 2);
         QCOMPARE(w.Session().Score(), 1000);
         QCOMPARE(w.BoardView()->FocusIndex(), 0); // the ring starts again on the new toll gate

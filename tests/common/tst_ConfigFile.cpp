@@ -81,6 +81,8 @@ const std::vector<TKeyAccessor>& KeyAccessors() {
          "1"},
         {"ShowPhonetic", [] { return Text(ReadShowPhonetic()); }, "off", "2", "off",
          [] { WriteShowPhonetic(true); }, "1"},
+        {"ShowSummary", [] { return Text(ReadShowSummary()); }, "on", "0", "off",
+         [] { WriteShowSummary(false); }, "0"},
         {"LayoutSeed", [] { return Text(ReadLayoutSeed()); }, "clock", "12345", "12345", {}, ""},
         {"LevelInterval1", [] { return Text(ReadLevelInterval(TDifficulty::Easy)); }, "0", "80", "80",
          [] { WriteLevelInterval(TDifficulty::Easy, 90); }, "90"},

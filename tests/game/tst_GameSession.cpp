@@ -115,6 +115,41 @@ QList<TWordGrade> GradesAt(const QSignalSpy& spy, int i) {
     return spy.at(i).at(0).value<QList<TWordGrade>>();
 }
 
+QString PromptName(TGamePrompt prompt) {
+    switch (prompt) {
+    case TGamePrompt::None:
+        return QStringLiteral("None");
+    case TGamePrompt::ReplayAfterTimeUp:
+        return QStringLiteral("ReplayAfterTimeUp");
+    case TGamePrompt::ReplayAfterMistakes:
+        return QStringLiteral("ReplayAfterMistakes");
+    case TGamePrompt::GameFailed:
+        return QStringLiteral("GameFailed");
+    case TGamePrompt::BookFinished:
+        return QStringLiteral("BookFinished");
+    case TGamePrompt::ConfirmAbandon:
+        return QStringLiteral("ConfirmAbandon");
+    case TGamePrompt::OfferScore:
+        return QStringLiteral("OfferScore");
+    case TGamePrompt::WordListFinished:
+        return QStringLiteral("WordListFinished");
+    case TGamePrompt::ShowAnswers:
+        return QStringLiteral("ShowAnswers");
+    case TGamePrompt::TollGateSummary:
+        return QStringLiteral("TollGateSummary");
+    case TGamePrompt::RoundSummary:
+        return QStringLiteral("RoundSummary");
+    }
+    return QStringLiteral("?");
+}
+
+// A failed toll gate shows its answers first; the player has read them.
+bool AnswersShown(TGameSession& session) {
+    if (session.Prompt() != TGamePrompt::ShowAnswers) return false;
+    session.AnswerPrompt(true);
+    return true;
+}
+
 } // namespace
 
 class TestGameSession : public QObject {
@@ -248,13 +283,17 @@ private slots:
         QCOMPARE(session->State(), TGameState::Playing);
         session->Tick();
         QCOMPARE(session->State(), TGameState::Prompting);
-        QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterTimeUp);
+        QCOMPARE(session->Prompt(), TGamePrompt::ShowAnswers); // the pairs left are shown first
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.at(0).at(0).value<TTollGateFailure>(), TTollGateFailure::TimeUp);
-        // Nothing runs while the question is open.
+        // Nothing runs while the answers or the question are open.
         Ticks(*session, 20);
         QCOMPARE(failed.size(), 1);
         QCOMPARE(session->Select(0), TSelectResult::Ignored);
+        session->AnswerPrompt(true);
+        QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterTimeUp);
+        Ticks(*session, 20);
+        QCOMPARE(failed.size(), 1);
         session->AnswerPrompt(true);
         QCOMPARE(session->State(), TGameState::Playing);
         QCOMPARE(session->TollGate(), 1);
@@ -289,6 +328,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             session->Select(d);
         QCOMPARE(session->Mistakes(), 9);
+        QVERIFY(AnswersShown(*session));
         QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterMistakes);
         QCOMPARE(FFeedback.Events.last(), QStringLiteral("mismatch")); // the sound comes before the question
         session->AnswerPrompt(true);
@@ -349,6 +389,7 @@ private slots:
         QCOMPARE(session->Score(), 1100);
         session->SetCountdownSeconds(TDifficulty::Easy, 1);
         Ticks(*session, 2);
+        QVERIFY(AnswersShown(*session));
         QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterTimeUp);
         session->AnswerPrompt(false);
         QCOMPARE(session->Prompt(), TGamePrompt::GameFailed);
@@ -650,9 +691,10 @@ private slots:
                 session->Select(IndexOfText(*session, words[2].Meaning));
             }
         }
+        QCOMPARE(order, QStringList({"graded", "failed", "prompt"}));
+        QVERIFY(AnswersShown(*session));
         QCOMPARE(session->Prompt(),
                  timeUp ? TGamePrompt::ReplayAfterTimeUp : TGamePrompt::ReplayAfterMistakes);
-        QCOMPARE(order, QStringList({"graded", "failed", "prompt"}));
         QList<TWordGrade> got = GradesAt(graded, 0);
         QCOMPARE(Letters(got), QStringLiteral("EAAAAGAAAA"));
         QCOMPARE(got[0].Seconds, 2);
@@ -675,6 +717,133 @@ private slots:
         QCOMPARE(Letters(got), QStringLiteral("EEEEEEEEEE")); // the replay starts clean
         QCOMPARE(got[9].Seconds, 10);
         QCOMPARE(session->TollGate(), 2);
+    }
+
+    // A failed toll gate shows its words first, the pairs left on the board graded Again, and asks whether
+    // to play it again only once they have been read; meanwhile nothing runs and nothing else is taken.
+    void aFailedTollGateShowsTheMissedPairsBeforeTheReplayQuestion_data() {
+        QTest::addColumn<bool>("timeUp");
+        QTest::newRow("time-out") << true;
+        QTest::newRow("too many mistakes") << false;
+    }
+    void aFailedTollGateShowsTheMissedPairsBeforeTheReplayQuestion() {
+        QFETCH(bool, timeUp);
+        auto session = NewSession(25);
+        session->SetShowSummaries(true); // a failure is no summary: the same either way
+        session->SetCountdownSeconds(TDifficulty::Easy, 20);
+        QStringList prompts;
+        connect(session.get(), &TGameSession::promptRaised, this,
+                [&](TGamePrompt prompt) { prompts << PromptName(prompt); });
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        MatchWord(*session, words[0]);
+        MatchWord(*session, words[3]);
+        if (timeUp) {
+            Ticks(*session, 21);
+        } else {
+            session->Select(IndexOfText(*session, words[1].Spelling));
+            for (int i = 0; i <= TGameSession::MistakesAllowed; ++i)
+                session->Select(IndexOfText(*session, words[2].Meaning));
+        }
+        QCOMPARE(prompts, QStringList{"ShowAnswers"});
+        QCOMPARE(session->PromptGrades().size(), 10);
+        QStringList missed;
+        for (const TWordGrade& grade : session->PromptGrades())
+            if (grade.Grade == TGrade::Again) missed << grade.Word.Spelling + "=" + grade.Word.Meaning;
+        QCOMPARE(missed, (QStringList{"w2=释义w2", "w3=释义w3", "w5=释义w5", "w6=释义w6", "w7=释义w7",
+                                      "w8=释义w8", "w9=释义w9", "w10=释义w10"}));
+        const TWordGrade& paired = session->PromptGrades().at(2);
+        QCOMPARE(paired.WrongPairs, timeUp ? 0 : TGameSession::MistakesAllowed + 1);
+
+        const int left = session->SecondsLeft();
+        Ticks(*session, 30);
+        QCOMPARE(session->SecondsLeft(), left);
+        QCOMPARE(session->Select(IndexOfText(*session, words[4].Spelling)), TSelectResult::Ignored);
+        session->SetDifficulty(TDifficulty::Hard);
+        QCOMPARE(session->Difficulty(), TDifficulty::Easy);
+        session->Restart();
+        QCOMPARE(session->Prompt(), TGamePrompt::ShowAnswers);
+
+        session->AnswerPrompt(false); // any answer goes on
+        QCOMPARE(prompts, (QStringList{"ShowAnswers", timeUp ? "ReplayAfterTimeUp" : "ReplayAfterMistakes"}));
+        session->AnswerPrompt(true);
+        QCOMPARE(session->State(), TGameState::Playing);
+        QCOMPARE(session->Board().LiveCardCount(), 20);
+        QCOMPARE(session->SecondsLeft(), 20);
+    }
+
+    // Every toll gate of a book or a list is cleared, each with one wrong pair of its first two words.
+    // With summaries, each cleared toll gate is summed up before the game goes on, and a list's last toll
+    // gate by the whole list; the countdown stands while a summary is open. Without, nothing comes
+    // between.
+    void aClearedTollGateIsSummedUpWhenSummariesAreOn_data() {
+        QTest::addColumn<bool>("summaries");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("a book, summaries on")
+            << true << false << 25
+            << QStringList{"cleared 1", "TollGateSummary", "cleared 2",   "TollGateSummary",
+                           "cleared 3", "TollGateSummary", "BookFinished"};
+        QTest::newRow("a book, summaries off")
+            << false << false << 25 << QStringList{"cleared 1", "cleared 2", "cleared 3", "BookFinished"};
+        QTest::newRow("a book of one toll gate, summaries on")
+            << true << false << 10 << QStringList{"cleared 1", "TollGateSummary", "BookFinished"};
+        QTest::newRow("a list, summaries on")
+            << true << true << 13
+            << QStringList{"cleared 1", "TollGateSummary", "cleared 2", "RoundSummary", "WordListFinished"};
+        QTest::newRow("a list, summaries off")
+            << false << true << 13 << QStringList{"cleared 1", "cleared 2", "WordListFinished"};
+    }
+    void aClearedTollGateIsSummedUpWhenSummariesAreOn() {
+        QFETCH(bool, summaries);
+        QFETCH(bool, list);
+        QFETCH(int, words);
+        QFETCH(QStringList, events);
+        auto session = NewSession(list ? 30 : words);
+        const TWordInfos all = list ? MakeBook(words, QStringLiteral("r")) : FBooks.Tables["book"];
+        if (list) session->PlayWordList(QStringLiteral("今日复习"), all);
+        session->SetShowSummaries(summaries);
+        QCOMPARE(session->ShowsSummaries(), summaries);
+        session->Start();
+        QStringList got;
+        for (int guard = 0; guard < 5 && session->Prompt() == TGamePrompt::None; ++guard) {
+            const int gate = session->TollGate();
+            const auto first = std::size_t(gate - 1) * WordsPerTollGate;
+            const auto last = std::min(first + WordsPerTollGate, all.size());
+            const TWordInfos gateWords(all.begin() + std::ptrdiff_t(first),
+                                       all.begin() + std::ptrdiff_t(last));
+            session->Select(IndexOfText(*session, gateWords[0].Spelling));
+            session->Select(IndexOfText(*session, gateWords[1].Meaning));
+            session->Select(IndexOfText(*session, gateWords[0].Spelling)); // put down again
+            ClearBoard(*session);
+            got << QStringLiteral("cleared %1").arg(gate);
+            const TGamePrompt prompt = session->Prompt();
+            if (prompt != TGamePrompt::TollGateSummary && prompt != TGamePrompt::RoundSummary) continue;
+            got << PromptName(prompt);
+            // The toll gate's words, or the whole list's, each as it went.
+            const TWordInfos summed = prompt == TGamePrompt::RoundSummary ? all : gateWords;
+            const QList<TWordGrade>& grades = session->PromptGrades();
+            QCOMPARE(grades.size(), qsizetype(summed.size()));
+            for (qsizetype w = 0; w < grades.size(); ++w) {
+                QCOMPARE(grades[w].Word, summed[std::size_t(w)]);
+                const bool wrong = w % WordsPerTollGate < 2;
+                QCOMPARE(grades[w].WrongPairs, wrong ? 1 : 0);
+                QCOMPARE(grades[w].Grade, wrong ? TGrade::Hard : TGrade::Easy);
+            }
+            const int left = session->SecondsLeft();
+            Ticks(*session, 10);
+            QCOMPARE(session->SecondsLeft(), left);
+            QCOMPARE(session->TollGate(), gate); // the next toll gate waits for the answer
+            session->AnswerPrompt(true);
+            if (session->Prompt() != TGamePrompt::None) continue;
+            QCOMPARE(session->State(), TGameState::Playing);
+            QCOMPARE(session->TollGate(), gate + 1);
+            QCOMPARE(session->SecondsLeft(), 80);
+        }
+        if (session->Prompt() != TGamePrompt::None) got << PromptName(session->Prompt());
+        QCOMPARE(got, events);
+        QCOMPARE(session->PromptScore(), words * 100);
     }
 
     // Leaving a toll gate unfinished grades nothing; what happened on it does not reach the next grading.
@@ -771,12 +940,14 @@ private slots:
         session->Start();
         session->SetCountdownSeconds(TDifficulty::Easy, 1);
         Ticks(*session, 2);
+        QVERIFY(AnswersShown(*session));
         QCOMPARE(session->Prompt(), TGamePrompt::ReplayAfterTimeUp);
         session->AnswerPrompt(true); // the same list toll gate again, still apart from the book
         QVERIFY(session->PlaysWordList());
         QCOMPARE(session->Board().LiveCardCount(), 8);
         session->Start();
         Ticks(*session, 2);
+        QVERIFY(AnswersShown(*session));
         session->AnswerPrompt(false);
         QCOMPARE(session->Prompt(), TGamePrompt::GameFailed);
         session->AnswerPrompt(true); // no points: no score offered

@@ -1,0 +1,58 @@
+#include "learning/TollGateSummary.h"
+
+#include "store/LearnerRecord.h"
+
+#include <map>
+
+namespace {
+
+// Up to this many days ahead a review is said in days; later, by its day.
+constexpr qint64 DaysSaidInDays = 30;
+
+QString HowItWent(const TWordGrade& grade) {
+    if (grade.Grade == TGrade::Again)
+        return grade.WrongPairs > 0 ? QStringLiteral("未配对，配错 %1 次").arg(grade.WrongPairs)
+                                    : QStringLiteral("未配对");
+    if (grade.WrongPairs > 0) return QStringLiteral("配错 %1 次").arg(grade.WrongPairs);
+    return QStringLiteral("答对");
+}
+
+} // namespace
+
+QString ComesBackText(const QDateTime& due, const QDateTime& now) {
+    const qint64 days = now.date().daysTo(due.date());
+    if (days <= 0) return QStringLiteral("今天");
+    if (days == 1) return QStringLiteral("明天");
+    if (days == 2) return QStringLiteral("后天");
+    if (days <= DaysSaidInDays) return QStringLiteral("%1天后").arg(days);
+    return due.date().year() == now.date().year() ? due.toString(QStringLiteral("M月d日"))
+                                                  : due.toString(QStringLiteral("yyyy年M月d日"));
+}
+
+std::vector<TSummaryRow> SummariseGrades(TDataInterface& db, const QList<TWordGrade>& grades,
+                                         const QDateTime& now, QString* error) {
+    QStringList spellings;
+    for (const TWordGrade& grade : grades)
+        spellings << grade.Word.Spelling;
+    QString lookupError;
+    std::map<QString, QDateTime> due;
+    if (!grades.isEmpty())
+        for (const TRecordedWord& word : FindRecordedWords(db, spellings, &lookupError))
+            due.emplace(word.Key, word.Due);
+    if (error) *error = lookupError;
+
+    std::vector<TSummaryRow> rows;
+    rows.reserve(static_cast<std::size_t>(grades.size()));
+    for (const TWordGrade& grade : grades) {
+        TSummaryRow row;
+        row.Word = grade.Word;
+        row.Grade = grade.Grade;
+        row.WrongPairs = grade.WrongPairs;
+        row.Missed = grade.Grade == TGrade::Again || grade.WrongPairs > 0;
+        row.HowItWent = HowItWent(grade);
+        const auto found = due.find(RecordKey(grade.Word.Spelling));
+        if (found != due.end() && found->second.isValid()) row.ComesBack = ComesBackText(found->second, now);
+        rows.push_back(row);
+    }
+    return rows;
+}

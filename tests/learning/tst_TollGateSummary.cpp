@@ -1,0 +1,106 @@
+// What the player reads after a toll gate: each word, how it went and when the learner's record brings
+// it back for review.
+#include "StoreFixture.h"
+#include "learning/GradeRecorder.h"
+#include "learning/TollGateSummary.h"
+#include "store/LearnerRecord.h"
+
+#include <QtTest>
+
+namespace {
+
+TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0) {
+    TWordGrade g;
+    g.Word.Spelling = spelling;
+    g.Word.Pronunciation = QStringLiteral("[") + spelling + QStringLiteral("]");
+    g.Word.Meaning = QStringLiteral("释义") + spelling;
+    g.Grade = grade;
+    g.Seconds = 4;
+    g.WrongPairs = wrongPairs;
+    return g;
+}
+
+TGameSetup Book() {
+    TGameSetup setup;
+    setup.BookName = QStringLiteral("测试课本");
+    setup.StoreTableName = QStringLiteral("lib1");
+    setup.TollGateIndex = 1;
+    return setup;
+}
+
+const QDateTime Monday(QDate(2026, 12, 7), QTime(21, 30));
+
+} // namespace
+
+class TestTollGateSummary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void comesBackText_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<QString>("text");
+        const QDateTime march(QDate(2026, 3, 2), QTime(8, 0));
+        QTest::newRow("later the same day") << Monday << Monday.addSecs(600) << "今天";
+        QTest::newRow("overdue") << Monday << Monday.addDays(-2) << "今天";
+        QTest::newRow("the next day, earlier in it") << Monday << Monday.addSecs(3 * 3600) << "明天";
+        QTest::newRow("the day after") << Monday << Monday.addDays(2) << "后天";
+        QTest::newRow("three days") << Monday << Monday.addDays(3) << "3天后";
+        QTest::newRow("a month") << march << march.addDays(30) << "30天后";
+        QTest::newRow("later that year") << march << march.addDays(31) << "4月2日";
+        QTest::newRow("another year") << Monday << Monday.addDays(40) << "2027年1月16日";
+    }
+    void comesBackText() {
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, due);
+        QFETCH(QString, text);
+        QCOMPARE(ComesBackText(due, now), text);
+    }
+
+    // After the grades are written, each word's row says how it went and when the record brings it back;
+    // words of one spelling in another case are one word of the record.
+    void theRowsFollowTheGradesAndTheRecord() {
+        TStoreFixture store;
+        const QList<TWordGrade> grades = {Grade("apple", TGrade::Easy), Grade("Pear", TGrade::Hard, 2),
+                                          Grade("fig", TGrade::Again), Grade("kiwi", TGrade::Again, 1),
+                                          Grade("plum", TGrade::Good)};
+        QString error;
+        QVERIFY2(RecordGrades(store.Db, Book(), grades, Monday, &error), qPrintable(error));
+        const std::vector<TSummaryRow> rows = SummariseGrades(store.Db, grades, Monday, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), std::size_t(5));
+        QStringList got;
+        for (const TSummaryRow& row : rows) {
+            got << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(row.Word.Spelling, row.Word.Meaning, row.HowItWent, row.ComesBack,
+                            row.Missed ? "missed" : "known");
+            const auto recorded = FindRecordedWord(store.Db, row.Word.Spelling);
+            QVERIFY(recorded);
+            QCOMPARE(row.ComesBack, ComesBackText(recorded->Due, Monday));
+        }
+        QCOMPARE(got,
+                 (QStringList{"apple 释义apple 答对 8天后 known", "Pear 释义Pear 配错 2 次 明天 missed",
+                              "fig 释义fig 未配对 明天 missed", "kiwi 释义kiwi 未配对，配错 1 次 明天 missed",
+                              "plum 释义plum 答对 后天 known"}));
+        QCOMPARE(rows[1].Word.Pronunciation, QStringLiteral("[Pear]"));
+        QCOMPARE(rows[1].WrongPairs, 2);
+        QCOMPARE(rows[2].Grade, TGrade::Again);
+    }
+
+    // A record that cannot be read leaves the rows without their review day, and says why.
+    void aDamagedRecordLeavesTheReviewDayOut() {
+        TStoreFixture store;
+        QVERIFY(store.Db.ExecuteCommand("DROP TABLE wordrecord"));
+        QString error;
+        const std::vector<TSummaryRow> rows = SummariseGrades(
+            store.Db, {Grade("apple", TGrade::Good), Grade("fig", TGrade::Again)}, Monday, &error);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(rows.size(), std::size_t(2));
+        QCOMPARE(rows[0].HowItWent, QStringLiteral("答对"));
+        QVERIFY(rows[0].ComesBack.isEmpty() && rows[1].ComesBack.isEmpty());
+        QVERIFY(rows[1].Missed);
+    }
+};
+
+QTEST_MAIN(TestTollGateSummary)
+#include "tst_TollGateSummary.moc"
