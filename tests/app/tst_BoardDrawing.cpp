@@ -456,6 +456,8 @@ private slots:
             ClickOn(board, a);
             for (int k = 0; k <= TGameSession::MistakesAllowed; ++k)
                 ClickOn(board, b);
+            QCOMPARE(board.Session.Prompt(), TGamePrompt::ShowAnswers); // read, then the question
+            board.Session.AnswerPrompt(true);
             QCOMPARE(board.Session.Prompt(), TGamePrompt::ReplayAfterMistakes);
             board.Session.AnswerPrompt(false);
             board.Session.AnswerPrompt(true); // the game is over; no score to keep
