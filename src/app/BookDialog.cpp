@@ -44,7 +44,7 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     setWindowTitle(QStringLiteral("选择课本"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
 
-    treeGroup = new QGroupBox(QStringLiteral("课本信息"), this);
+    treeGroup = new QGroupBox(QStringLiteral("课本列表"), this);
     bookTree = new QTreeWidget(treeGroup);
     bookTree->setObjectName(QStringLiteral("bookTree"));
     bookTree->setHeaderHidden(true);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -21,6 +22,15 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(browser);
     connect(browser, &QTextBrowser::anchorClicked, this, &THelpWindow::FollowLink);
     resize(760, 560);
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the help, as it closes every dialog of the game (the page lets the key through).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool THelpWindow::ShowHelp(const QString& file, const QString& section) {

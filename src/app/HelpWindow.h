@@ -24,4 +24,7 @@ public:
     void FollowLink(const QUrl& link);
     // Web and mail addresses: everything that is not a local file.
     static bool IsExternal(const QUrl& link);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -450,6 +450,9 @@ void TMainWindow::ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTot
     timeBar->setMaximum(std::max(0, secondsTotal));
     timeBar->setValue(std::clamp(secondsLeft, 0, timeBar->maximum()));
     timeLabel->setText(QString::number(timeBar->value()) + QStringLiteral("秒"));
+    // Red only when time is running short, so that it means something when it shows.
+    const bool runningOut = secondsLeft <= UrgentSeconds && secondsTotal > 0;
+    timeLabel->setStyleSheet(runningOut ? QStringLiteral("color: red") : QString());
 }
 
 void TMainWindow::ShowScore(std::int32_t score) {
@@ -605,6 +608,9 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
     TInputBox box(this);
     box.setWindowTitle(QStringLiteral("用户名"));
     box.titleLabel->setText(QStringLiteral("请输入您的名字："));
+    // The name the last score went under, ready to take with Enter or to type over.
+    box.textEdit->setText(ReadPlayerName());
+    box.textEdit->selectAll();
     if (box.exec() != QDialog::Accepted) return false;
     // A leaderboard that cannot take the entry is reported, and the game goes on where it was going.
     try {
@@ -617,6 +623,13 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
         record.PlaySeconds = FSession.PlaySeconds();
         const bool added = AddGameRecord(FData, record, ClassServerConfigured());
         if (added && FClassSync) FClassSync->SendSoon();
+        if (added && record.Name != ReadPlayerName()) {
+            // Offering the name again is a convenience: a configuration that cannot take it costs nothing.
+            try {
+                WritePlayerName(record.Name);
+            } catch (const TAppError&) {
+            }
+        }
         return added;
     } catch (...) {
         ShowException(std::current_exception());

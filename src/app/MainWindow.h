@@ -122,6 +122,8 @@ public:
 
     // How long the banner of a new toll gate shows; the countdown waits for it.
     static constexpr int BannerMilliseconds = 800;
+    // The countdown's seconds shown in red: the last ones of a toll gate.
+    static constexpr std::int32_t UrgentSeconds = 10;
 
     // ---- state, for the tests ----
     // The clock the learner's record goes by (the tests move it forward).

@@ -168,7 +168,6 @@ void TMainWindow::CreateBands() {
     timeBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     timeLabel = new QLabel(titlePanel);
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    timeLabel->setStyleSheet(QStringLiteral("color: red"));
     timeLabel->setMinimumWidth(48);
     tollGateLabel = new QLabel(titlePanel);
     tollGateLabel->setObjectName(QStringLiteral("tollGateLabel"));

@@ -209,6 +209,7 @@ const QString SpeakWordsKey = QStringLiteral("PlaySound");
 const QString ListenModeKey = QStringLiteral("ListenMode");
 const QString ShowPhoneticKey = QStringLiteral("ShowPhonetic");
 const QString ShowSummaryKey = QStringLiteral("ShowSummary");
+const QString PlayerNameKey = QStringLiteral("PlayerName");
 const QString LayoutSeedKey = QStringLiteral("LayoutSeed");
 const QString StoreTableNameKey = QStringLiteral("StoreTableName");
 const QString WordCountKey = QStringLiteral("WordCount");
@@ -393,6 +394,14 @@ bool ReadShowSummary() {
 
 void WriteShowSummary(bool on) {
     WriteFlag(ShowSummaryKey, on);
+}
+
+QString ReadPlayerName() {
+    return ReadSysString(PlayerNameKey, QString());
+}
+
+void WritePlayerName(const QString& name) {
+    WriteSysString(PlayerNameKey, name);
 }
 
 std::optional<std::uint32_t> ReadLayoutSeed(QString* problem) {

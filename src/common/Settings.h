@@ -150,6 +150,9 @@ void WriteShowPhonetic(bool on);
 // unless the key says 0.
 bool ReadShowSummary();
 void WriteShowSummary(bool on);
+// PlayerName: the name a score was last recorded under, offered the next time; empty by default.
+QString ReadPlayerName();
+void WritePlayerName(const QString& name);
 // LayoutSeed: the seed the boards are dealt from at program start, so that every run (every player of
 // a class) gets the same boards; nothing when the key is missing or empty, and the clock seeds them.
 // A whole number 0..4294967295, decimal or hexadecimal after "$", "0x" or "0X"; for a value that is

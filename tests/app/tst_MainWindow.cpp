@@ -380,6 +380,7 @@ private slots:
             const auto records = LoadGameRecords(game.Store.Db, 20);
             QCOMPARE(records.size(), size_t(1));
             QCOMPARE(records[0].Name, QString("O'Neil"));
+            QCOMPARE(ReadPlayerName(), QString("O'Neil")); // offered the next time
             QCOMPARE(records[0].Score, 1100);
             QCOMPARE(records[0].BookName, QString("测试课本"));
             QCOMPARE(records[0].BookTable, game.Table);
@@ -427,6 +428,46 @@ private slots:
         QCOMPARE(messages.Shown.last().Kind, TMessageKind::Error);
         QCOMPARE(ToolbarState(w), Ready); // the flow went on to toll gate 1
         QCOMPARE(w.tollGateLabel->text(), QString("关卡：第1关（共3关）"));
+        QCOMPARE(ReadPlayerName(), QString()); // a name nothing was recorded under is not kept
+    }
+
+    // The name the last score went under is offered, selected: Enter takes it, typing replaces it.
+    void theLastNameIsOffered_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("taken with Enter") << ""
+                                          << "小明";
+        QTest::newRow("typed over") << "Ann"
+                                    << "Ann";
+    }
+    void theLastNameIsOffered() {
+        QFETCH(QString, typed);
+        QFETCH(QString, recorded);
+        Game game;
+        WritePlayerName(QStringLiteral("小明"));
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.StartGame();
+        ClickCard(w, FirstLive(w));
+        ClickCard(w, PartnerOf(w, FirstLive(w)));
+        messages.Answers = {false, true}; // no replay; record the score
+        QString offered;
+        bool allSelected = false;
+        WhenDialogOpens<TInputBox>([&](TInputBox* box) {
+            offered = box->textEdit->text();
+            allSelected = box->textEdit->selectedText() == offered;
+            if (!typed.isEmpty()) QTest::keyClicks(box->textEdit, typed);
+            QTest::keyClick(box->textEdit, Qt::Key_Return);
+        });
+        NineWrongPairs(w);
+        SettleQuestions(w);
+        QCOMPARE(offered, QStringLiteral("小明"));
+        QVERIFY(allSelected);
+        const auto records = LoadGameRecords(game.Store.Db, 20);
+        QCOMPARE(records.size(), size_t(1));
+        QCOMPARE(records[0].Name, recorded);
+        QCOMPARE(ReadPlayerName(), recorded);
     }
 
     // A learner's record damaged, or changed by a newer program, is said once at the start; the game goes
@@ -529,7 +570,16 @@ private slots:
 
         QTest::mouseClick(w.continueButton, Qt::LeftButton);
         QCOMPARE(ToolbarState(w), Playing);
-        for (int i = 0; i < 30; ++i)
+        // The seconds turn red only for the last ones.
+        const auto red = [&w] { return w.timeLabel->styleSheet().contains(QLatin1String("red")); };
+        QVERIFY(!red());
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(red(), 30 - i <= TMainWindow::UrgentSeconds);
+            w.Session().Tick();
+        }
+        QCOMPARE(w.timeLabel->text(), QString("10秒"));
+        QVERIFY(red());
+        for (int i = 0; i < 10; ++i)
             w.Session().Tick();
         QCOMPARE(w.timeLabel->text(), QString("0秒"));
         messages.Answers = {true}; // the time ran out: play the toll gate again
@@ -537,6 +587,7 @@ private slots:
         SettleQuestions(w);
         QCOMPARE(messages.Texts(), QStringList{"很遗憾，您超时了，是否重新再玩本关卡？"});
         QCOMPARE(w.timeLabel->text(), QString("30秒"));
+        QVERIFY(!red()); // a new try starts calm
         QCOMPARE(ToolbarState(w), Playing);
     }
 
@@ -1299,6 +1350,13 @@ private slots:
         QCOMPARE(messages.Shown.size(), 2);
         QVERIFY(messages.Shown[1].Text.contains("gone.html"));
         QCOMPARE(window->Source().toLocalFile(), QFileInfo(more).absoluteFilePath());
+
+        // Esc closes it, from the page as from anywhere in the window.
+        window->activateWindow();
+        window->browser->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->browser, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
     }
 
     void addressesTheDesktopCannotOpenAreShownToCopy() {

@@ -83,6 +83,8 @@ const std::vector<TKeyAccessor>& KeyAccessors() {
          [] { WriteShowPhonetic(true); }, "1"},
         {"ShowSummary", [] { return Text(ReadShowSummary()); }, "on", "0", "off",
          [] { WriteShowSummary(false); }, "0"},
+        {"PlayerName", ReadPlayerName, "", "小明", "小明", [] { WritePlayerName("O'Brien \"小红\""); },
+         "O'Brien \"小红\""},
         {"LayoutSeed", [] { return Text(ReadLayoutSeed()); }, "clock", "12345", "12345", {}, ""},
         {"LevelInterval1", [] { return Text(ReadLevelInterval(TDifficulty::Easy)); }, "0", "80", "80",
          [] { WriteLevelInterval(TDifficulty::Easy, 90); }, "90"},
