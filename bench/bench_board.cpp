@@ -44,6 +44,7 @@ void BM_BoardRepaint(benchmark::State& state) {
     TGameSetup setup;
     setup.WordCount = 10;
     session.Load(setup);
+    session.Start(); // a board waiting for its start is veiled: the cards are drawn once it plays
     TBoardView board(session);
     QImage image(640, 384, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
