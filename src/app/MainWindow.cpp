@@ -9,6 +9,8 @@
 #include "app/HelpWindow.h"
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
+#include "app/InstalledBooksDialog.h"
+#include "app/InstalledVoicesDialog.h"
 #include "app/LeaderboardDialog.h"
 #include "app/MistakeBookDialog.h"
 #include "app/RecentGames.h"
@@ -169,15 +171,6 @@ void TMainWindow::ConnectMenu() {
     // the help.
     const auto openHelp = [this](const QString& section) { return [this, section] { ShowHelp(section); }; };
     // An address that is not configured is said, not passed over.
-    const auto openConfigured = [this](QString (*read)(), const char* what) {
-        return [this, read, what] {
-            const QString address = read().trimmed();
-            if (address.isEmpty())
-                MsgBox::Info(QStringLiteral("配置文件没有指定%1的地址。").arg(QString::fromUtf8(what)), this);
-            else
-                OpenAddress(address);
-        };
-    };
     connect(chooseBookAction, &QAction::triggered, this, &TMainWindow::ChooseBook);
     connect(quitAction, &QAction::triggered, this, &TMainWindow::close);
     connect(reviewAction, &QAction::triggered, this, &TMainWindow::StartReview);
@@ -194,10 +187,8 @@ void TMainWindow::ConnectMenu() {
     connect(chooseTollGateAction, &QAction::triggered, this, &TMainWindow::ChooseTollGate);
     connect(countdownTimesAction, &QAction::triggered, this, &TMainWindow::SetCountdownTimes);
     connect(importBookAction, &QAction::triggered, this, [this] { ImportBook(); });
-    connect(downloadBooksAction, &QAction::triggered, this,
-            openConfigured(ReadBookDownloadAddress, "下载词库"));
-    connect(speechEnginesAction, &QAction::triggered, this,
-            openConfigured(ReadVoiceDownloadAddress, "下载语音引擎"));
+    connect(downloadBooksAction, &QAction::triggered, this, &TMainWindow::ShowInstalledBooks);
+    connect(speechEnginesAction, &QAction::triggered, this, &TMainWindow::ShowInstalledVoices);
     connect(helpAction, &QAction::triggered, this, openHelp(QString()));
     connect(homePageAction, &QAction::triggered, this, openHelp(QStringLiteral("home")));
     connect(forumAction, &QAction::triggered, this, openHelp(QStringLiteral("forum")));
@@ -789,6 +780,22 @@ void TMainWindow::ImportBook(const QString& fileName) {
     TCountdownHold hold(FSession);
     TImportDialog dialog(FData, this);
     if (!fileName.isEmpty()) dialog.SetFileName(fileName);
+    dialog.exec();
+}
+
+void TMainWindow::ShowInstalledBooks() {
+    TCountdownHold hold(FSession);
+    TInstalledBooksDialog dialog(FData, this);
+    connect(
+        &dialog, &TInstalledBooksDialog::importAsked, this, [this] { ImportBook(); }, Qt::QueuedConnection);
+    dialog.exec();
+}
+
+void TMainWindow::ShowInstalledVoices() {
+    TCountdownHold hold(FSession);
+    TInstalledVoicesDialog dialog(FSounds.Speaker(), this);
+    connect(&dialog, &TInstalledVoicesDialog::settingsAsked, this, &TMainWindow::ShowSpeechSettings,
+            Qt::QueuedConnection);
     dialog.exec();
 }
 

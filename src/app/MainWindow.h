@@ -171,6 +171,8 @@ public:
     // Opens the import dialog; with a file name, that file is chosen in it (a file dropped on the window).
     void ImportBook(const QString& fileName = QString());
     void ShowSpeechSettings();
+    void ShowInstalledBooks();
+    void ShowInstalledVoices();
     void ShowBackgroundSettings();
     void ChooseStyle(QAction* item);
     // 今日复习: the words due, as toll gates apart from the book; when none is due, says so and when

@@ -11,6 +11,8 @@
 #include "app/HelpWindow.h"
 #include "app/ImportDialog.h"
 #include "app/InputBox.h"
+#include "app/InstalledBooksDialog.h"
+#include "app/InstalledVoicesDialog.h"
 #include "app/MainWindow.h"
 #include "app/MistakeBookDialog.h"
 #include "app/RecentGames.h"
@@ -35,6 +37,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
@@ -1359,22 +1362,70 @@ private slots:
         QTRY_VERIFY(!window->isVisible());
     }
 
-    void addressesTheDesktopCannotOpenAreShownToCopy() {
+    // 下载嘟嘟獾词库 and 下载语音引擎 are of use without a network: they show what is installed and how to
+    // get more; their web addresses are a button away, and shown to copy when nothing can open them.
+    void downloadItemsShowWhatIsInstalledAndHowToGetMore() {
         Game game;
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
         WriteSysString("DuduLoadCiKu", "https://example.org/books");
+
+        QStringList listed;
+        QString summary;
+        WhenDialogOpens<TInstalledBooksDialog>([&](TInstalledBooksDialog* dialog) {
+            summary = dialog->summaryLabel->text();
+            for (QTreeWidgetItemIterator it(dialog->bookList); *it; ++it)
+                if ((*it)->parent()) listed << (*it)->text(0) + "/" + (*it)->text(1);
+            QVERIFY(dialog->howToLabel->text().contains("导入嘟嘟獾词库"));
+            QVERIFY(dialog->howToLabel->text().contains(".kvtml"));
+            QVERIFY(dialog->addressLabel->text().contains("https://example.org/books"));
+            QTest::mouseClick(dialog->openAddressButton, Qt::LeftButton);
+            QTest::mouseClick(dialog->closeButton, Qt::LeftButton);
+        });
         w.downloadBooksAction->trigger();
         QCOMPARE(FOpened, QList<QUrl>{QUrl("https://example.org/books")});
         QVERIFY(messages.Shown.isEmpty());
-        w.speechEnginesAction->trigger(); // no address configured: said so
-        QCOMPARE(messages.Shown.size(), 1);
-        QVERIFY(messages.Shown[0].Text.contains("下载语音引擎"));
+        QVERIFY(!listed.isEmpty());
+        for (const QString& book : listed)
+            QVERIFY2(!book.endsWith("/0"), qPrintable(book));
+        QVERIFY2(summary.contains(QString("有 %1 本课本").arg(listed.size())), qPrintable(summary));
 
+        // Import goes on to the import dialog.
+        bool importOpened = false;
+        WhenDialogOpens<TInstalledBooksDialog>(
+            [](TInstalledBooksDialog* dialog) { QTest::mouseClick(dialog->importButton, Qt::LeftButton); });
+        WhenDialogOpens<TImportDialog>([&](TImportDialog* dialog) {
+            importOpened = true;
+            dialog->reject();
+        });
+        w.downloadBooksAction->trigger();
+        QTRY_VERIFY(importOpened);
+
+        // The voices: every installed one listed, the one in use marked; no address configured, none offered.
+        QStringList voices;
+        bool canOpen = true;
+        WhenDialogOpens<TInstalledVoicesDialog>([&](TInstalledVoicesDialog* dialog) {
+            for (int i = 0; i < dialog->voiceList->count(); ++i)
+                voices << dialog->voiceList->item(i)->text();
+            canOpen = dialog->openAddressButton->isEnabled();
+            QVERIFY(dialog->addressLabel->text().contains("没有指定"));
+            QVERIFY(dialog->howToLabel->text().contains("espeak-ng-data"));
+            QTest::mouseClick(dialog->closeButton, Qt::LeftButton);
+        });
+        w.speechEnginesAction->trigger();
+        QCOMPARE(voices.size(), w.WordSpeaker()->VoiceList().size());
+        QCOMPARE(voices.filter("（正在使用）").size(), w.WordSpeaker()->VoiceReady() ? 1 : 0);
+        QVERIFY(!canOpen);
+        QVERIFY(messages.Shown.isEmpty());
+
+        // No browser: every address the program would open is shown to copy.
         FDesktop.SetNoBrowser(true);
-        messages.Clear();
         messages.Answers = {true};
+        WhenDialogOpens<TInstalledBooksDialog>([](TInstalledBooksDialog* dialog) {
+            QTest::mouseClick(dialog->openAddressButton, Qt::LeftButton);
+            dialog->reject();
+        });
         w.downloadBooksAction->trigger();
         w.webGuideAction->trigger();
         w.queryEdit->setText("pear"); // in no book; the online dictionary is asked for
