@@ -34,14 +34,14 @@ TInstalledBooksDialog::TInstalledBooksDialog(TDataInterface& db, QWidget* owner)
 
     QStringList formats;
     for (const TWordListFormatInfo& format : WordListFormats())
-        formats << QStringLiteral("<li>%1</li>").arg(QString::fromUtf8(format.Hint).toHtmlEscaped());
+        formats << QString::fromUtf8(format.Hint).toHtmlEscaped();
     howToLabel = new QLabel(
         QStringLiteral("<p>这些课本都已经装在这台电脑上，不用联网就能学。想学更多的单词：</p>"
-                       "<ul><li>用<b>导入嘟嘟獾词库</b>把自己的单词表做成课本。能导入的文件：<ul>%1</ul>"
+                       "<ul><li>用<b>导入嘟嘟獾词库</b>把自己的单词表做成课本。能导入的文件有：%1。"
                        "用 Excel 或 WPS 表格做单词表时，第一列写英语单词，第二列写中文释义，"
                        "另存为 CSV 或制表符分隔的文本即可。</li>"
                        "<li>老师用班级服务器发布的课本，连上班级后出现在<b>班级课本</b>里。</li></ul>")
-            .arg(formats.join(QString())),
+            .arg(formats.join(QStringLiteral("、"))),
         this);
     howToLabel->setObjectName(QStringLiteral("howToLabel"));
     howToLabel->setWordWrap(true);

@@ -32,7 +32,7 @@ TInstalledVoicesDialog::TInstalledVoicesDialog(const TWordSpeaker& speaker, QWid
     if (voiceList->count() == 0) voiceList->addItem(QStringLiteral("没有找到可用的语音，单词不会被读出来。"));
 
     QString howTo = QStringLiteral(
-        "<p>游戏用两个开源的语音引擎读单词，都不需要联网：<b>Flite</b> 的四个美式英语语音随游戏安装；"
+        "<p>游戏用两个开源的语音引擎读单词，都不需要联网：<b>Flite</b> 的四个英语语音随游戏安装；"
         "<b>eSpeak NG</b> 的美式英语男声和女声来自系统的 espeak-ng-data 软件包。</p>");
     if (!eSpeakFound)
         howTo +=
