@@ -93,6 +93,15 @@ IPA_CHARACTERS = {
     "ɚ": "ər",  # r-coloured schwa (American): the British "ə(r)"
 }
 
+# Groups of characters mended before anything else.
+SEQUENCE_REPAIRS = [
+    ("ə(:)", "ə"),   # optional length on a schwa (",intә(:)'disiplinәri"): the schwa
+    ("(:)", ":"),    # optional length elsewhere ("ri'nju(:)әbl"): the long vowel, as textbooks print it
+    ("(h)", ""),     # the American "h" of "wh" ("(h)weә'bai")
+    ("hw", "w"),     # the same written plainly ("hwɒt"); textbooks print /wɒt/
+    ("(e)", "(ə)"),  # a mistyped optional schwa ("'siklik(e)l")
+]
+
 # Sounds in ECDICT's notation (after IPA_CHARACTERS) and how textbooks print them; the longest match
 # wins. "?" marks the sounds whose value the neighbours decide (see resolve).
 IPA_SOUNDS = {
@@ -154,9 +163,11 @@ def first_pronunciation(text, phrase):
         if c in ".,":
             if not sound_so_far:
                 out += ","
-            elif rest[:1] in (" ", "'", "-"):
+            elif rest[:1] in (" ", "'", "-") or re.split(r"[.,; ]", rest)[0].endswith("-"):
                 break
-            elif first_sound(rest) == sound_so_far:
+            elif first_sound(rest) == sound_so_far and ("'" not in out or "'" in re.split(r"[.,; ]", rest)[0]):
+                # "bæθ.bɑ:θ", "ә'bju:s.ә'bju:z", but not "'semi.sә:kl" (semicircle), whose second part
+                # is no word of its own.
                 break
             else:
                 out += ","
@@ -178,12 +189,13 @@ def first_pronunciation(text, phrase):
 
 def restore_lost_u(text):
     """ECDICT lost the "ʊ" of some phonetics to a "j" ("'wjdz" woods, "'mәjtәbaik" motorbike, "'tjjnәtli"
-    in unfortunately): a "j" that no vowel follows, or the second of two, is that "ʊ"."""
+    in unfortunately): a "j" that no vowel follows, the second of two and one after "ə" or "a" (whose
+    diphthongs it ends: "'dʒiŋ^әjiz(ә)m" jingoism) is that "ʊ"."""
     out = []
     for i, c in enumerate(text):
         if c == "j":
             following = text[i + 1:i + 2]
-            if i > 0 and text[i - 1] == "j" and out[-1] == "j":
+            if i > 0 and (text[i - 1] in "əa" or (text[i - 1] == "j" and out[-1] == "j")):
                 c = "ʊ"
             elif following and (following in VOWEL_LETTERS or following == "j"):
                 c = "j"
@@ -223,7 +235,8 @@ def resolve(tokens, spelling):
     """Decides the sounds marked "?": short i and u are "i" and "u" before a vowel and at the end of a
     word (happy /ˈhæpi/, actual /ˈæktʃuəl/), "ɪ" and "ʊ" elsewhere; "iə" and "uə" are the diphthongs
     "ɪə" and "ʊə" in a stressed syllable or a word of one syllable (here, serious /ˈsɪəriəs/, poor),
-    two sounds elsewhere (obvious /ˈɒbviəs/, influence /ˈɪnfluəns/), but for the "-ere" and "-eer" of a
+    two sounds elsewhere (obvious /ˈɒbviəs/, influence /ˈɪnfluəns/) and before another stressed syllable
+    (geographic /ˌdʒiəˈɡræfɪk/), but for the "-ere" and "-eer" of a
     word's end (atmosphere /ˈætməsfɪə/)."""
     ere_end = re.search(r"e(?:re|er)[sd]?$", spelling) is not None
     words, current = [], []
@@ -251,7 +264,8 @@ def resolve(tokens, spelling):
                 if t in ("ɪ", "ʊ"):
                     if not later or later[0] in IPA_VOWELS:
                         t = {"ɪ": "i", "ʊ": "u"}[t]
-                elif k not in stressed and len(vowels) > 1 and not (ere_end and k == vowels[-1]):
+                elif len(vowels) > 1 and (k not in stressed or word[k + 1:k + 2] in ([PRIMARY], [SECONDARY])) \
+                        and not (ere_end and k == vowels[-1]):
                     t = {"ɪə": "iə", "ʊə": "uə"}[t]
             word[k] = t
         if w:
@@ -266,10 +280,8 @@ def ipa(spelling, phonetic):
     if not phonetic or spelling in UNCONVERTIBLE:
         return ""
     text = "".join(IPA_CHARACTERS.get(c, c) for c in phonetic.strip())
-    # Optional length ("ju(:)") and the American "h" of "wh" ("(h)weә'bai") go.
-    text = text.replace("(:)", "").replace("(h)", "")
-    # ECDICT writes the "h" of "wh" that only some Americans say ("hwɒt"); textbooks print /wɒt/.
-    text = text.replace("hw", "w")
+    for old, new in SEQUENCE_REPAIRS:
+        text = text.replace(old, new)
     phrase = any(c in spelling for c in " -")
     text = first_pronunciation(text, phrase)
     if text is None:
@@ -277,13 +289,13 @@ def ipa(spelling, phonetic):
     text = restore_lost_u(text)
     text = re.sub(r"'+|,+", lambda m: m.group(0)[-1], text)
     text = re.sub(r"[',]+(?=[',])", "", text)
-    # A stress mark belongs before the syllable's first consonant: not inside "dʒ" or "tʃ"
-    # (əbd'ʒektɪvz), not after the first consonants of a word (k'lɑ:smeɪts), nor before the vowel of
+    # A stress mark belongs before the syllable's first consonant: not inside "dʒ" (əbd'ʒektɪvz; "t'ʃ"
+    # is right in "aut'ʃain", outshine), not after the first consonants of a word (k'lɑ:smeɪts), nor before the vowel of
     # "dr", "br", "kl" ('nɒndr'ɪŋkər), nor inside "str" (ɪnst'rʌktəz).
-    text = re.sub(r"([dt])([',])([ʒʃ])", r"\2\1\3", text)
+    text = re.sub(r"d([',])ʒ", r"\1dʒ", text)
     text = re.sub(r"(^|\s)([^\s',aeiouəɜɑæʌɒɔɪʊ]+)([',])", r"\1\3\2", text)
     text = re.sub(r"([pbtdkɡfθ][lr])([',])(?=[aeiouəɜɑæʌɒɔɪʊ])", r"\2\1", text)
-    text = re.sub(r"(s[ptk])([',])([lrw])", r"\2\1\3", text)
+    text = re.sub(r"(s[ptk])([',])([lr])", r"\2\1\3", text)
     # The British "r" of a final "ər" is printed "(r)"; inside a word before a consonant it is silent.
     text = re.sub(r"ər(?=$|\s)", "ə(r)", text)
     text = re.sub(r"ər(?=[',]?[^',\saeiouəɜɑæʌɒɔɪʊ(])", "ə", text)
