@@ -16,11 +16,12 @@ Import file: UTF-8, LF line ends, one word per line as spelling[pronunciation]me
 order, spellings unique within a book whatever their case. The pronunciation is ECDICT's phonetic turned
 into the IPA Chinese textbooks print (see ipa: /əbˈsɔːb/ for ECDICT's "әb'sɒ:b"), its first pronunciation
 only, or nothing where ECDICT's can't be mended; no digits or "=" of a phonetic font, which the import
-would convert (ECDICT's phonetics hold none, and the generator checks that). The meaning is short enough for a card: the first senses of the first parts of
-speech, e.g. "n. 书，书籍；v. 预订", without subject tags such as "[医]" or "[网络]", without notes in
-brackets, without English words glued to the Chinese ("overheadprojection高架发射" keeps "高架发射"), at
-most MAX_WIDTH wide (a Chinese character counts 1, any other character 0.6) and at most CARD_LINES lines
-when wrapped as the game wraps a card's text (see card_lines).
+would convert (ECDICT's phonetics hold none, and the generator checks that). The meaning is short
+enough for a card: the first senses of the first parts of speech, e.g. "n. 书，书籍；v. 预订", without
+subject tags such as "[医]" or "[网络]", without notes in brackets, without English words glued to the
+Chinese ("overheadprojection高架发射" keeps "高架发射"), at most MAX_WIDTH wide (a Chinese character
+counts 1, any other character 0.6) and at most CARD_LINES lines when wrapped as the game wraps a card's
+text (see card_lines).
 """
 
 import argparse
@@ -162,20 +163,21 @@ def first_sound(text):
 
 def first_pronunciation(text, phrase):
     """The first of the pronunciations ECDICT joins with ". ", ", ", ";", or a "." or "," that starts
-    the word again ("ə'bju:s.ə'bju:z", "bæθ.bɑ:θ"); a "." or "," that starts no new pronunciation marks secondary
-    stress (".ækə'demik", "'senti,mi:tә(r)"). None when the first is only a part ("-fitʃә")."""
+    the word again ("ə'bju:s.ə'bju:z", "bæθ.bɑ:θ"); a "." or "," that starts no new pronunciation marks
+    secondary stress (".ækə'demik", "'senti,mi:tә(r)"). None when the first is only a part ("-fitʃә")."""
     out, i = "", 0
     while i < len(text):
         c, rest = text[i], text[i + 1:]
         sound_so_far = first_sound(out)
+        next_part = re.split(r"[.,; ]", rest)[0]
         if c == ";":
             break
         if c in ".,":
             if not sound_so_far:
                 out += ","
-            elif rest[:1] in (" ", "'", "-") or re.split(r"[.,; ]", rest)[0].endswith("-"):
+            elif rest[:1] in (" ", "'", "-") or next_part.endswith("-"):
                 break
-            elif first_sound(rest) == sound_so_far and ("'" not in out or "'" in re.split(r"[.,; ]", rest)[0]):
+            elif first_sound(rest) == sound_so_far and ("'" not in out or "'" in next_part):
                 # "bæθ.bɑ:θ", "ә'bju:s.ә'bju:z", but not "'semi.sә:kl" (semicircle), whose second part
                 # is no word of its own.
                 break
@@ -249,6 +251,7 @@ def resolve(tokens, spelling):
     (geographic /ˌdʒiəˈɡræfɪk/), but for the "-ere" and "-eer" of a
     word's end (atmosphere /ˈætməsfɪə/)."""
     ere_end = re.search(r"e(?:re|er)[sd]?$", spelling) is not None
+    marks = ([PRIMARY], [SECONDARY])
     words, current = [], []
     for t in tokens:
         if t == " ":
@@ -274,8 +277,8 @@ def resolve(tokens, spelling):
                 if t in ("ɪ", "ʊ"):
                     if not later or later[0] in IPA_VOWELS:
                         t = {"ɪ": "i", "ʊ": "u"}[t]
-                elif len(vowels) > 1 and (k not in stressed or word[k + 1:k + 2] in ([PRIMARY], [SECONDARY])) \
-                        and not (ere_end and k == vowels[-1]):
+                elif len(vowels) > 1 and (k not in stressed or word[k + 1:k + 2] in marks) and not (
+                        ere_end and k == vowels[-1]):
                     t = {"ɪə": "iə", "ʊə": "uə"}[t]
             word[k] = t
         if w:
@@ -302,8 +305,8 @@ def ipa(spelling, phonetic):
     text = re.sub(r"'+|,+", lambda m: m.group(0)[-1], text)
     text = re.sub(r"[',]+(?=[',])", "", text)
     # A stress mark belongs before the syllable's first consonant: not inside "dʒ" (əbd'ʒektɪvz; "t'ʃ"
-    # is right in "aut'ʃain", outshine), not after the first consonants of a word (k'lɑ:smeɪts), nor before the vowel of
-    # "dr", "br", "kl" ('nɒndr'ɪŋkər), nor inside "str" (ɪnst'rʌktəz).
+    # is right in "aut'ʃain", outshine), not after the first consonants of a word (k'lɑ:smeɪts), nor
+    # before the vowel of "dr", "br", "kl" ('nɒndr'ɪŋkər), nor inside "str" (ɪnst'rʌktəz).
     text = re.sub(r"d([',])ʒ", r"\1dʒ", text)
     text = re.sub(r"(^|\s)([^\s',aeiouəɜɑæʌɒɔɪʊ]+)([',])", r"\1\3\2", text)
     text = re.sub(r"([pbtdkɡfθ][lr])([',])(?=[aeiouəɜɑæʌɒɔɪʊ])", r"\2\1", text)
