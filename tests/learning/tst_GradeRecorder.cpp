@@ -11,13 +11,15 @@
 
 namespace {
 
-TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0) {
+// wrongPairs: wrong pairs the word took part in; mistakes: of them, those its card was taken up first in.
+TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0, int mistakes = 0) {
     TWordGrade g;
     g.Word.Spelling = spelling;
     g.Word.Meaning = QStringLiteral("释义") + spelling;
     g.Grade = grade;
     g.Seconds = 7;
     g.WrongPairs = wrongPairs;
+    g.Mistakes = mistakes;
     return g;
 }
 
@@ -40,7 +42,9 @@ private slots:
         TStoreFixture store;
         QString error;
         QVERIFY2(RecordGrades(store.Db, Book(),
-                              {Grade("apple", TGrade::Good), Grade("pear", TGrade::Hard, 2)}, Monday, &error),
+                              {Grade("apple", TGrade::Good), Grade("pear", TGrade::Hard, 2, 1),
+                               Grade("fig", TGrade::Hard, 1, 0), Grade("plum", TGrade::Again)},
+                              Monday, &error),
                  qPrintable(error));
         const auto apple = FindRecordedWord(store.Db, "APPLE");
         QVERIFY(apple);
@@ -62,11 +66,14 @@ private slots:
         const auto pear = FindRecordedWord(store.Db, "pear");
         QCOMPARE(pear->Lapses, 1);
 
-        // The mistake list has pear (two wrong pairs and an Again), not apple.
+        // The mistake list has pear, paired wrongly once; not apple, nor fig (only chosen against pear),
+        // nor plum (left on the board: unfinished, due again soon).
         const auto mistakes = LoadMistakes(store.Db);
         QCOMPARE(mistakes.size(), std::size_t(1));
         QCOMPARE(mistakes[0].Spelling, QStringLiteral("pear"));
-        QCOMPARE(mistakes[0].Errors(), 3);
+        QCOMPARE(mistakes[0].Mistakes, 1);
+        QCOMPARE(mistakes[0].Errors(), 3); // two wrong pairs and an Again
+        QCOMPARE(FindRecordedWord(store.Db, "plum")->Due, Monday.addDays(1));
     }
 
     // Each toll gate that ends leaves one row in the gate log: cleared only when no word is Again. A
