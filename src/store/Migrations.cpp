@@ -153,6 +153,14 @@ const std::vector<TMigration>& DatabaseMigrations() {
                          "WHERE w.wordkey = wordmistake.wordkey) WHERE EXISTS (SELECT 1 FROM wordrecord w "
                          "WHERE w.wordkey = wordmistake.wordkey AND w.stability >= 21 "
                          "AND w.lastreview > wordmistake.lastmistake)")}},
+        // 7: scores of word lists played apart from a book (the day's review, the mistake list) are kept
+        // apart from the books' leaderboards: practice is 1 for them. Such entries made before have a
+        // book name and no table (every book has one), and are marked so. Older programs name their
+        // columns and never this one.
+        {7,
+         {QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "practice INTEGER NOT NULL DEFAULT 0 CHECK (practice IN (0, 1))"),
+          QStringLiteral("UPDATE gamerecord SET practice = 1 WHERE booktable = '' AND bookname <> ''")}},
     };
     return migrations;
 }

@@ -958,10 +958,24 @@ private slots:
                  QStringLiteral("“我的错词”完成！共 4 个单词，全部答对。"));
         QCOMPARE(w.SummaryWindow()->wordTable->rowCount(), 4);
         QVERIFY(messages.Shown.isEmpty());
+        // The round's score is recorded as practice, apart from the book's leaderboard.
+        messages.Answers = {true, true};
+        WhenDialogOpens<TInputBox>([](TInputBox* box) {
+            box->textEdit->setText(QStringLiteral("练习者"));
+            QTest::mouseClick(box->okButton, Qt::LeftButton);
+        });
         SettleQuestions(w);
         QVERIFY2(messages.Texts().at(0).startsWith("恭喜您完成了“我的错词”的所有关卡！"),
                  qPrintable(messages.Texts().join('|')));
         QVERIFY(!w.Session().PlaysWordList());
+        QVERIFY(LoadGameRecords(game.Store.Db, 20).empty());
+        TRecordFilter practice;
+        practice.Practice = true;
+        const auto records = LoadGameRecords(game.Store.Db, 20, practice);
+        QCOMPARE(records.size(), std::size_t(1));
+        QCOMPARE(records[0].Name, QStringLiteral("练习者"));
+        QCOMPARE(records[0].BookName, QStringLiteral("我的错词"));
+        QVERIFY(records[0].Practice);
     }
 
     // 显示每关小结 off: a cleared toll gate goes on at once; the choice is kept for the next start. The
