@@ -1,10 +1,12 @@
 // A toll gate's grades written into the learner's record: the memory state carried from one toll gate
-// to the next, wrong pairs and Agains in the mistake list, a damaged record reported.
+// to the next, the words paired wrongly in the mistake list until mastered again, a damaged record
+// reported.
 #include "StoreFixture.h"
 #include "game/Fsrs.h"
 #include "learning/GradeRecorder.h"
 #include "store/BookCatalogue.h"
 #include "store/LearnerRecord.h"
+#include "store/LearnerStatistics.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -74,6 +76,32 @@ private slots:
         QCOMPARE(mistakes[0].Mistakes, 1);
         QCOMPARE(mistakes[0].Errors(), 3); // two wrong pairs and an Again
         QCOMPARE(FindRecordedWord(store.Db, "plum")->Due, Monday.addDays(1));
+    }
+
+    // A word paired wrongly stays on the mistake list through clean reviews until the memory model
+    // says it is mastered again; then it leaves by itself, its schedule going on.
+    void aMistakeLeavesTheListWhenTheModelSaysItIsMastered() {
+        TStoreFixture store;
+        QString error;
+        QVERIFY2(RecordGrades(store.Db, Book(), {Grade("pear", TGrade::Hard, 1, 1)}, Monday, &error),
+                 qPrintable(error));
+        int reviews = 0;
+        for (; reviews < 20; ++reviews) {
+            const auto pear = FindRecordedWord(store.Db, "pear");
+            QVERIFY(pear);
+            const bool listed = !LoadMistakes(store.Db).empty();
+            QCOMPARE(listed, reviews == 0 || pear->Stability < MasteredStability);
+            if (!listed) {
+                const auto past = LoadPastMistakes(store.Db);
+                QCOMPARE(past.size(), std::size_t(1));
+                QCOMPARE(past[0].MasteredAt, pear->LastReview);
+                QVERIFY(pear->Due > pear->LastReview);
+                break;
+            }
+            // Reviewed when due, cleared cleanly.
+            QVERIFY(RecordGrades(store.Db, Book(), {Grade("pear", TGrade::Good)}, pear->Due, &error));
+        }
+        QVERIFY2(reviews > 1 && reviews < 20, qPrintable(QString::number(reviews)));
     }
 
     // Each toll gate that ends leaves one row in the gate log: cleared only when no word is Again. A
