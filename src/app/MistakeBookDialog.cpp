@@ -154,9 +154,12 @@ QString TMistakeBookDialog::Reload() {
         past ? QStringLiteral("共 %1 个以往错词（再次掌握或已移出，复习安排照常）").arg(FMistakes.size())
              : QStringLiteral("共 %1 个错词 · 再次掌握后自动移出").arg(FMistakes.size()));
     QString empty = error;
-    if (empty.isEmpty())
-        empty = past ? QStringLiteral("还没有以往错词。错词再次掌握或被移出后会列在这里。")
-                     : QStringLiteral("还没有错词。配错的单词会记在这里，再次掌握后自动移出。");
+    if (empty.isEmpty() && past)
+        empty = QStringLiteral("还没有以往错词。错词再次掌握或被移出后会列在这里。");
+    else if (empty.isEmpty())
+        empty = FMistakes.empty() && !LoadPastMistakes(FData).empty()
+                    ? QStringLiteral("错词都已再次掌握或移出，可以在“以往错词”中查看。")
+                    : QStringLiteral("还没有错词。配错的单词会记在这里，再次掌握后自动移出。");
     emptyLabel->setText(empty);
     listArea->setCurrentWidget(any ? static_cast<QWidget*>(mistakeTable) : emptyLabel);
     playButton->setEnabled(any);

@@ -407,6 +407,15 @@ private slots:
         QVERIFY(d.playButton->isEnabled() && d.exportButton->isEnabled());
         QCOMPARE(Spellings(d.WordsToPlay()), (QStringList{"bee", "ant"}));
 
+        // Every word gone from the list: the empty list says where they are.
+        TStoreFixture alone;
+        QVERIFY(RecordTollGate(alone.Db, {Graded("elk", 2, 1)}, Monday, &error));
+        QVERIFY(RemoveMistakes(alone.Db, {"elk"}, later, &error));
+        TMistakeBookDialog emptied(alone.Db);
+        QCOMPARE(emptied.listArea->currentWidget(), emptied.emptyLabel);
+        QCOMPARE(emptied.emptyLabel->text(),
+                 QStringLiteral("错词都已再次掌握或移出，可以在“以往错词”中查看。"));
+
         Select(d, {0});
         QTest::mouseClick(d.restoreButton, Qt::LeftButton);
         QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), QStringList{"ant"});
