@@ -19,6 +19,8 @@
 namespace {
 
 const QString NotRecorded = QStringLiteral("（未记录）");
+// The book combo's items for practice (今日复习, 我的错词) carry true in this role.
+constexpr int PracticeRole = Qt::UserRole + 1;
 
 QString DifficultyText(std::int32_t difficulty) {
     const QString caption = DifficultyCaption(difficulty);
@@ -128,9 +130,17 @@ void TLeaderboardDialog::ShowClassState(const QString& text, const QString& deta
     classStateLabel->setVisible(!text.isEmpty());
 }
 
+bool TLeaderboardDialog::PracticeChosen() const {
+    return bookCombo->currentData(PracticeRole).toBool();
+}
+
 void TLeaderboardDialog::LoadClassRecords() {
     if (!classScoreList || !FClassSync || tabs->currentIndex() != 1) return;
     classScoreList->clear();
+    if (PracticeChosen()) {
+        ShowClassState(QStringLiteral("练习和复习的成绩只记在本机，不进入班级排行榜"));
+        return;
+    }
     ShowClassState(QStringLiteral("正在读取…"));
     std::optional<QString> book;
     if (bookCombo->currentData().isValid()) book = bookCombo->currentData().toString();
@@ -171,12 +181,28 @@ void TLeaderboardDialog::showEvent(QShowEvent* event) {
 
 void TLeaderboardDialog::LoadBooks() {
     const QVariant chosen = bookCombo->currentData();
+    const bool chosenPractice = PracticeChosen();
     const QSignalBlocker blocker(bookCombo);
     bookCombo->clear();
     bookCombo->addItem(QStringLiteral("全部课本"));
     for (const QString& book : LoadRecordBooks(FData))
         bookCombo->addItem(book, book);
-    bookCombo->setCurrentIndex(chosen.isValid() ? std::max(bookCombo->findData(chosen), 0) : 0);
+    // Practice has a place of its own below the books: its scores never stand among theirs.
+    const QStringList practice = LoadPracticeNames(FData);
+    if (!practice.isEmpty()) bookCombo->insertSeparator(bookCombo->count());
+    for (const QString& name : practice) {
+        bookCombo->addItem(QStringLiteral("%1（练习）").arg(name), name);
+        bookCombo->setItemData(bookCombo->count() - 1, true, PracticeRole);
+        bookCombo->setItemData(bookCombo->count() - 1,
+                               QStringLiteral("“%1”的练习成绩，与课本的成绩分开排名").arg(name),
+                               Qt::ToolTipRole);
+    }
+    int index = 0;
+    for (int i = 1; chosen.isValid() && i < bookCombo->count(); ++i)
+        if (bookCombo->itemData(i) == chosen &&
+            bookCombo->itemData(i, PracticeRole).toBool() == chosenPractice)
+            index = i;
+    bookCombo->setCurrentIndex(index);
 }
 
 void TLeaderboardDialog::LoadRecords() {
@@ -184,6 +210,7 @@ void TLeaderboardDialog::LoadRecords() {
     TRecordFilter filter;
     if (bookCombo->currentData().isValid()) filter.BookName = bookCombo->currentData().toString();
     filter.Difficulty = difficultyCombo->currentData().toInt();
+    filter.Practice = PracticeChosen();
     scoreList->clear();
     int place = 0;
     for (const TGameRecord& record : LoadGameRecords(FData, ListedRecords, filter)) {

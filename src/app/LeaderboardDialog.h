@@ -18,6 +18,8 @@ class TDataInterface;
 
 // "排行榜": the twenty best scores of one book or of all books ("全部课本"), at one difficulty or at all
 // ("全部难度"). Entries made before books were recorded are shown under 全部课本 only, as "（未记录）".
+// Practice (今日复习, 我的错词) is ranked apart: each list is an item of its own below the books
+// ("我的错词（练习）"), and its scores never stand among the books'.
 // Two tabs: 本机, this computer's entries; 班级, the class's entries of the same book and difficulty, as
 // the class server answers (asked when the tab is shown or the choice changes, never waited for).
 class TLeaderboardDialog : public QDialog {
@@ -27,7 +29,9 @@ public:
 
     TLeaderboardDialog(TDataInterface& data, QWidget* owner = nullptr);
 
-    QComboBox* bookCombo = nullptr; // 全部课本, then the books that have entries (item data: the book name)
+    // 全部课本, the books that have entries (item data: the book name), then the practice lists
+    // ("我的错词（练习）"; item data: the list's name)
+    QComboBox* bookCombo = nullptr;
     QComboBox* difficultyCombo = nullptr; // 全部难度, 容易, 较难, 困难 (item data: 0..3)
     QTreeWidget* scoreList = nullptr;     // 排名, 用户, 得分, 课本, 难度, 用时, 日期
     QPushButton* sBitBtn1 = nullptr;
@@ -49,6 +53,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A practice list is chosen rather than a book.
+    bool PracticeChosen() const;
     void ShowClassRecords(const QList<TClassScore>& scores, const QString& error);
     void ShowClassState(const QString& text, const QString& detail = QString());
 

@@ -612,6 +612,7 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
         record.BookTable = FSession.Setup().StoreTableName;
         record.Difficulty = DifficultyToInt(FSession.Difficulty());
         record.PlaySeconds = FSession.PlaySeconds();
+        record.Practice = FSession.PlaysWordList(); // ranked apart from the books
         const bool added = AddGameRecord(FData, record, ClassServerConfigured());
         if (added && FClassSync) FClassSync->SendSoon();
         if (added && record.Name != ReadPlayerName()) {

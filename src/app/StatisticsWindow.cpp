@@ -30,9 +30,12 @@ QString Number(std::int64_t value) {
     return QString::number(value);
 }
 
-// A chart without animation (it would only delay what the player came to see), legend below.
-QChart* NewChart(const QString& title) {
+// A chart without animation (it would only delay what the player came to see), legend below, in the
+// theme of the style in force (the bars' own colours are set after it).
+QChart* NewChart(const QString& title, const QPalette& palette) {
     auto* chart = new QChart;
+    chart->setTheme(palette.color(QPalette::Base).lightness() < 128 ? QChart::ChartThemeDark
+                                                                    : QChart::ChartThemeLight);
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -41,7 +44,7 @@ QChart* NewChart(const QString& title) {
     return chart;
 }
 
-// Days along the bottom as "12-13", the words up the side in whole numbers.
+// Days along the bottom as "12-13", the words up the side in round numbers.
 void AddAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& days, std::int64_t largest,
              int labelAngle) {
     auto* dayAxis = new QBarCategoryAxis;
@@ -53,15 +56,32 @@ void AddAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& days,
     chart->addAxis(dayAxis, Qt::AlignBottom);
     series->attachAxis(dayAxis);
 
-    // Four steps of a whole number of words each.
-    constexpr int Steps = 4;
-    const auto step = std::max<std::int64_t>(1, (largest + Steps - 1) / Steps);
+    const TStatisticsWindow::TAxisScale scale = TStatisticsWindow::WordAxisScale(largest);
     auto* wordAxis = new QValueAxis;
-    wordAxis->setRange(0, double(step * Steps));
-    wordAxis->setTickCount(Steps + 1);
+    wordAxis->setRange(0, double(scale.Top));
+    wordAxis->setTickCount(int(scale.Top / scale.Step) + 1);
     wordAxis->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(wordAxis, Qt::AlignLeft);
     series->attachAxis(wordAxis);
+}
+
+// The chart in the colours of the style in force: a dark style gets the dark theme, and the
+// background, texts and grid take the palette's own colours so that the chart sits in the window.
+void PaintInStyle(QChart* chart, const QPalette& palette) {
+    const QColor background = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const bool dark = background.lightness() < 128;
+    chart->setBackgroundBrush(background);
+    chart->setBackgroundPen(Qt::NoPen);
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    QColor grid = text;
+    grid.setAlpha(dark ? 60 : 40);
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(text);
+        axis->setLinePenColor(grid);
+        axis->setGridLineColor(grid);
+    }
 }
 
 QChartView* NewChartView(QWidget* parent, const char* name, QChart* chart) {
@@ -125,11 +145,41 @@ TStatisticsWindow::TStatisticsWindow(TDataInterface& data, QWidget* parent, cons
 }
 
 QString TStatisticsWindow::SummaryText(const TLearnerStatistics& statistics) {
-    return QStringLiteral("连续学习 %1 天 · 已学 %2 词 · 已掌握 %3 词 · 今日复习 %4 词")
+    return QStringLiteral("连续学习 %1 天 · 已学 %2 词 · 已掌握 %3 词 · 今日已复习 %4 词 · 待复习 %5 词")
         .arg(statistics.Streak)
         .arg(statistics.WordsMet)
         .arg(statistics.WordsMastered)
-        .arg(statistics.ReviewsToday);
+        .arg(statistics.WordsReviewedToday)
+        .arg(statistics.WordsDue);
+}
+
+TStatisticsWindow::TAxisScale TStatisticsWindow::WordAxisScale(std::int64_t largest) {
+    // The smallest step of 1, 2 or 5 times a power of ten that reaches the largest value in at most
+    // MaxSteps steps.
+    constexpr std::int64_t MaxSteps = 5;
+    largest = std::max<std::int64_t>(largest, 1);
+    std::int64_t step = 1;
+    for (std::int64_t power = 1;; power *= 10) {
+        bool found = false;
+        for (const std::int64_t factor : {1, 2, 5}) {
+            step = factor * power;
+            if ((largest + step - 1) / step <= MaxSteps) {
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    return {(largest + step - 1) / step * step, step};
+}
+
+QString TStatisticsWindow::ReviewDayText(const TDayReviews& day) {
+    return QStringLiteral("%1：复习 %2 词共 %3 次，答对 %4 次，配错或未完成 %5 次")
+        .arg(day.Day.toString(QStringLiteral("M月d日")))
+        .arg(day.Words)
+        .arg(day.Reviewed)
+        .arg(day.Right)
+        .arg(day.Reviewed - day.Right);
 }
 
 void TStatisticsWindow::BuildBookTable() {
@@ -162,8 +212,9 @@ void TStatisticsWindow::BuildBookTable() {
 }
 
 void TStatisticsWindow::BuildReviewChart() {
+    // Each toll gate a word was played in counts once: one word may be reviewed several times a day.
     auto* right = new QBarSet(QStringLiteral("答对"));
-    auto* others = new QBarSet(QStringLiteral("其他"));
+    auto* others = new QBarSet(QStringLiteral("配错或未完成"));
     right->setColor(QColor(0x4c, 0xaf, 0x50));
     others->setColor(QColor(0xf0, 0xa0, 0x30));
     QStringList days;
@@ -178,9 +229,10 @@ void TStatisticsWindow::BuildReviewChart() {
     series->append(right);
     series->append(others);
     series->setBarWidth(0.8);
-    QChart* chart = NewChart(QStringLiteral("近30天复习"));
+    QChart* chart = NewChart(QStringLiteral("近30天复习次数"), palette());
     chart->addSeries(series);
     AddAxes(chart, series, days, largest, -90);
+    PaintInStyle(chart, palette());
     reviewChart = NewChartView(this, "reviewChart", chart);
 
     connect(series, &QStackedBarSeries::hovered, this, [this](bool entered, int index, QBarSet*) {
@@ -189,10 +241,7 @@ void TStatisticsWindow::BuildReviewChart() {
             return;
         }
         const TDayReviews& day = FStatistics.Reviews[std::size_t(index)];
-        QToolTip::showText(QCursor::pos(), QStringLiteral("%1：复习 %2 词，答对 %3 词")
-                                               .arg(day.Day.toString(QStringLiteral("M月d日")))
-                                               .arg(day.Reviewed)
-                                               .arg(day.Right));
+        QToolTip::showText(QCursor::pos(), ReviewDayText(day));
     });
 }
 
@@ -209,9 +258,10 @@ void TStatisticsWindow::BuildForecastChart() {
     auto* series = new QBarSeries;
     series->append(due);
     series->setBarWidth(0.7);
-    QChart* chart = NewChart(QStringLiteral("未来14天待复习"));
+    QChart* chart = NewChart(QStringLiteral("未来14天待复习"), palette());
     chart->addSeries(series);
     AddAxes(chart, series, days, largest, -90);
+    PaintInStyle(chart, palette());
     forecastChart = NewChartView(this, "forecastChart", chart);
 
     connect(series, &QBarSeries::hovered, this, [this](bool entered, int index, QBarSet*) {
@@ -220,9 +270,12 @@ void TStatisticsWindow::BuildForecastChart() {
             return;
         }
         const TDayDue& day = FStatistics.Forecast[std::size_t(index)];
-        QToolTip::showText(QCursor::pos(), QStringLiteral("%1：%2 词待复习%3")
-                                               .arg(day.Day.toString(QStringLiteral("M月d日")))
-                                               .arg(day.Words)
-                                               .arg(index == 0 ? QStringLiteral("（含已过期）") : QString()));
+        QToolTip::showText(QCursor::pos(),
+                           index == 0 ? QStringLiteral("今天：%1 词到复习时间（含已过期），现在待复习 %2 词")
+                                            .arg(day.Words)
+                                            .arg(FStatistics.WordsDue)
+                                      : QStringLiteral("%1：%2 词到复习时间")
+                                            .arg(day.Day.toString(QStringLiteral("M月d日")))
+                                            .arg(day.Words));
     });
 }

@@ -12,10 +12,12 @@ class QTableWidget;
 class TDataInterface;
 
 // "学习统计": the player's progress from the learner's record, as of `now`. A summary line (the streak,
-// words met and mastered, today's reviews), a table of the listed books (课本, 单词数, 已过关卡 "3/12",
-// 已学, 已掌握), the reviews of the last 30 days (答对 = Good or Easy, stacked on the others) and the
-// words due in the next 14 days. Before anything is played a friendly line stands in for the charts; a
-// damaged record is reported in the summary line with nothing else shown, and the books stay untouched.
+// words met and mastered, the words reviewed today and the words due now, as the status bar counts
+// them), a table of the listed books (课本, 单词数, 已过关卡 "3/12", 已学, 已掌握), the reviews of the
+// last 30 days (each word as often as it was played: 答对 = Good or Easy, stacked on 配错或未完成) and
+// the words due in the next 14 days. The charts take the colours of the style in force. Before anything is
+// played a friendly line stands in for the charts; a damaged record is reported in the summary line with
+// nothing else shown, and the books stay untouched.
 class TStatisticsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -33,8 +35,19 @@ public:
     // True when the record could be read.
     bool RecordReadable() const { return FReadable; }
 
-    // The summary line: 连续学习 N 天 · 已学 N 词 · 已掌握 N 词 · 今日复习 N 词.
+    // The summary line: 连续学习 N 天 · 已学 N 词 · 已掌握 N 词 · 今日已复习 N 词 · 待复习 N 词.
     static QString SummaryText(const TLearnerStatistics& statistics);
+    // What a day's bar of the reviews says: "3月5日：复习 20 词共 49 次，答对 30 次，配错或未完成 19 次".
+    static QString ReviewDayText(const TDayReviews& day);
+
+    // The words' axis of a chart: from 0 to Top in steps of Step, a round number (1, 2 or 5 times a
+    // power of ten), at most five steps, Top at least the largest value.
+    struct TAxisScale {
+        std::int64_t Top = 1;
+        std::int64_t Step = 1;
+        friend bool operator==(const TAxisScale&, const TAxisScale&) = default;
+    };
+    static TAxisScale WordAxisScale(std::int64_t largest);
 
 private:
     void BuildBookTable();

@@ -279,7 +279,7 @@ int Due(const QStringList& args, const QString& usage) {
     return 0;
 }
 
-// The mistake list of the learner's record: spelling, meaning, errors (wrong pairs and Agains), last seen.
+// The mistake list of the learner's record: spelling, meaning, times paired wrongly, the last time.
 int Mistakes(const QStringList& args, const QString& usage) {
     if (!args.isEmpty()) return UsageError(usage);
     TDataInterface db;
@@ -288,8 +288,8 @@ int Mistakes(const QStringList& args, const QString& usage) {
     const std::vector<TRecordedWord> words = LoadMistakes(db, &error);
     if (!error.isEmpty()) return Fail(error);
     for (const TRecordedWord& word : words)
-        PrintRecord(QStringList{word.Spelling, word.Meaning, QString::number(word.Errors()),
-                                word.LastSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
+        PrintRecord(QStringList{word.Spelling, word.Meaning, QString::number(word.Mistakes),
+                                word.LastMistake.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
     return 0;
 }
 

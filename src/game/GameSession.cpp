@@ -365,6 +365,7 @@ void TGameSession::GradeTollGate() {
         TWordGrade grade;
         grade.Word = words[w];
         grade.WrongPairs = outcome.WrongAnswers;
+        grade.Mistakes = outcome.Mistakes;
         if (outcome.ClearedAt < 0) {
             grade.Grade = TGrade::Again;
             grade.Seconds = FElapsed; // as long as the toll gate lasted

@@ -80,6 +80,10 @@ struct TWordGrade {
     std::int32_t Seconds = 0;
     // Wrong pairs one of its cards was part of in this toll gate.
     std::int32_t WrongPairs = 0;
+    // Of them, the wrong pairs in which its card was the one taken up first: the times the player
+    // paired this word wrongly. A card that was only chosen against another word's is no mistake of
+    // its own.
+    std::int32_t Mistakes = 0;
 
     friend bool operator==(const TWordGrade&, const TWordGrade&) = default;
 };

@@ -85,9 +85,14 @@ void TPairingGate::TieCardsToWords() {
 }
 
 void TPairingGate::CountWrongPair(std::int32_t first, std::int32_t second) {
+    const auto wordOf = [this](std::int32_t card) {
+        return card >= 0 && card < static_cast<std::int32_t>(FCardWords.size()) ? FCardWords[card] : -1;
+    };
     for (const std::int32_t card : {first, second})
-        if (card >= 0 && card < static_cast<std::int32_t>(FCardWords.size()) && FCardWords[card] >= 0)
-            ++FOutcomes[FCardWords[card]].WrongAnswers;
+        if (const std::int32_t word = wordOf(card); word >= 0) ++FOutcomes[word].WrongAnswers;
+    // The word whose card was taken up first is the one the player paired wrongly; the card chosen
+    // against it was only the wrong answer.
+    if (const std::int32_t word = wordOf(first); word >= 0) ++FOutcomes[word].Mistakes;
 }
 
 void TPairingGate::MarkClearedPair(std::int32_t first, std::int32_t second, std::int32_t seconds) {

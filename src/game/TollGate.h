@@ -49,7 +49,10 @@ struct TGateMove {
 
 // How one dealt word went so far, as its toll gate saw it.
 struct TWordOutcome {
-    std::int32_t WrongAnswers = 0;   // wrong answers that took in this word
+    std::int32_t WrongAnswers = 0;   // wrong answers that took in this word, given for it or against it
+    std::int32_t Mistakes = 0;       // of them, wrong answers given for this word (at pairing: its card
+                                     // was the one taken up first); the others only took it in as the
+                                     // wrong answer to another word
     std::int32_t ClearedAt = -1;     // seconds into the toll gate when it was cleared; -1 while open
     std::int32_t SinceLastClear = 0; // seconds between the clear before it (or the start) and its own
 };

@@ -52,6 +52,7 @@ bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWord
         word.Seconds = grade.Seconds;
         word.Cleared = grade.Grade != TGrade::Again;
         word.WrongPairs = grade.WrongPairs;
+        word.Mistakes = grade.Mistakes;
         word.Stability = after.Stability;
         word.Difficulty = after.Difficulty;
         word.Due = at.addDays(NextIntervalDays(after.Stability));

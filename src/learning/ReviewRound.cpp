@@ -1,6 +1,7 @@
 #include "learning/ReviewRound.h"
 
 #include "store/LearnerRecord.h"
+#include "store/LearnerStatistics.h"
 
 QString DayText(const QDateTime& time, const QDateTime& now) {
     const qint64 days = now.date().daysTo(time.date());
@@ -15,11 +16,20 @@ TDueSummary SummariseDueWords(TDataInterface& db, const QDateTime& now) {
     QString error;
     const std::int64_t due = CheckLearnerRecord(db, &error) ? CountDueWords(db, now, &error) : -1;
     if (due < 0) return {QStringLiteral("学习记录不可用"), error};
-    if (due > 0) return {QStringLiteral("今日待复习 %1 词").arg(due), {}};
+    // The words done today are what 学习统计 counts too; a failure to count them costs only the hint.
+    const std::int64_t today = CountWordsReviewedToday(db, now);
+    TDueSummary summary;
+    summary.Due = due;
+    summary.ToolTip = QStringLiteral("待复习：复习时间已到的单词，“今日复习”会逐关练习它们");
+    if (today >= 0) summary.ToolTip += QStringLiteral("\n今日已复习 %1 词").arg(today);
+    if (due > 0) {
+        summary.Text = QStringLiteral("待复习 %1 词").arg(due);
+        return summary;
+    }
     const QDateTime next = NextDueTime(db, now, &error);
-    return {next.isValid() ? QStringLiteral("今日没有待复习的单词 · 下次复习：%1").arg(DayText(next, now))
-                           : QStringLiteral("今日没有待复习的单词"),
-            {}};
+    summary.Text = next.isValid() ? QStringLiteral("待复习 0 词 · 下次复习：%1").arg(DayText(next, now))
+                                  : QStringLiteral("待复习 0 词");
+    return summary;
 }
 
 TReviewRound PrepareReviewRound(TDataInterface& db, const QDateTime& now) {

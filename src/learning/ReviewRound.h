@@ -9,10 +9,13 @@
 
 class TDataInterface;
 
-// What the status bar says of the words due for review.
+// What the status bar says of the words due for review: those whose review time has come by now, the
+// words the day's review round plays. The words done today are in the tool tip, counted as 学习统计
+// counts them (each word once).
 struct TDueSummary {
-    QString Text; // "今日待复习 12 词", "今日没有待复习的单词 · 下次复习：明天", "学习记录不可用"
-    QString ToolTip; // why the record cannot be used; empty otherwise
+    QString Text; // "待复习 12 词", "待复习 0 词 · 下次复习：明天", "学习记录不可用"
+    QString ToolTip;       // what 待复习 means and "今日已复习 20 词"; why the record cannot be used
+    std::int64_t Due = -1; // the words due; -1 when the record cannot be used
 };
 TDueSummary SummariseDueWords(TDataInterface& db, const QDateTime& now);
 

@@ -9,11 +9,13 @@ namespace {
 // Up to this many days ahead a review is said in days; later, by its day.
 constexpr qint64 DaysSaidInDays = 30;
 
+// Only the wrong pairs the word was taken up first in are its own mistakes; a word left on the board
+// when the toll gate ended is unfinished, not wrong.
 QString HowItWent(const TWordGrade& grade) {
     if (grade.Grade == TGrade::Again)
-        return grade.WrongPairs > 0 ? QStringLiteral("未配对，配错 %1 次").arg(grade.WrongPairs)
-                                    : QStringLiteral("未配对");
-    if (grade.WrongPairs > 0) return QStringLiteral("配错 %1 次").arg(grade.WrongPairs);
+        return grade.Mistakes > 0 ? QStringLiteral("配错 %1 次，未完成").arg(grade.Mistakes)
+                                  : QStringLiteral("未完成");
+    if (grade.Mistakes > 0) return QStringLiteral("配错 %1 次").arg(grade.Mistakes);
     return QStringLiteral("答对");
 }
 
@@ -48,7 +50,9 @@ std::vector<TSummaryRow> SummariseGrades(TDataInterface& db, const QList<TWordGr
         row.Word = grade.Word;
         row.Grade = grade.Grade;
         row.WrongPairs = grade.WrongPairs;
-        row.Missed = grade.Grade == TGrade::Again || grade.WrongPairs > 0;
+        row.Mistakes = grade.Mistakes;
+        row.Unfinished = grade.Grade == TGrade::Again;
+        row.Missed = row.Unfinished || grade.Mistakes > 0;
         row.HowItWent = HowItWent(grade);
         const auto found = due.find(RecordKey(grade.Word.Spelling));
         if (found != due.end() && found->second.isValid()) row.ComesBack = ComesBackText(found->second, now);

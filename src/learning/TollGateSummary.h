@@ -16,10 +16,12 @@ class TDataInterface;
 struct TSummaryRow {
     TWordInfo Word;
     TGrade Grade = TGrade::Again;
-    std::int32_t WrongPairs = 0;
-    bool Missed = false; // a wrong pair took it in, or its pair was still on the board
-    QString HowItWent;   // "答对", "配错 2 次", "未配对", "未配对，配错 1 次"
-    QString ComesBack;   // "明天", "3天后", "5月20日"; empty when the record cannot say
+    std::int32_t WrongPairs = 0; // wrong pairs it took part in
+    std::int32_t Mistakes = 0;   // of them, those the player paired it wrongly in (its card first)
+    bool Unfinished = false;     // its pair was still on the board when the toll gate ended
+    bool Missed = false;         // paired wrongly, or unfinished
+    QString HowItWent;           // "答对", "配错 2 次", "未完成", "配错 1 次，未完成"
+    QString ComesBack;           // "明天", "3天后", "5月20日"; empty when the record cannot say
 };
 
 // The rows of a toll gate's (or a word list's) grades, in their order, with each word's next review as

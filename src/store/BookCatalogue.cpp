@@ -295,12 +295,15 @@ bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass) 
     auto text = [](const QString& value) { return value.isNull() ? QString(QLatin1String("")) : value; };
     auto insert = [&] {
         db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime, bookname, booktable, "
-                                    "difficulty, playseconds, recordedat) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "difficulty, playseconds, recordedat, practice) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {text(record.Name), record.Score, at.date().toString(QStringLiteral("yyyy-MM-dd")),
                       text(record.BookName), text(record.BookTable), record.Difficulty,
-                      std::max(record.PlaySeconds, -1), at.toString(RecordedAtFormat)});
+                      std::max(record.PlaySeconds, -1), at.toString(RecordedAtFormat),
+                      record.Practice ? 1 : 0});
     };
-    if (!toClass) {
+    // Practice is the player's own: the class's leaderboards are of books.
+    if (!toClass || record.Practice) {
         insert();
         return true;
     }
@@ -325,8 +328,8 @@ bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass) 
 
 std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
                                          const TRecordFilter& filter) {
-    QStringList conditions;
-    QVariantList values;
+    QStringList conditions = {QStringLiteral("practice = ?")};
+    QVariantList values = {filter.Practice ? 1 : 0};
     if (filter.BookName) {
         conditions << QStringLiteral("bookname = ?");
         values << *filter.BookName;
@@ -336,13 +339,12 @@ std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
         values << filter.Difficulty;
     }
     values << std::max(count, 0);
-    const QString where = conditions.isEmpty()
-                              ? QString()
-                              : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    QSqlQuery query = db.OpenQuery(QStringLiteral("SELECT name, score, bookname, booktable, difficulty, "
-                                                  "playseconds, recordedat, recoretime FROM gamerecord") +
-                                       where + QStringLiteral(" ORDER BY score DESC, id LIMIT ?"),
-                                   values);
+    const QString where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QSqlQuery query =
+        db.OpenQuery(QStringLiteral("SELECT name, score, bookname, booktable, difficulty, "
+                                    "playseconds, recordedat, recoretime, practice FROM gamerecord") +
+                         where + QStringLiteral(" ORDER BY score DESC, id LIMIT ?"),
+                     values);
     std::vector<TGameRecord> records;
     while (query.next()) {
         TGameRecord record;
@@ -354,16 +356,30 @@ std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
         record.PlaySeconds = query.value(5).toInt();
         record.RecordedAt = QDateTime::fromString(query.value(6).toString(), RecordedAtFormat);
         record.RecordTime = query.value(7).toString();
+        record.Practice = query.value(8).toInt() != 0;
         records.push_back(record);
     }
     return records;
 }
 
-QStringList LoadRecordBooks(TDataInterface& db) {
-    QSqlQuery query = db.OpenQuery(QStringLiteral(
-        "SELECT bookname FROM gamerecord WHERE bookname <> '' GROUP BY bookname ORDER BY max(id) DESC"));
-    QStringList books;
+namespace {
+
+QStringList LoadRecordNames(TDataInterface& db, bool practice) {
+    QSqlQuery query = db.OpenQuery(QStringLiteral("SELECT bookname FROM gamerecord WHERE bookname <> '' AND "
+                                                  "practice = ? GROUP BY bookname ORDER BY max(id) DESC"),
+                                   {practice ? 1 : 0});
+    QStringList names;
     while (query.next())
-        books << query.value(0).toString();
-    return books;
+        names << query.value(0).toString();
+    return names;
+}
+
+} // namespace
+
+QStringList LoadRecordBooks(TDataInterface& db) {
+    return LoadRecordNames(db, false);
+}
+
+QStringList LoadPracticeNames(TDataInterface& db) {
+    return LoadRecordNames(db, true);
 }

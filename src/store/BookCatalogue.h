@@ -103,21 +103,28 @@ struct TGameRecord {
     std::int32_t PlaySeconds = -1; // seconds played; -1 when not recorded
     QDateTime RecordedAt;          // local date and time of the entry; invalid when not recorded
     QString RecordTime;            // yyyy-MM-dd, every entry
+    // A word list played apart from a book (今日复习, 我的错词; BookName is the list's name, BookTable
+    // empty): kept apart from the books' leaderboards, and never sent to the class.
+    bool Practice = false;
 };
 // Stores an entry; the name is stored exactly as typed, RecordedAt (the current time when invalid)
 // to the second, and its date in recoretime. With `toClass` (the caller has a class server configured)
-// the entry also goes into the class outbox, in the same transaction. True when stored; a failure (for
-// instance a missing gamerecord or a difficulty outside 0..3) raises TAppError.
+// a book's entry also goes into the class outbox, in the same transaction; practice stays here. True when
+// stored; a failure (for instance a missing gamerecord or a difficulty outside 0..3) raises TAppError.
 bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass = false);
 
-// Which entries a leaderboard shows.
+// Which entries a leaderboard shows: the books' entries, or the practice.
 struct TRecordFilter {
-    std::optional<QString> BookName; // only this book's entries; every entry when empty
+    std::optional<QString> BookName; // only this book's (or list's) entries; every one when empty
     std::int32_t Difficulty = 0;     // only this difficulty (1..3); every entry when 0
+    bool Practice = false;           // the practice entries instead of the books'
 };
 // The best `count` entries the filter lets through, highest score first; equal scores in the order
 // they were made.
 std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
                                          const TRecordFilter& filter = {});
-// The books that have entries, the one with the latest entry first; entries without a book give none.
+// The books that have entries, the one with the latest entry first; entries without a book give none,
+// nor does practice.
 QStringList LoadRecordBooks(TDataInterface& db);
+// The word lists that have practice entries, the one with the latest entry first.
+QStringList LoadPracticeNames(TDataInterface& db);

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "store/ClassOutbox.h"
 #include "store/DataInterface.h"
+#include "store/LearnerStatistics.h"
 #include "store/RecordQuery.h"
 
 #include <QJsonArray>
@@ -24,6 +25,7 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString WordTable = QStringLiteral("wordrecord");
 const QString LogTable = QStringLiteral("reviewlog");
 const QString GateTable = QStringLiteral("gatelog");
+const QString MistakeTable = QStringLiteral("wordmistake");
 
 const QStringList WordColumns = {
     QStringLiteral("id"),         QStringLiteral("wordkey"),    QStringLiteral("spelling"),
@@ -42,11 +44,21 @@ const QStringList GateColumns = {QStringLiteral("id"),       QStringLiteral("pla
                                  QStringLiteral("tollgate"), QStringLiteral("words"),
                                  QStringLiteral("cleared"),  QStringLiteral("seconds")};
 
+const QStringList MistakeColumns = {QStringLiteral("wordkey"), QStringLiteral("mistakes"),
+                                    QStringLiteral("lastmistake"), QStringLiteral("masteredat"),
+                                    QStringLiteral("removedat")};
+
 // The columns a TRecordedWord is read from, in the order ReadWord takes them.
 const QString SelectWord =
     QStringLiteral("SELECT wordkey, spelling, meaning, phonetic, bookname, booktable, seen, cleared, "
                    "wrongpairs, agains, firstseen, lastseen, stability, difficulty, due, lastreview, reps, "
                    "lapses FROM wordrecord");
+// The same with the word's place on the mistake lists, as ReadMistake takes them.
+const QString SelectMistake = QStringLiteral(
+    "SELECT w.wordkey, w.spelling, w.meaning, w.phonetic, w.bookname, w.booktable, w.seen, w.cleared, "
+    "w.wrongpairs, w.agains, w.firstseen, w.lastseen, w.stability, w.difficulty, w.due, w.lastreview, "
+    "w.reps, w.lapses, m.mistakes, m.lastmistake, m.masteredat, m.removedat "
+    "FROM wordrecord w JOIN wordmistake m ON m.wordkey = w.wordkey");
 
 // "yyyy-MM-dd HH:mm:ss", written by hand for the same reason ParseTime reads it so.
 QString TimeText(const QDateTime& time) {
@@ -164,6 +176,40 @@ bool CheckWordTable(TDataInterface& db, QString* error) {
     return CheckTables(db, {{WordTable, WordColumns}}, error);
 }
 
+bool CheckMistakeTables(TDataInterface& db, QString* error) {
+    return CheckTables(db, {{WordTable, WordColumns}, {MistakeTable, MistakeColumns}}, error);
+}
+
+std::vector<TRecordedWord> LoadMistakeWords(TDataInterface& db, const QString& statement, QString* error) {
+    std::vector<TRecordedWord> words;
+    if (!CheckMistakeTables(db, error)) return words;
+    QSqlQuery query(db.Connection());
+    if (!RunRecordQuery(db, query, statement, {}, error)) return words;
+    while (query.next()) {
+        TRecordedWord word = ReadWord(query);
+        word.Mistakes = query.value(18).toInt();
+        word.LastMistake = ParseTime(query.value(19));
+        word.MasteredAt = ParseTime(query.value(20));
+        word.RemovedAt = ParseTime(query.value(21));
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// The keys of the spellings, each once, as "?" marks and values of a statement.
+QString KeyMarks(const QStringList& spellings, QVariantList& values) {
+    QStringList marks;
+    QSet<QString> keys;
+    for (const QString& spelling : spellings) {
+        const QString key = RecordKey(spelling);
+        if (key.isEmpty() || keys.contains(key)) continue;
+        keys.insert(key);
+        marks << QStringLiteral("?");
+        values << key;
+    }
+    return marks.join(',');
+}
+
 std::vector<TRecordedWord> LoadWords(TDataInterface& db, const QString& statement, const QVariantList& values,
                                      QString* error) {
     std::vector<TRecordedWord> words;
@@ -183,7 +229,11 @@ QString RecordKey(const QString& spelling) {
 
 bool CheckLearnerRecord(TDataInterface& db, QString* error) {
     if (error) error->clear();
-    return CheckTables(db, {{WordTable, WordColumns}, {LogTable, LogColumns}, {GateTable, GateColumns}},
+    return CheckTables(db,
+                       {{WordTable, WordColumns},
+                        {LogTable, LogColumns},
+                        {GateTable, GateColumns},
+                        {MistakeTable, MistakeColumns}},
                        error);
 }
 
@@ -247,8 +297,21 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
             "reps = excluded.reps, lapses = excluded.lapses");
         const QString logStatement = QStringLiteral("INSERT INTO reviewlog (reviewedat, wordkey, bookname, "
                                                     "booktable, grade, seconds) VALUES (?, ?, ?, ?, ?, ?)");
+        // A mistake puts the word on the mistake list (back, when it had left it); a toll gate that
+        // clears it without one and leaves it mastered takes it off by itself.
+        const QString mistakeStatement =
+            QStringLiteral("INSERT INTO wordmistake (wordkey, mistakes, lastmistake) VALUES (?, ?, ?) "
+                           "ON CONFLICT (wordkey) DO UPDATE SET mistakes = mistakes + excluded.mistakes, "
+                           "lastmistake = excluded.lastmistake, masteredat = '', removedat = ''");
+        const QString masteredStatement =
+            QStringLiteral("UPDATE wordmistake SET masteredat = ? WHERE wordkey = ? AND masteredat = '' AND "
+                           "lastmistake < ?");
+        QSqlQuery mistake(db.Connection());
+        QSqlQuery mastered(db.Connection());
         if (!PrepareRecordQuery(db, upsert, upsertStatement, error) ||
-            !PrepareRecordQuery(db, log, logStatement, error))
+            !PrepareRecordQuery(db, log, logStatement, error) ||
+            !PrepareRecordQuery(db, mistake, mistakeStatement, error) ||
+            !PrepareRecordQuery(db, mastered, masteredStatement, error))
             return false;
         for (const TGradedWord& word : words) {
             const QString key = RecordKey(word.Spelling);
@@ -266,6 +329,11 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
                                          word.Grade, std::max(word.Seconds, 0.0)},
                                         error))
                 return false;
+            if (word.Mistakes > 0) {
+                if (!RunPreparedRecordQuery(db, mistake, {key, word.Mistakes, now}, error)) return false;
+            } else if (word.Cleared && word.Stability >= MasteredStability) {
+                if (!RunPreparedRecordQuery(db, mastered, {now, key, now}, error)) return false;
+            }
         }
         if (gate) {
             QSqlQuery played(db.Connection());
@@ -283,6 +351,8 @@ bool RecordTollGate(TDataInterface& db, const std::vector<TGradedWord>& words, c
             return false;
         upsert = QSqlQuery();
         log = QSqlQuery();
+        mistake = QSqlQuery();
+        mastered = QSqlQuery();
         if (!transaction.Commit()) {
             const QString storage = db.StorageFailure();
             SetError(error, storage.isEmpty()
@@ -359,16 +429,71 @@ QDateTime NextDueTime(TDataInterface& db, const QDateTime& at, QString* error) {
 
 std::vector<TRecordedWord> LoadMistakes(TDataInterface& db, QString* error) {
     if (error) error->clear();
-    return LoadWords(db,
-                     SelectWord + QStringLiteral(" WHERE wrongpairs > 0 OR agains > 0 "
-                                                 "ORDER BY wrongpairs + agains DESC, lastseen DESC, wordkey"),
-                     {}, error);
+    return LoadMistakeWords(db,
+                            SelectMistake + QStringLiteral(" WHERE m.mistakes > 0 AND m.masteredat = '' AND "
+                                                           "m.removedat = '' ORDER BY m.mistakes DESC, "
+                                                           "m.lastmistake DESC, w.lastseen DESC, w.wordkey"),
+                            error);
+}
+
+std::vector<TRecordedWord> LoadPastMistakes(TDataInterface& db, QString* error) {
+    if (error) error->clear();
+    return LoadMistakeWords(
+        db,
+        SelectMistake + QStringLiteral(" WHERE m.mistakes > 0 AND (m.masteredat <> '' OR m.removedat <> '') "
+                                       "ORDER BY max(m.masteredat, m.removedat) DESC, w.wordkey"),
+        error);
+}
+
+bool RemoveMistakes(TDataInterface& db, const QStringList& spellings, const QDateTime& at, QString* error) {
+    if (error) error->clear();
+    if (!CheckLearnerRecord(db, error)) return false;
+    QVariantList values = {TimeText(at.isValid() ? at : QDateTime::currentDateTime())};
+    const QString marks = KeyMarks(spellings, values);
+    if (marks.isEmpty()) return true;
+    QSqlQuery query(db.Connection());
+    return RunRecordQuery(
+        db, query,
+        QStringLiteral("UPDATE wordmistake SET removedat = ? WHERE removedat = '' AND wordkey IN (%1)")
+            .arg(marks),
+        values, error);
+}
+
+bool RestoreMistakes(TDataInterface& db, const QStringList& spellings, QString* error) {
+    if (error) error->clear();
+    if (!CheckLearnerRecord(db, error)) return false;
+    QVariantList values;
+    const QString marks = KeyMarks(spellings, values);
+    if (marks.isEmpty()) return true;
+    QSqlQuery query(db.Connection());
+    return RunRecordQuery(
+        db, query,
+        QStringLiteral("UPDATE wordmistake SET masteredat = '', removedat = '' WHERE wordkey IN (%1)")
+            .arg(marks),
+        values, error);
 }
 
 bool RemoveRecordedWord(TDataInterface& db, const QString& spelling, QString* error) {
     if (error) error->clear();
     if (!CheckLearnerRecord(db, error)) return false;
-    QSqlQuery query(db.Connection());
-    return RunRecordQuery(db, query, QStringLiteral("DELETE FROM wordrecord WHERE wordkey = ?"),
-                          {RecordKey(spelling)}, error);
+    try {
+        TTransaction transaction(db);
+        QSqlQuery query(db.Connection());
+        if (!RunRecordQuery(db, query, QStringLiteral("DELETE FROM wordmistake WHERE wordkey = ?"),
+                            {RecordKey(spelling)}, error) ||
+            !RunRecordQuery(db, query, QStringLiteral("DELETE FROM wordrecord WHERE wordkey = ?"),
+                            {RecordKey(spelling)}, error))
+            return false;
+        query = QSqlQuery();
+        if (!transaction.Commit()) {
+            const QString storage = db.StorageFailure();
+            SetError(error, storage.isEmpty() ? QStringLiteral("无法修改学习记录（%1）").arg(db.LastError())
+                                              : storage);
+            return false;
+        }
+    } catch (const TAppError& e) {
+        SetError(error, e.Message());
+        return false;
+    }
+    return true;
 }

@@ -16,6 +16,14 @@ class TDataInterface;
 // spelling, so a word counts in every book that has it) and a review log with one row per graded word
 // per toll gate (table reviewlog). Both live beside the books in the word database and never touch them.
 //
+// The mistake list (table wordmistake) holds the words the player paired wrongly: a word is a mistake
+// when its card was the one taken up first in a wrong pair. A word only chosen against another word's
+// card, or left on the board when the toll gate ended (未完成), is no mistake; it comes back for review
+// as its memory state says. A word leaves the list by itself once it is mastered again: a toll gate
+// after its last mistake cleared it without a mistake of its own and left its stability at
+// MasteredStability days or more (the statistics' "mastered"). The player may also take it off the list
+// by hand; either way its memory state and review schedule stay, and a new mistake puts it back.
+//
 // Grades are 1 (Again), 2 (Hard), 3 (Good) and 4 (Easy). The memory state (stability in days,
 // difficulty, the next due time, reps and lapses) is computed by the caller; the record only keeps it.
 //
@@ -34,6 +42,7 @@ struct TGradedWord {
     double Seconds = 0; // how long the word took in this toll gate
     bool Cleared = false;
     int WrongPairs = 0; // wrong pairs involving the word in this toll gate
+    int Mistakes = 0;   // of them, those in which the player paired this word wrongly (its card first)
     // The new memory state.
     double Stability = 0;
     double Difficulty = 0;
@@ -72,7 +81,13 @@ struct TRecordedWord {
     int Reps = 0;
     int Lapses = 0;
 
-    // What the mistake list counts: wrong pairs and Agains.
+    // Read by the mistake lists only (LoadMistakes, LoadPastMistakes):
+    int Mistakes = 0;      // times the player paired the word wrongly
+    QDateTime LastMistake; // the toll gate of the last one
+    QDateTime MasteredAt;  // when it was mastered again after it; invalid while it was not
+    QDateTime RemovedAt;   // when the player took it off the list; invalid when not (or mistaken since)
+
+    // Wrong pairs it took part in and Agains, however they came about.
     int Errors() const { return WrongPairs + Agains; }
     // The word as a toll gate deals it and an import file holds it.
     TWordInfo Word() const {
@@ -121,10 +136,19 @@ std::int64_t CountDueWords(TDataInterface& db, const QDateTime& at, QString* err
 // The earliest due time after `at`; invalid when none or on a failure.
 QDateTime NextDueTime(TDataInterface& db, const QDateTime& at, QString* error = nullptr);
 
-// The mistake list: every word with at least one wrong pair or Again, the most errors first, then the
-// most recently seen.
+// The mistake list: the words paired wrongly that are neither mastered again since nor taken off the
+// list by the player; the most mistakes first, then the latest mistake first.
 std::vector<TRecordedWord> LoadMistakes(TDataInterface& db, QString* error = nullptr);
+// The past mistakes: words once paired wrongly that have left the list (mastered again, or taken off by
+// the player), the one that left last first.
+std::vector<TRecordedWord> LoadPastMistakes(TDataInterface& db, QString* error = nullptr);
+// Takes the words (in any case) off the mistake list at `at`; their memory state and review schedule
+// stay, and they are among the past mistakes until a new mistake puts them back. True when written.
+bool RemoveMistakes(TDataInterface& db, const QStringList& spellings, const QDateTime& at,
+                    QString* error = nullptr);
+// Puts past mistakes (in any case) back on the mistake list. True when written.
+bool RestoreMistakes(TDataInterface& db, const QStringList& spellings, QString* error = nullptr);
 
-// Takes a word (in any case) out of the record; its log rows stay for the statistics. True when the
-// word is not in the record afterwards.
+// Takes a word (in any case) out of the record, its memory state and its place on the mistake lists
+// with it; its log rows stay for the statistics. True when the word is not in the record afterwards.
 bool RemoveRecordedWord(TDataInterface& db, const QString& spelling, QString* error = nullptr);

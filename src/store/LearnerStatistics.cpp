@@ -44,7 +44,8 @@ bool ReadDailyReviews(TDataInterface& db, const QDate& today, std::vector<TDayRe
         "SELECT ends, date(ends, '+1 day') FROM day WHERE ends < ?) "
         "SELECT starts, "
         "(SELECT count(*) FROM reviewlog WHERE reviewedat >= starts AND reviewedat < ends), "
-        "(SELECT count(*) FROM reviewlog WHERE reviewedat >= starts AND reviewedat < ends AND grade >= 3) "
+        "(SELECT count(*) FROM reviewlog WHERE reviewedat >= starts AND reviewedat < ends AND grade >= 3), "
+        "(SELECT count(DISTINCT wordkey) FROM reviewlog WHERE reviewedat >= starts AND reviewedat < ends) "
         "FROM day");
     QSqlQuery query(db.Connection());
     if (!RunRecordQuery(db, query, statement,
@@ -55,6 +56,7 @@ bool ReadDailyReviews(TDataInterface& db, const QDate& today, std::vector<TDayRe
         if (index < 0 || index >= ReviewHistoryDays) continue;
         days[std::size_t(index)].Reviewed = query.value(1).toLongLong();
         days[std::size_t(index)].Right = query.value(2).toLongLong();
+        days[std::size_t(index)].Words = query.value(3).toLongLong();
     }
     return true;
 }
@@ -207,6 +209,9 @@ bool LoadLearnerStatistics(TDataInterface& db, const QDateTime& now, TLearnerSta
     result.WordsMet = totals.WordsMet;
     result.WordsMastered = totals.WordsMastered;
     result.ReviewsToday = result.Reviews.back().Reviewed;
+    result.WordsReviewedToday = result.Reviews.back().Words;
+    result.WordsDue = CountDueWords(db, now.isValid() ? now : QDateTime::currentDateTime(), error);
+    if (result.WordsDue < 0) return false;
     QSqlQuery any(db.Connection());
     if (!RunRecordQuery(db, any, QStringLiteral("SELECT EXISTS (SELECT 1 FROM reviewlog)"), {}, error))
         return false;
@@ -223,6 +228,20 @@ bool LoadDailyReviews(TDataInterface& db, const QDateTime& now, std::vector<TDay
     if (ReadDailyReviews(db, Today(now), days, error)) return true;
     days.clear();
     return false;
+}
+
+std::int64_t CountWordsReviewedToday(TDataInterface& db, const QDateTime& now, QString* error) {
+    if (error) error->clear();
+    if (!CheckLearnerRecord(db, error)) return -1;
+    const QDate today = Today(now);
+    QSqlQuery query(db.Connection());
+    if (!RunRecordQuery(db, query,
+                        QStringLiteral("SELECT count(DISTINCT wordkey) FROM reviewlog "
+                                       "WHERE reviewedat >= ? AND reviewedat < ?"),
+                        {DayText(today), DayText(today.addDays(1))}, error) ||
+        !query.next())
+        return -1;
+    return query.value(0).toLongLong();
 }
 
 bool LoadStreak(TDataInterface& db, const QDateTime& now, std::int32_t& streak, QString* error) {

@@ -21,8 +21,10 @@ class TDataInterface;
 //   A book's shuffled copy (乱序) counts for the book.
 // - A book's toll gates cleared are its toll gate numbers with at least one cleared game in the gate log,
 //   in the book's own order or its shuffled copy's, and never more than the book has.
-// - Reviews are graded words: a word played in two toll gates on one day counts twice. Days are local
-//   calendar days.
+// - Reviews are graded words: a word played in two toll gates on one day counts twice; the words
+//   reviewed on a day count each word once. Days are local calendar days.
+// - Words due are those whose next review time has come (due time not after now), as the day's review
+//   round plays them.
 //
 // Each figure comes from one grouped statement over an index or a single pass over a table, so the
 // statistics of a record of a hundred thousand words take a few tens of milliseconds.
@@ -55,6 +57,7 @@ struct TDayReviews {
     QDate Day;
     std::int64_t Reviewed = 0; // graded words
     std::int64_t Right = 0;    // of them graded Good or Easy
+    std::int64_t Words = 0;    // different words graded
 };
 
 // The words due on one day.
@@ -70,8 +73,10 @@ struct TLearnerStatistics {
     std::int32_t Streak = 0;          // days in a row with a review, up to today (or yesterday)
     std::int64_t WordsMet = 0;        // words in the record, whatever their book
     std::int64_t WordsMastered = 0;
-    std::int64_t ReviewsToday = 0;
-    bool HasReviews = false; // any review at all in the log
+    std::int64_t ReviewsToday = 0;       // graded words today
+    std::int64_t WordsReviewedToday = 0; // different words graded today
+    std::int64_t WordsDue = 0;           // words due now
+    bool HasReviews = false;             // any review at all in the log
 
     // Nothing played yet: no word in the record and no review in the log.
     bool IsEmpty() const { return WordsMet == 0 && !HasReviews; }
@@ -88,6 +93,9 @@ bool LoadLearnerStatistics(TDataInterface& db, const QDateTime& now, TLearnerSta
 // without reviews).
 bool LoadDailyReviews(TDataInterface& db, const QDateTime& now, std::vector<TDayReviews>& days,
                       QString* error = nullptr);
+
+// The different words graded on the day of `now` (the current time when invalid); -1 on a failure.
+std::int64_t CountWordsReviewedToday(TDataInterface& db, const QDateTime& now, QString* error = nullptr);
 
 // The days in a row, up to the day of `now`, with at least one review; a day without reviews yet today
 // does not break the streak, which then ends yesterday.

@@ -127,6 +127,40 @@ const std::vector<TMigration>& DatabaseMigrations() {
                          "CHECK (length(booktable) BETWEEN 1 AND 64), "
                          "tollgate INTEGER NOT NULL CHECK (tollgate >= 1), "
                          "playorder INTEGER NOT NULL DEFAULT 0)")}},
+        // 6: the mistake list of its own, so that it counts only the words the player paired wrongly
+        // and a word can leave it without leaving the record: one row per word once paired wrongly,
+        // with how often, when last, and when it left the list (mastered again, or taken off by the
+        // player; '' while on it). The record before knew only wrong pairs a word took part in and
+        // Agains: a word that never took part in a wrong pair was never paired wrongly and is left
+        // out; one that did stays, with those wrong pairs as its count and its last review graded
+        // Hard or Again (else its last time seen) as its last mistake. It has left already when a
+        // later review was graded Good or Easy and its stability is 21 days (mastered) or more.
+        // Older programs never name this table.
+        {6,
+         {QStringLiteral(
+              "CREATE TABLE wordmistake ("
+              "wordkey VARCHAR(255) NOT NULL PRIMARY KEY CHECK (length(wordkey) BETWEEN 1 AND 255), "
+              "mistakes INTEGER NOT NULL DEFAULT 0 CHECK (mistakes >= 0), "
+              "lastmistake VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(lastmistake) <= 19), "
+              "masteredat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(masteredat) <= 19), "
+              "removedat VARCHAR(19) NOT NULL DEFAULT '' CHECK (length(removedat) <= 19))"),
+          QStringLiteral(
+              "INSERT INTO wordmistake (wordkey, mistakes, lastmistake) "
+              "SELECT w.wordkey, w.wrongpairs, coalesce((SELECT max(r.reviewedat) FROM reviewlog r "
+              "WHERE r.wordkey = w.wordkey AND r.grade <= 2), w.lastseen) "
+              "FROM wordrecord w WHERE w.wrongpairs > 0"),
+          QStringLiteral("UPDATE wordmistake SET masteredat = (SELECT w.lastreview FROM wordrecord w "
+                         "WHERE w.wordkey = wordmistake.wordkey) WHERE EXISTS (SELECT 1 FROM wordrecord w "
+                         "WHERE w.wordkey = wordmistake.wordkey AND w.stability >= 21 "
+                         "AND w.lastreview > wordmistake.lastmistake)")}},
+        // 7: scores of word lists played apart from a book (the day's review, the mistake list) are kept
+        // apart from the books' leaderboards: practice is 1 for them. Such entries made before have a
+        // book name and no table (every book has one), and are marked so. Older programs name their
+        // columns and never this one.
+        {7,
+         {QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "practice INTEGER NOT NULL DEFAULT 0 CHECK (practice IN (0, 1))"),
+          QStringLiteral("UPDATE gamerecord SET practice = 1 WHERE booktable = '' AND bookname <> ''")}},
     };
     return migrations;
 }

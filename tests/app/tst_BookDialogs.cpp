@@ -600,6 +600,9 @@ private slots:
                                                     << "困难" << QStringList{"Ann|六级|困难"};
         QTest::newRow("nobody played it so") << "六级"
                                              << "较难" << QStringList{};
+        // Practice is ranked apart and never among the books, however high it scored.
+        QTest::newRow("practice") << "我的错词（练习）"
+                                  << "全部难度" << QStringList{"Pat|我的错词|困难", "Bob|我的错词|容易"};
     }
     void leaderboardPerBookAndDifficulty() {
         QFETCH(QString, book);
@@ -612,12 +615,19 @@ private slots:
         QVERIFY(AddGameRecord(store.Db, Entry("Bob", 500, "四级", 1)));
         QVERIFY(AddGameRecord(store.Db, Entry("Cy", 500, "四级", 3)));
         QVERIFY(AddGameRecord(store.Db, Entry("Dee", 200, "六级", 1)));
+        for (const auto& [name, score, difficulty] :
+             {std::tuple{"Pat", 1900, 3}, std::tuple{"Bob", 1000, 1}}) {
+            TGameRecord practice = Entry(name, score, QStringLiteral("我的错词"), difficulty);
+            practice.BookTable.clear();
+            practice.Practice = true;
+            QVERIFY(AddGameRecord(store.Db, practice));
+        }
         QVERIFY(AddGameRecord(store.Db, Entry("Ann", 900, "六级", 3)));
         TLeaderboardDialog d(store.Db);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(Items(d.bookCombo),
-                 (QStringList{"全部课本", "六级", "四级"})); // the latest entry's book first
+        // The latest entry's book first; practice below the books, after a separator.
+        QCOMPARE(Items(d.bookCombo), (QStringList{"全部课本", "六级", "四级", "", "我的错词（练习）"}));
         QCOMPARE(Items(d.difficultyCombo), (QStringList{"全部难度", "容易", "较难", "困难"}));
         QCOMPARE(d.bookCombo->currentText(), QString("全部课本"));
         QCOMPARE(d.difficultyCombo->currentText(), QString("全部难度"));
@@ -638,7 +648,7 @@ private slots:
         d.show();
         QCOMPARE(d.bookCombo->currentText(), book);
         QCOMPARE(d.difficultyCombo->currentText(), difficulty);
-        QCOMPARE(d.bookCombo->count(), 4);
+        QCOMPARE(d.bookCombo->count(), 6);
     }
 
     void playTimeText_data() {

@@ -657,7 +657,8 @@ private slots:
         QCOMPARE(LoadGameRecords(game.Store.Db, 20).size(), size_t(1));
     }
 
-    // A player who makes two wrong pairs finds both words of each in the mistake list.
+    // A player who pairs a word wrongly twice finds it in the mistake list; the word its card was
+    // paired against is no mistake of the player's.
     void wrongPairsGoIntoTheLearnersRecord() {
         Game game;
         TScriptedMessages messages;
@@ -676,15 +677,17 @@ private slots:
         QStringList mistakes;
         for (const TRecordedWord& word : LoadMistakes(game.Store.Db))
             mistakes << word.Spelling;
-        QCOMPARE(mistakes.size(), 2);
-        QVERIFY(mistakes.contains(first) && mistakes.contains(second));
+        QCOMPARE(mistakes, QStringList{first});
+        QCOMPARE(LoadMistakes(game.Store.Db).at(0).Mistakes, 2);
         QCOMPARE(FindRecordedWord(game.Store.Db, first)->WrongPairs, 2);
+        QCOMPARE(FindRecordedWord(game.Store.Db, second)->WrongPairs, 2);
         QVERIFY(messages.Shown.isEmpty());
 
         // 学习统计 shows the day's work.
         w.PauseGame();
         WhenDialogOpens<TStatisticsWindow>([&](TStatisticsWindow* d) {
-            QVERIFY2(d->summaryLabel->text().contains("今日复习 10 词"), qPrintable(d->summaryLabel->text()));
+            QVERIFY2(d->summaryLabel->text().contains("今日已复习 10 词 · 待复习 0 词"),
+                     qPrintable(d->summaryLabel->text()));
             const auto books = d->bookTable->findItems(QStringLiteral("测试课本"), Qt::MatchExactly);
             QCOMPARE(books.size(), 1);
             QCOMPARE(d->bookTable->item(books[0]->row(), 2)->text(), QStringLiteral("1/3"));
@@ -693,13 +696,11 @@ private slots:
         });
         w.statisticsAction->trigger();
 
-        // 我的错词 lists both; 练习这些词 makes a toll gate of them, and the book waits at toll gate 2.
+        // 我的错词 lists it; 练习这些词 makes a toll gate of it, and the book waits at toll gate 2.
         WhenDialogOpens<TMistakeBookDialog>([&](TMistakeBookDialog* d) {
-            QCOMPARE(d->mistakeTable->rowCount(), 2);
-            QStringList listed;
-            for (int row = 0; row < 2; ++row)
-                listed << d->mistakeTable->item(row, TMistakeBookDialog::ColSpelling)->text();
-            QVERIFY(listed.contains(first) && listed.contains(second));
+            QCOMPARE(d->mistakeTable->rowCount(), 1);
+            QCOMPARE(d->mistakeTable->item(0, TMistakeBookDialog::ColSpelling)->text(), first);
+            QCOMPARE(d->mistakeTable->item(0, TMistakeBookDialog::ColErrors)->text(), QStringLiteral("2"));
             QTest::mouseClick(d->playButton, Qt::LeftButton);
         });
         messages.Answers = {true}; // give up the game with points
@@ -707,7 +708,7 @@ private slots:
         SettleQuestions(w);
         QVERIFY(w.Session().PlaysWordList());
         QCOMPARE(w.bookLabel->text(), QStringLiteral("我的错词"));
-        QCOMPARE(w.Session().Board().LiveCardCount(), 4);
+        QCOMPARE(w.Session().Board().LiveCardCount(), 2);
         QCOMPARE(w.Session().BookSetup().TollGateIndex, 2);
         w.returnToBookAction->trigger();
         QVERIFY(!w.Session().PlaysWordList());
@@ -723,7 +724,7 @@ private slots:
         TMainWindow w(game.Store.Db);
         w.SetClock([&now] { return now; });
         Show(w);
-        QCOMPARE(w.reviewLabel->text(), QStringLiteral("今日没有待复习的单词"));
+        QCOMPARE(w.reviewLabel->text(), QStringLiteral("待复习 0 词"));
         // Nothing due yet: said so, and nothing changes.
         w.reviewAction->trigger();
         QCOMPARE(messages.Texts().size(), 1);
@@ -740,8 +741,9 @@ private slots:
         ClickCard(w, a); // let go of the first card
         ClearTollGate(w);
         QCOMPARE(w.GameSetup().TollGateIndex, 2);
-        QVERIFY2(w.reviewLabel->text().startsWith("今日没有待复习的单词 · 下次复习："),
+        QVERIFY2(w.reviewLabel->text().startsWith("待复习 0 词 · 下次复习："),
                  qPrintable(w.reviewLabel->text()));
+        QVERIFY2(w.reviewLabel->toolTip().contains("今日已复习 10 词"), qPrintable(w.reviewLabel->toolTip()));
         messages.Clear();
         w.reviewAction->trigger();
         QVERIFY2(messages.Texts().at(0).contains("到复习时间"), qPrintable(messages.Texts().at(0)));
@@ -773,7 +775,7 @@ private slots:
         QVERIFY(!w.returnToBookAction->isEnabled());
         // Reviewed words are no longer due; they stay with the book they were met in.
         QVERIFY(LoadDueWords(game.Store.Db, now, 100).empty());
-        QVERIFY(w.reviewLabel->text().startsWith("今日没有待复习的单词"));
+        QVERIFY(w.reviewLabel->text().startsWith("待复习 0 词"));
         for (const TRecordedWord& word : LoadMistakes(game.Store.Db))
             QCOMPARE(word.BookTable, game.Table);
         for (QAction* recent : w.recentMenu->actions())
@@ -794,7 +796,7 @@ private slots:
         SettleQuestions(w);
         now = now.addDays(30);
         w.ShowDueCount();
-        QVERIFY2(w.reviewLabel->text().startsWith("今日待复习 5 词"), qPrintable(w.reviewLabel->text()));
+        QVERIFY2(w.reviewLabel->text().startsWith("待复习 5 词"), qPrintable(w.reviewLabel->text()));
         w.reviewAction->trigger();
         QVERIFY(w.Session().PlaysWordList());
         QVERIFY(w.close());
@@ -902,7 +904,8 @@ private slots:
         TSummaryWindow* summary = w.SummaryWindow();
         QCOMPARE(w.GameSetup().TollGateIndex, 1); // the next toll gate waits
         QCOMPARE(summary->windowTitle(), QStringLiteral("本关小结"));
-        QCOMPARE(summary->headingLabel->text(), QStringLiteral("第1关完成！10 个单词，其中 2 个有错。"));
+        // Only the word taken up first was paired wrongly; the other was the wrong answer.
+        QCOMPARE(summary->headingLabel->text(), QStringLiteral("第1关完成！10 个单词，其中 1 个有错。"));
         QCOMPARE(summary->wordTable->rowCount(), 10);
         QStringList spellings;
         for (int row = 0; row < 10; ++row) {
@@ -913,7 +916,8 @@ private slots:
             QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColMeaning)->text(), recorded->Meaning);
             QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColComesBack)->text(),
                      ComesBackText(recorded->Due, now));
-            const bool missed = spelling == first || spelling == second;
+            const bool missed = spelling == first;
+            if (spelling == second) QCOMPARE(recorded->WrongPairs, 1); // in the wrong pair, yet no mistake
             QCOMPARE(summary->wordTable->item(row, TSummaryWindow::ColHowItWent)->text(),
                      missed ? QStringLiteral("配错 1 次") : QStringLiteral("答对"));
             if (missed)
@@ -957,10 +961,24 @@ private slots:
                  QStringLiteral("“我的错词”完成！共 4 个单词，全部答对。"));
         QCOMPARE(w.SummaryWindow()->wordTable->rowCount(), 4);
         QVERIFY(messages.Shown.isEmpty());
+        // The round's score is recorded as practice, apart from the book's leaderboard.
+        messages.Answers = {true, true};
+        WhenDialogOpens<TInputBox>([](TInputBox* box) {
+            box->textEdit->setText(QStringLiteral("练习者"));
+            QTest::mouseClick(box->okButton, Qt::LeftButton);
+        });
         SettleQuestions(w);
         QVERIFY2(messages.Texts().at(0).startsWith("恭喜您完成了“我的错词”的所有关卡！"),
                  qPrintable(messages.Texts().join('|')));
         QVERIFY(!w.Session().PlaysWordList());
+        QVERIFY(LoadGameRecords(game.Store.Db, 20).empty());
+        TRecordFilter practice;
+        practice.Practice = true;
+        const auto records = LoadGameRecords(game.Store.Db, 20, practice);
+        QCOMPARE(records.size(), std::size_t(1));
+        QCOMPARE(records[0].Name, QStringLiteral("练习者"));
+        QCOMPARE(records[0].BookName, QStringLiteral("我的错词"));
+        QVERIFY(records[0].Practice);
     }
 
     // 显示每关小结 off: a cleared toll gate goes on at once; the choice is kept for the next start. The

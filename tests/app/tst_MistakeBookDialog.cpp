@@ -24,6 +24,8 @@ namespace {
 
 const QDateTime Monday(QDate(2026, 3, 2), QTime(8, 0));
 
+// In these fixtures every wrong pair a word took part in was its own mistake (its card taken up first),
+// and so was every toll gate it was left unpaired in.
 TGradedWord Graded(const QString& spelling, int grade, int wrongPairs = 0, const QString& meaning = {},
                    const QString& phonetic = {}) {
     TGradedWord word;
@@ -36,6 +38,7 @@ TGradedWord Graded(const QString& spelling, int grade, int wrongPairs = 0, const
     word.Seconds = 3;
     word.Cleared = grade != 1;
     word.WrongPairs = wrongPairs;
+    word.Mistakes = wrongPairs + (grade == 1 ? 1 : 0);
     word.Stability = 2;
     word.Difficulty = 5;
     word.Due = QDateTime::currentDateTime().addDays(30);
@@ -124,7 +127,8 @@ private slots:
         QStringList headers;
         for (int column = 0; column < d.mistakeTable->columnCount(); ++column)
             headers << d.mistakeTable->horizontalHeaderItem(column)->text();
-        QCOMPARE(headers, (QStringList{"单词", "音标", "释义", "错误次数", "最近一次", "下次复习"}));
+        QCOMPARE(headers, (QStringList{"单词", "音标", "释义", "错误次数", "最近配错", "下次复习", "移出"}));
+        QVERIFY(d.mistakeTable->isColumnHidden(TMistakeBookDialog::ColLeft)); // only among past mistakes
 
         QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), (QStringList{"cow", "Fly", "ant", "bee"}));
         QCOMPARE(Column(d, TMistakeBookDialog::ColPhonetic),
@@ -132,11 +136,11 @@ private slots:
         QCOMPARE(Column(d, TMistakeBookDialog::ColMeaning),
                  (QStringList{"释义 cow", "释义 Fly", "释义 ant", "释义 bee"}));
         QCOMPARE(Column(d, TMistakeBookDialog::ColErrors), (QStringList{"3", "1", "1", "1"}));
-        QCOMPARE(Column(d, TMistakeBookDialog::ColLastSeen),
+        QCOMPARE(Column(d, TMistakeBookDialog::ColLastMistake),
                  (QStringList{"2026-03-03", "2026-03-03", "2026-03-02", "2026-03-02"}));
         const QString later = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
         QCOMPARE(Column(d, TMistakeBookDialog::ColDue), (QStringList{"已到期", later, later, later}));
-        QCOMPARE(d.countLabel->text(), QStringLiteral("共 4 个错词"));
+        QCOMPARE(d.countLabel->text(), QStringLiteral("共 4 个错词 · 再次掌握后自动移出"));
         QCOMPARE(d.listArea->currentWidget(), d.mistakeTable);
         QVERIFY(ActionsEnabled(d));
         QVERIFY(messages.Shown.isEmpty());
@@ -360,12 +364,65 @@ private slots:
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
         QVERIFY2(messages.Shown[0].Text.startsWith(question), qPrintable(messages.Texts()[0]));
         QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), left);
-        QCOMPARE(d.countLabel->text(), QStringLiteral("共 %1 个错词").arg(left.size()));
+        QCOMPARE(d.countLabel->text(), QStringLiteral("共 %1 个错词 · 再次掌握后自动移出").arg(left.size()));
         QStringList recorded;
         for (const TRecordedWord& word : LoadMistakes(store.Db))
             recorded << word.Spelling;
         QCOMPARE(recorded, left);
-        QCOMPARE(store.Scalar("SELECT count(*) FROM wordrecord").toInt(), 5 - (4 - left.size()));
+        // The words stay in the record with their review schedule; only the list lets them go.
+        QCOMPARE(store.Scalar("SELECT count(*) FROM wordrecord").toInt(), 5);
+        QCOMPARE(store.Scalar("SELECT count(*) FROM wordrecord WHERE due > ''").toInt(), 5);
+        QCOMPARE(LoadPastMistakes(store.Db).size(), std::size_t(4 - left.size()));
+    }
+
+    // A word mastered again, and one taken off by hand, are among the past mistakes with why and when
+    // they left; from there they can be practised and put back.
+    void pastMistakesAreKeptApart() {
+        TStoreFixture store;
+        RecordFourMistakes(store);
+        const QDateTime later = QDateTime::currentDateTime().addSecs(-2); // before bee is taken off
+        TGradedWord ant = Graded("ant", 3);
+        ant.Mistakes = 0;
+        ant.Stability = 30; // mastered again
+        QString error;
+        QVERIFY2(RecordTollGate(store.Db, {ant}, later, &error), qPrintable(error));
+        TScriptedMessages messages;
+        messages.Answers = {true};
+        TMistakeBookDialog d(store.Db);
+        Open(d);
+        QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), (QStringList{"cow", "Fly", "bee"}));
+        Select(d, {2});
+        QTest::mouseClick(d.removeButton, Qt::LeftButton);
+        QVERIFY2(messages.Texts().at(0).contains("复习安排不变"), qPrintable(messages.Texts().at(0)));
+        QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), (QStringList{"cow", "Fly"}));
+
+        d.listTabs->setCurrentIndex(TMistakeBookDialog::PastTab);
+        QCOMPARE(d.Tab(), TMistakeBookDialog::PastTab);
+        QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), (QStringList{"bee", "ant"}));
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        QCOMPARE(Column(d, TMistakeBookDialog::ColLeft), (QStringList{"已移出 " + today, "已掌握 " + today}));
+        QVERIFY(!d.mistakeTable->isColumnHidden(TMistakeBookDialog::ColLeft));
+        QVERIFY2(d.countLabel->text().startsWith("共 2 个以往错词"), qPrintable(d.countLabel->text()));
+        QVERIFY(!d.removeButton->isVisible() && d.restoreButton->isVisible());
+        QVERIFY(d.playButton->isEnabled() && d.exportButton->isEnabled());
+        QCOMPARE(Spellings(d.WordsToPlay()), (QStringList{"bee", "ant"}));
+
+        // Every word gone from the list: the empty list says where they are.
+        TStoreFixture alone;
+        QVERIFY(RecordTollGate(alone.Db, {Graded("elk", 2, 1)}, Monday, &error));
+        QVERIFY(RemoveMistakes(alone.Db, {"elk"}, later, &error));
+        TMistakeBookDialog emptied(alone.Db);
+        QCOMPARE(emptied.listArea->currentWidget(), emptied.emptyLabel);
+        QCOMPARE(emptied.emptyLabel->text(),
+                 QStringLiteral("错词都已再次掌握或移出，可以在“以往错词”中查看。"));
+
+        Select(d, {0});
+        QTest::mouseClick(d.restoreButton, Qt::LeftButton);
+        QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), QStringList{"ant"});
+        d.ShowTab(TMistakeBookDialog::CurrentTab);
+        QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), (QStringList{"cow", "Fly", "bee"}));
+        QVERIFY(d.removeButton->isVisible() && !d.restoreButton->isVisible());
+        QCOMPARE(messages.Shown.size(), 1);
     }
 
     void removingNothingSelectedAsksNothing() {
@@ -385,9 +442,9 @@ private slots:
     void aRemovalThatFailsIsReported() {
         TStoreFixture store;
         RecordFourMistakes(store);
-        // Another program's rule keeps ant in the record.
+        // Another program's rule keeps ant on the list.
         QVERIFY(
-            store.Db.ExecuteCommand("CREATE TRIGGER keepant BEFORE DELETE ON wordrecord "
+            store.Db.ExecuteCommand("CREATE TRIGGER keepant BEFORE UPDATE ON wordmistake "
                                     "WHEN old.wordkey = 'ant' BEGIN SELECT RAISE(ABORT, 'ant stays'); END"));
         TScriptedMessages messages;
         messages.Answers = {true};
@@ -398,8 +455,8 @@ private slots:
         QCOMPARE(messages.Shown.size(), 2);
         QCOMPARE(messages.Shown[1].Kind, TMessageKind::Exclamation);
         QVERIFY2(messages.Shown[1].Text.contains("ant stays"), qPrintable(messages.Texts()[1]));
-        // What was removed before the failure is gone; the list shows the record as it is.
-        QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), (QStringList{"Fly", "ant", "bee"}));
+        // The words chosen together leave together or not at all; the list shows the record as it is.
+        QCOMPARE(Column(d, TMistakeBookDialog::ColSpelling), (QStringList{"cow", "Fly", "ant", "bee"}));
         QVERIFY(ActionsEnabled(d));
     }
 
@@ -413,8 +470,9 @@ private slots:
         QCOMPARE(d.mistakeTable->rowCount(), 0);
         QCOMPARE(d.listArea->currentWidget(), d.emptyLabel);
         QVERIFY(d.emptyLabel->isVisible());
-        QCOMPARE(d.emptyLabel->text(), QStringLiteral("还没有错词。配错的单词会记在这里。"));
-        QCOMPARE(d.countLabel->text(), QStringLiteral("共 0 个错词"));
+        QCOMPARE(d.emptyLabel->text(),
+                 QStringLiteral("还没有错词。配错的单词会记在这里，再次掌握后自动移出。"));
+        QCOMPARE(d.countLabel->text(), QStringLiteral("共 0 个错词 · 再次掌握后自动移出"));
         QVERIFY(!d.playButton->isEnabled());
         QVERIFY(!d.exportButton->isEnabled());
         QVERIFY(!d.removeButton->isEnabled());

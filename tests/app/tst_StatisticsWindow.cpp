@@ -3,6 +3,7 @@
 // empty charts; a damaged record its message, with the books untouched.
 #include "StoreFixture.h"
 #include "app/StatisticsWindow.h"
+#include "app/Styles.h"
 #include "store/BookCatalogue.h"
 #include "store/LearnerRecord.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QtTest>
 
 namespace {
@@ -88,6 +90,11 @@ QStringList Days(QChartView* view) {
     return axis ? axis->categories() : QStringList();
 }
 
+QValueAxis* WordAxis(QChartView* view) {
+    const auto axes = view->chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+}
+
 QByteArray Bytes(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
@@ -114,7 +121,7 @@ private slots:
         auto* summary = window.findChild<QLabel*>("summaryLabel");
         QVERIFY(summary);
         QCOMPARE(summary->text(),
-                 QStringLiteral("连续学习 1 天 · 已学 20 词 · 已掌握 0 词 · 今日复习 20 词"));
+                 QStringLiteral("连续学习 1 天 · 已学 20 词 · 已掌握 0 词 · 今日已复习 20 词 · 待复习 4 词"));
 
         auto* table = window.findChild<QTableWidget*>("bookTable");
         QVERIFY(table && table->isVisible());
@@ -126,13 +133,14 @@ private slots:
         // Today's bar, the last of thirty: 14 answered Good or Easy and 6 others stacked on them.
         auto* reviews = window.findChild<QChartView*>("reviewChart");
         QVERIFY(reviews && reviews->isVisible());
-        QCOMPARE(reviews->chart()->title(), QStringLiteral("近30天复习"));
+        QCOMPARE(reviews->chart()->title(), QStringLiteral("近30天复习次数"));
         auto* reviewSeries = qobject_cast<QStackedBarSeries*>(BarSeries(reviews));
         QVERIFY(reviewSeries);
         QCOMPARE(reviewSeries->count(), 2);
         QBarSet* right = reviewSeries->barSets()[0];
         QBarSet* others = reviewSeries->barSets()[1];
         QCOMPARE(right->label(), QStringLiteral("答对"));
+        QCOMPARE(others->label(), QStringLiteral("配错或未完成"));
         QCOMPARE(right->count(), 30);
         QCOMPARE(right->at(29), 14.0);
         QCOMPARE(others->at(29), 6.0);
@@ -141,6 +149,13 @@ private slots:
         QCOMPARE(reviewDays.size(), 30);
         QCOMPARE(reviewDays.last(), QStringLiteral("05-10"));
         QCOMPARE(reviewDays.first(), QStringLiteral("04-11"));
+        QCOMPARE(TStatisticsWindow::ReviewDayText(window.Statistics().Reviews.back()),
+                 QStringLiteral("5月10日：复习 20 词共 20 次，答对 14 次，配错或未完成 6 次"));
+        // Up the side in round steps: 0, 5, 10, 15, 20.
+        QValueAxis* reviewAxis = WordAxis(reviews);
+        QVERIFY(reviewAxis);
+        QCOMPARE(reviewAxis->max(), 20.0);
+        QCOMPARE(reviewAxis->tickCount(), 5);
 
         // The forecast: the four Agains today, then 5, 6 and 5 words.
         auto* forecast = window.findChild<QChartView*>("forecastChart");
@@ -156,6 +171,61 @@ private slots:
         QCOMPARE(counts, (QList<qreal>{4, 5, 6, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(Days(forecast).first(), QStringLiteral("05-10"));
         QCOMPARE(Days(forecast).last(), QStringLiteral("05-23"));
+        QCOMPARE(WordAxis(forecast)->max(), 6.0); // 0, 2, 4, 6
+        QCOMPARE(WordAxis(forecast)->tickCount(), 4);
+    }
+
+    void theWordsAxisGoesInRoundSteps_data() {
+        QTest::addColumn<qint64>("largest");
+        QTest::addColumn<qint64>("top");
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("nothing") << qint64(0) << qint64(1) << qint64(1);
+        QTest::newRow("a few") << qint64(4) << qint64(4) << qint64(1);
+        QTest::newRow("six") << qint64(6) << qint64(6) << qint64(2);
+        QTest::newRow("thirteen") << qint64(13) << qint64(15) << qint64(5);
+        QTest::newRow("fifty-two") << qint64(52) << qint64(60) << qint64(20);
+        QTest::newRow("a hundred") << qint64(100) << qint64(100) << qint64(20);
+        QTest::newRow("just over") << qint64(101) << qint64(150) << qint64(50);
+        QTest::newRow("thousands") << qint64(4321) << qint64(5000) << qint64(1000);
+    }
+    void theWordsAxisGoesInRoundSteps() {
+        QFETCH(qint64, largest);
+        QFETCH(qint64, top);
+        QFETCH(qint64, step);
+        const TStatisticsWindow::TAxisScale scale = TStatisticsWindow::WordAxisScale(largest);
+        QCOMPARE(scale.Top, top);
+        QCOMPARE(scale.Step, step);
+        QVERIFY(scale.Top / scale.Step <= 5 && scale.Top % scale.Step == 0);
+    }
+
+    // The charts take the colours of the style in force: dark in 暗夜橙光, light in the default style.
+    void theChartsFollowTheStyle_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("暗夜橙光") << "Opus" << true;
+        QTest::newRow("默认风格") << "WLM" << false;
+    }
+    void theChartsFollowTheStyle() {
+        QFETCH(QString, style);
+        QFETCH(bool, dark);
+        TStoreFixture store;
+        QCOMPARE(store.ImportBook(QStringLiteral("测试课本"), TStoreFixture::NumberedLines(20)), 1);
+        QVERIFY(PlayTheMorning(store.Db));
+        LoadSkin(style);
+        TStatisticsWindow window(store.Db, nullptr, Evening);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QChartView* view : {window.reviewChart, window.forecastChart}) {
+            QChart* chart = view->chart();
+            QCOMPARE(chart->theme(), dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+            QCOMPARE(chart->backgroundBrush().color(), QApplication::palette().color(QPalette::Base));
+            QCOMPARE(chart->backgroundBrush().color().lightness() < 128, dark);
+            QCOMPARE(chart->titleBrush().color(), QApplication::palette().color(QPalette::Text));
+            QCOMPARE(chart->titleBrush().color().lightness() > 128, dark);
+            for (QAbstractAxis* axis : chart->axes())
+                QCOMPARE(axis->labelsColor(), QApplication::palette().color(QPalette::Text));
+            QCOMPARE(chart->legend()->labelColor(), QApplication::palette().color(QPalette::Text));
+        }
     }
 
     void anEmptyRecordSaysHowToBegin() {

@@ -622,6 +622,80 @@ private slots:
         QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("EEHEHEEHEH"));
     }
 
+    // The word whose card was taken up first in a wrong pair is the one paired wrongly, whichever kind
+    // of card it was; the word chosen against it only took part. Words never touched are no mistake,
+    // even when the toll gate runs out of time with them on the board.
+    void theCardTakenUpFirstIsTheMistake_data() {
+        QTest::addColumn<QStringList>("pairs");  // "4m 7m": w5's meaning first, then w8's meaning
+        QTest::addColumn<bool>("timeUp");        // the toll gate runs out instead of being cleared
+        QTest::addColumn<QString>("mistakes");   // per word: times it was paired wrongly
+        QTest::addColumn<QString>("wrongPairs"); // per word: wrong pairs it took part in
+        QTest::addColumn<QString>("grades");
+        QTest::newRow("a word, then a wrong meaning") << QStringList{"1s 2m"} << false << "0100000000"
+                                                      << "0110000000"
+                                                      << "EHHEEEEEEE";
+        QTest::newRow("a meaning, then a wrong word") << QStringList{"3m 0s"} << false << "0001000000"
+                                                      << "1001000000"
+                                                      << "HEEHEEEEEE";
+        QTest::newRow("two meanings, two words") << QStringList{"4m 7m", "9s 2s"} << false << "0000100001"
+                                                 << "0010100101"
+                                                 << "EEHEHEEHEH";
+        QTest::newRow("one word wrong three times, against three others")
+            << QStringList{"5s 1m", "5s 2m", "5s 8s"} << false << "0000030000"
+            << "0110030010"
+            << "EHHEEHEEHE";
+        QTest::newRow("taken up first, then chosen against")
+            << QStringList{"6s 7m", "7s 6m"} << false << "0000001100"
+            << "0000002200"
+            << "EEEEEEHHEE";
+        QTest::newRow("time-out with nothing tried") << QStringList{} << true << "0000000000"
+                                                     << "0000000000"
+                                                     << "AAAAAAAAAA";
+        QTest::newRow("time-out after one wrong pair") << QStringList{"1s 2m"} << true << "0100000000"
+                                                       << "0110000000"
+                                                       << "AAAAAAAAAA";
+    }
+    void theCardTakenUpFirstIsTheMistake() {
+        QFETCH(QStringList, pairs);
+        QFETCH(bool, timeUp);
+        QFETCH(QString, mistakes);
+        QFETCH(QString, wrongPairs);
+        QFETCH(QString, grades);
+        auto session = NewSession(10);
+        session->SetCountdownSeconds(TDifficulty::Easy, 20);
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        const auto card = [&](const QString& name) {
+            const TWordInfo& word = words[std::size_t(name.left(1).toInt())];
+            return IndexOfText(*session, name.endsWith('m') ? word.Meaning : word.Spelling);
+        };
+        for (const QString& pair : pairs) {
+            const QStringList two = pair.split(' ');
+            session->Select(card(two[0]));
+            QCOMPARE(session->Select(card(two[1])), TSelectResult::Mismatched);
+            session->Deselect();
+        }
+        if (timeUp)
+            Ticks(*session, 21);
+        else
+            for (const TWordInfo& word : words)
+                MatchWord(*session, word);
+        QCOMPARE(graded.size(), 1);
+        const QList<TWordGrade> got = GradesAt(graded, 0);
+        QString gotMistakes, gotWrongPairs;
+        for (const TWordGrade& grade : got) {
+            gotMistakes += QString::number(grade.Mistakes);
+            gotWrongPairs += QString::number(grade.WrongPairs);
+        }
+        QCOMPARE(gotMistakes, mistakes);
+        QCOMPARE(gotWrongPairs, wrongPairs);
+        QCOMPARE(Letters(got), grades);
+        // The toll gate's own outcomes say the same.
+        for (std::size_t w = 0; w < session->Gate().Outcomes().size(); ++w)
+            QCOMPARE(session->Gate().Outcomes()[w].Mistakes, got[qsizetype(w)].Mistakes);
+    }
+
     // Two words of one spelling pair across; each is cleared once both of its own cards are.
     void wordsOfOneSpellingAreGradedWhenBothTheirCardsAreCleared() {
         TWordInfo bank;

@@ -1,23 +1,27 @@
 // A toll gate's grades written into the learner's record: the memory state carried from one toll gate
-// to the next, wrong pairs and Agains in the mistake list, a damaged record reported.
+// to the next, the words paired wrongly in the mistake list until mastered again, a damaged record
+// reported.
 #include "StoreFixture.h"
 #include "game/Fsrs.h"
 #include "learning/GradeRecorder.h"
 #include "store/BookCatalogue.h"
 #include "store/LearnerRecord.h"
+#include "store/LearnerStatistics.h"
 
 #include <QSqlQuery>
 #include <QtTest>
 
 namespace {
 
-TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0) {
+// wrongPairs: wrong pairs the word took part in; mistakes: of them, those its card was taken up first in.
+TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0, int mistakes = 0) {
     TWordGrade g;
     g.Word.Spelling = spelling;
     g.Word.Meaning = QStringLiteral("释义") + spelling;
     g.Grade = grade;
     g.Seconds = 7;
     g.WrongPairs = wrongPairs;
+    g.Mistakes = mistakes;
     return g;
 }
 
@@ -40,7 +44,9 @@ private slots:
         TStoreFixture store;
         QString error;
         QVERIFY2(RecordGrades(store.Db, Book(),
-                              {Grade("apple", TGrade::Good), Grade("pear", TGrade::Hard, 2)}, Monday, &error),
+                              {Grade("apple", TGrade::Good), Grade("pear", TGrade::Hard, 2, 1),
+                               Grade("fig", TGrade::Hard, 1, 0), Grade("plum", TGrade::Again)},
+                              Monday, &error),
                  qPrintable(error));
         const auto apple = FindRecordedWord(store.Db, "APPLE");
         QVERIFY(apple);
@@ -62,11 +68,40 @@ private slots:
         const auto pear = FindRecordedWord(store.Db, "pear");
         QCOMPARE(pear->Lapses, 1);
 
-        // The mistake list has pear (two wrong pairs and an Again), not apple.
+        // The mistake list has pear, paired wrongly once; not apple, nor fig (only chosen against pear),
+        // nor plum (left on the board: unfinished, due again soon).
         const auto mistakes = LoadMistakes(store.Db);
         QCOMPARE(mistakes.size(), std::size_t(1));
         QCOMPARE(mistakes[0].Spelling, QStringLiteral("pear"));
-        QCOMPARE(mistakes[0].Errors(), 3);
+        QCOMPARE(mistakes[0].Mistakes, 1);
+        QCOMPARE(mistakes[0].Errors(), 3); // two wrong pairs and an Again
+        QCOMPARE(FindRecordedWord(store.Db, "plum")->Due, Monday.addDays(1));
+    }
+
+    // A word paired wrongly stays on the mistake list through clean reviews until the memory model
+    // says it is mastered again; then it leaves by itself, its schedule going on.
+    void aMistakeLeavesTheListWhenTheModelSaysItIsMastered() {
+        TStoreFixture store;
+        QString error;
+        QVERIFY2(RecordGrades(store.Db, Book(), {Grade("pear", TGrade::Hard, 1, 1)}, Monday, &error),
+                 qPrintable(error));
+        int reviews = 0;
+        for (; reviews < 20; ++reviews) {
+            const auto pear = FindRecordedWord(store.Db, "pear");
+            QVERIFY(pear);
+            const bool listed = !LoadMistakes(store.Db).empty();
+            QCOMPARE(listed, reviews == 0 || pear->Stability < MasteredStability);
+            if (!listed) {
+                const auto past = LoadPastMistakes(store.Db);
+                QCOMPARE(past.size(), std::size_t(1));
+                QCOMPARE(past[0].MasteredAt, pear->LastReview);
+                QVERIFY(pear->Due > pear->LastReview);
+                break;
+            }
+            // Reviewed when due, cleared cleanly.
+            QVERIFY(RecordGrades(store.Db, Book(), {Grade("pear", TGrade::Good)}, pear->Due, &error));
+        }
+        QVERIFY2(reviews > 1 && reviews < 20, qPrintable(QString::number(reviews)));
     }
 
     // Each toll gate that ends leaves one row in the gate log: cleared only when no word is Again. A

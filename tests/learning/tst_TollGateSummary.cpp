@@ -9,7 +9,8 @@
 
 namespace {
 
-TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0) {
+// wrongPairs: wrong pairs the word took part in; mistakes: of them, those its card was taken up first in.
+TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0, int mistakes = 0) {
     TWordGrade g;
     g.Word.Spelling = spelling;
     g.Word.Pronunciation = QStringLiteral("[") + spelling + QStringLiteral("]");
@@ -17,6 +18,7 @@ TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0) {
     g.Grade = grade;
     g.Seconds = 4;
     g.WrongPairs = wrongPairs;
+    g.Mistakes = mistakes;
     return g;
 }
 
@@ -58,17 +60,20 @@ private slots:
     }
 
     // After the grades are written, each word's row says how it went and when the record brings it back;
-    // words of one spelling in another case are one word of the record.
+    // words of one spelling in another case are one word of the record. Only the wrong pairs a word was
+    // taken up first in are its mistakes; a word still on the board at the end is unfinished.
     void theRowsFollowTheGradesAndTheRecord() {
         TStoreFixture store;
-        const QList<TWordGrade> grades = {Grade("apple", TGrade::Easy), Grade("Pear", TGrade::Hard, 2),
-                                          Grade("fig", TGrade::Again), Grade("kiwi", TGrade::Again, 1),
-                                          Grade("plum", TGrade::Good)};
+        const QList<TWordGrade> grades = {
+            Grade("apple", TGrade::Easy),      Grade("Pear", TGrade::Hard, 3, 2),
+            Grade("fig", TGrade::Again),       Grade("kiwi", TGrade::Again, 1, 1),
+            Grade("plum", TGrade::Good),       Grade("yew", TGrade::Hard, 1, 0),
+            Grade("lime", TGrade::Again, 2, 0)};
         QString error;
         QVERIFY2(RecordGrades(store.Db, Book(), grades, Monday, &error), qPrintable(error));
         const std::vector<TSummaryRow> rows = SummariseGrades(store.Db, grades, Monday, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(rows.size(), std::size_t(5));
+        QCOMPARE(rows.size(), std::size_t(7));
         QStringList got;
         for (const TSummaryRow& row : rows) {
             got << QStringLiteral("%1 %2 %3 %4 %5")
@@ -80,11 +85,14 @@ private slots:
         }
         QCOMPARE(got,
                  (QStringList{"apple 释义apple 答对 8天后 known", "Pear 释义Pear 配错 2 次 明天 missed",
-                              "fig 释义fig 未配对 明天 missed", "kiwi 释义kiwi 未配对，配错 1 次 明天 missed",
-                              "plum 释义plum 答对 后天 known"}));
+                              "fig 释义fig 未完成 明天 missed", "kiwi 释义kiwi 配错 1 次，未完成 明天 missed",
+                              "plum 释义plum 答对 后天 known", "yew 释义yew 答对 明天 known",
+                              "lime 释义lime 未完成 明天 missed"}));
         QCOMPARE(rows[1].Word.Pronunciation, QStringLiteral("[Pear]"));
-        QCOMPARE(rows[1].WrongPairs, 2);
+        QCOMPARE(rows[1].WrongPairs, 3);
+        QCOMPARE(rows[1].Mistakes, 2);
         QCOMPARE(rows[2].Grade, TGrade::Again);
+        QVERIFY(rows[2].Unfinished && rows[6].Unfinished && !rows[1].Unfinished);
     }
 
     // A record that cannot be read leaves the rows without their review day, and says why.

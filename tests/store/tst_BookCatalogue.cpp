@@ -340,21 +340,35 @@ private slots:
     void leaderboardPerBookAndDifficulty_data() {
         QTest::addColumn<QVariant>("book"); // a string, or nothing for every book
         QTest::addColumn<int>("difficulty");
+        QTest::addColumn<bool>("practice");
         QTest::addColumn<QStringList>("names");
         // Equal scores (300) in the order they were made.
-        QTest::newRow("everything") << QVariant() << 0
+        QTest::newRow("everything") << QVariant() << 0 << false
                                     << QStringList{"b3", "a2", "a1", "b1", "c1", "old", "d1"};
-        QTest::newRow("one book") << QVariant("四级") << 0 << QStringList{"a2", "a1", "b1", "d1"};
-        QTest::newRow("one book, one difficulty") << QVariant("四级") << 3 << QStringList{"a2"};
-        QTest::newRow("one difficulty") << QVariant() << 1 << QStringList{"a1", "b1", "c1", "d1"};
-        QTest::newRow("a difficulty nobody played") << QVariant("六级") << 2 << QStringList{};
-        QTest::newRow("a book without entries") << QVariant("考研") << 0 << QStringList{};
+        QTest::newRow("one book") << QVariant("四级") << 0 << false << QStringList{"a2", "a1", "b1", "d1"};
+        QTest::newRow("one book, one difficulty") << QVariant("四级") << 3 << false << QStringList{"a2"};
+        QTest::newRow("one difficulty") << QVariant() << 1 << false << QStringList{"a1", "b1", "c1", "d1"};
+        QTest::newRow("a difficulty nobody played") << QVariant("六级") << 2 << false << QStringList{};
+        QTest::newRow("a book without entries") << QVariant("考研") << 0 << false << QStringList{};
+        // Practice, however high it scored, is never among the books and is ranked apart.
+        QTest::newRow("practice") << QVariant() << 0 << true << QStringList{"r2", "r1"};
+        QTest::newRow("one list's practice") << QVariant("今日复习") << 0 << true << QStringList{"r1"};
+        QTest::newRow("a book's name is no list") << QVariant("四级") << 0 << true << QStringList{};
     }
     void leaderboardPerBookAndDifficulty() {
         QFETCH(QVariant, book);
         QFETCH(int, difficulty);
+        QFETCH(bool, practice);
         QFETCH(QStringList, names);
         TStoreFixture store;
+        for (const auto& [name, score, list] :
+             {std::tuple{"r1", 1900, "今日复习"}, std::tuple{"r2", 2000, "我的错词"}}) {
+            TGameRecord entry = Entry(name, score, list, 1);
+            entry.BookTable.clear();
+            entry.Practice = true;
+            QVERIFY(AddGameRecord(store.Db, entry, true)); // practice never goes to the class
+        }
+        QCOMPARE(store.Scalar("SELECT count(*) FROM classoutbox").toInt(), 0);
         for (const TGameRecord& record :
              {Entry("a1", 300, "四级", 1), Entry("b1", 300, "四级", 1), Entry("b3", 900, "六级", 3),
               Entry("c1", 300, "六级", 1), Entry("a2", 600, "四级", 3)})
@@ -366,10 +380,15 @@ private slots:
         TRecordFilter filter;
         if (book.isValid()) filter.BookName = book.toString();
         filter.Difficulty = difficulty;
+        filter.Practice = practice;
         QCOMPARE(Names(LoadGameRecords(store.Db, 20, filter)), names);
         QCOMPARE(Names(LoadGameRecords(store.Db, 2, filter)), names.mid(0, 2));
-        // The books that have entries, the one with the latest entry first; the old entry names none.
+        for (const TGameRecord& record : LoadGameRecords(store.Db, 20, filter))
+            QCOMPARE(record.Practice, practice);
+        // The books that have entries, the one with the latest entry first; the old entry names none,
+        // and practice is listed apart.
         QCOMPARE(LoadRecordBooks(store.Db), (QStringList{"四级", "六级"}));
+        QCOMPARE(LoadPracticeNames(store.Db), (QStringList{"我的错词", "今日复习"}));
     }
 
     void oldEntriesReadWithoutBookOrTime() {

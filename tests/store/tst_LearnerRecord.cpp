@@ -7,6 +7,7 @@
 #include "store/BookCatalogue.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
+#include "store/LearnerStatistics.h"
 #include "store/Migrations.h"
 
 #include <QCryptographicHash>
@@ -57,8 +58,9 @@ QString ObjectType(TDataInterface& db, const QString& name) {
     return query.exec() && query.next() ? query.value(0).toString() : QString();
 }
 
+// wrongPairs: wrong pairs the word took part in; mistakes: of them, those its card was taken up first in.
 TGradedWord Graded(const QString& spelling, int grade, const QDateTime& due, int wrongPairs = 0,
-                   const QString& book = QStringLiteral("四级")) {
+                   const QString& book = QStringLiteral("四级"), int mistakes = 0) {
     TGradedWord word;
     word.Spelling = spelling;
     word.Meaning = QStringLiteral("释义 ") + spelling;
@@ -69,6 +71,7 @@ TGradedWord Graded(const QString& spelling, int grade, const QDateTime& due, int
     word.Seconds = 4.5;
     word.Cleared = grade != 1;
     word.WrongPairs = wrongPairs;
+    word.Mistakes = mistakes;
     word.Stability = 2.5;
     word.Difficulty = 5.0;
     word.Due = due;
@@ -117,7 +120,7 @@ private slots:
             QCOMPARE(Rows(db.Connection(), {"bookinfo", "lib1"}),
                      booksBefore.filter(QRegularExpression("^(bookinfo|lib1):")));
             QCOMPARE(GetBookWordCount(db, 1), 12);
-            QCOMPARE(Rows(db.Connection(), {"wordrecord", "reviewlog"}), QStringList());
+            QCOMPARE(Rows(db.Connection(), {"wordrecord", "reviewlog", "wordmistake"}), QStringList());
         }
         // Opened again: nothing is written.
         const QByteArray migrated = Bytes(file);
@@ -295,32 +298,183 @@ private slots:
         QCOMPARE(NextDueTime(store.Db, at, &error), next);
     }
 
-    void theMistakeListComesMostErrorsFirst() {
+    // Only words paired wrongly (their card taken up first) are on the list, the most mistakes first,
+    // then the latest; a word taken off it keeps its memory state and schedule and is among the past
+    // mistakes until a new mistake, or the player, puts it back.
+    void theMistakeListHoldsTheWordsPairedWrongly() {
         TStoreFixture store;
         QString error;
-        // Errors: ant 1 wrong pair; bee an Again; cow 2 wrong pairs + an Again; doe none; elk 3 wrong pairs;
-        // fly 1 wrong pair, seen later than ant.
+        // ant paired wrongly once; bee left on the board; cow twice, then once more the next day; doe
+        // cleared; elk only chosen against others; gnu twice; Fly once, the next day.
         QVERIFY(RecordTollGate(store.Db,
-                               {Graded("ant", 2, Monday, 1), Graded("bee", 1, Monday),
-                                Graded("cow", 2, Monday, 2), Graded("doe", 4, Monday),
-                                Graded("elk", 2, Monday, 3)},
+                               {Graded("ant", 2, Monday, 1, "四级", 1), Graded("bee", 1, Monday),
+                                Graded("cow", 2, Monday, 2, "四级", 2), Graded("doe", 4, Monday),
+                                Graded("elk", 2, Monday, 3), Graded("gnu", 2, Monday, 2, "四级", 2)},
                                Monday, &error));
-        QVERIFY(RecordTollGate(store.Db, {Graded("cow", 1, Monday), Graded("Fly", 2, Monday, 1)},
-                               Monday.addDays(1), &error));
-        const auto mistakes = LoadMistakes(store.Db, &error);
+        const QDateTime tuesday = Monday.addDays(1);
+        QVERIFY(RecordTollGate(
+            store.Db, {Graded("cow", 1, tuesday, 1, "四级", 1), Graded("Fly", 2, tuesday, 1, "四级", 1)},
+            tuesday, &error));
+        auto mistakes = LoadMistakes(store.Db, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(Spellings(mistakes), QStringList({"cow", "elk", "Fly", "ant", "bee"}));
-        QCOMPARE(mistakes[0].Errors(), 3);
-        QCOMPARE(mistakes[0].Agains, 1);
+        QCOMPARE(Spellings(mistakes), QStringList({"cow", "gnu", "Fly", "ant"}));
+        QCOMPARE(mistakes[0].Mistakes, 3);
+        QCOMPARE(mistakes[0].LastMistake, tuesday);
+        QCOMPARE(mistakes[0].Errors(), 4); // three wrong pairs and an Again, as the record counts them
         QCOMPARE(mistakes[0].Phonetic, QString("/cow/"));
+        QVERIFY(!mistakes[0].MasteredAt.isValid() && !mistakes[0].RemovedAt.isValid());
+        QCOMPARE(mistakes[3].LastMistake, Monday);
+        QVERIFY(LoadPastMistakes(store.Db, &error).empty());
 
-        // A word the player now knows leaves the list (in any case); the others and the log stay.
+        // Taken off by hand (in any case): the word and its schedule stay.
+        const auto fly = FindRecordedWord(store.Db, "fly");
+        const QDateTime wednesday = Monday.addDays(2);
+        QVERIFY2(RemoveMistakes(store.Db, {"FLY", "gnu", "never met"}, wednesday, &error), qPrintable(error));
+        QCOMPARE(Spellings(LoadMistakes(store.Db)), QStringList({"cow", "ant"}));
+        const auto past = LoadPastMistakes(store.Db, &error);
+        QCOMPARE(Spellings(past), QStringList({"Fly", "gnu"}));
+        QCOMPARE(past[0].RemovedAt, wednesday);
+        QCOMPARE(past[0].Mistakes, 1);
+        QCOMPARE(FindRecordedWord(store.Db, "fly")->Due, fly->Due);
+        QCOMPARE(FindRecordedWord(store.Db, "fly")->Reps, fly->Reps);
+        QCOMPARE(store.Scalar("SELECT count(*) FROM wordrecord").toInt(), 7);
+
+        // A new mistake puts it back, and so can the player.
+        QVERIFY(RecordTollGate(store.Db, {Graded("fly", 2, wednesday, 1, "四级", 1)}, wednesday.addSecs(60),
+                               &error));
+        QVERIFY2(RestoreMistakes(store.Db, {"Gnu"}, &error), qPrintable(error));
+        QCOMPARE(Spellings(LoadMistakes(store.Db)), QStringList({"cow", "fly", "gnu", "ant"}));
+        QVERIFY(LoadPastMistakes(store.Db).empty());
+
+        // Taking a word out of the record takes it off both lists; its log rows stay.
         QVERIFY(RemoveRecordedWord(store.Db, "FLY", &error));
-        QCOMPARE(Spellings(LoadMistakes(store.Db)), QStringList({"cow", "elk", "ant", "bee"}));
         QVERIFY(!FindRecordedWord(store.Db, "fly"));
+        QCOMPARE(Spellings(LoadMistakes(store.Db)), QStringList({"cow", "gnu", "ant"}));
+        QCOMPARE(store.Scalar("SELECT count(*) FROM wordmistake WHERE wordkey = 'fly'").toInt(), 0);
         QVERIFY(RemoveRecordedWord(store.Db, "never met", &error));
-        QCOMPARE(store.Scalar("SELECT count(*) FROM wordrecord").toInt(), 5);
-        QCOMPARE(store.Scalar("SELECT count(*) FROM reviewlog").toInt(), 7);
+        QCOMPARE(store.Scalar("SELECT count(*) FROM wordrecord").toInt(), 6);
+        QCOMPARE(store.Scalar("SELECT count(*) FROM reviewlog").toInt(), 9);
+    }
+
+    // A word leaves the list by itself once a toll gate after its last mistake clears it without a
+    // mistake of its own and leaves its stability at the mastered mark: not in the toll gate of the
+    // mistake, not below the mark, not when it is left unfinished.
+    void aMistakeLeavesTheListOnceMasteredAgain_data() {
+        QTest::addColumn<int>("grade");
+        QTest::addColumn<int>("mistakes");
+        QTest::addColumn<double>("stability");
+        QTest::addColumn<bool>("sameTollGate");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("cleared, mastered") << 3 << 0 << MasteredStability << false << true;
+        QTest::newRow("cleared after being chosen against, mastered") << 2 << 0 << 30.0 << false << true;
+        QTest::newRow("cleared, not yet mastered") << 4 << 0 << MasteredStability - 0.5 << false << false;
+        QTest::newRow("paired wrongly again") << 2 << 1 << 30.0 << false << false;
+        QTest::newRow("left unfinished") << 1 << 0 << 30.0 << false << false;
+        QTest::newRow("mastered in the toll gate of the mistake") << 3 << 0 << 30.0 << true << false;
+    }
+    void aMistakeLeavesTheListOnceMasteredAgain() {
+        QFETCH(int, grade);
+        QFETCH(int, mistakes);
+        QFETCH(double, stability);
+        QFETCH(bool, sameTollGate);
+        QFETCH(bool, leaves);
+        TStoreFixture store;
+        QString error;
+        QVERIFY(RecordTollGate(store.Db, {Graded("owl", 2, Monday, 1, "四级", 1)}, Monday, &error));
+        const QDateTime later = sameTollGate ? Monday : Monday.addDays(9);
+        TGradedWord word = Graded("owl", grade, later.addDays(30), mistakes, "四级", mistakes);
+        word.Stability = stability;
+        QVERIFY2(RecordTollGate(store.Db, {word}, later, &error), qPrintable(error));
+        QCOMPARE(LoadMistakes(store.Db).size(), std::size_t(leaves ? 0 : 1));
+        const auto past = LoadPastMistakes(store.Db);
+        QCOMPARE(past.size(), std::size_t(leaves ? 1 : 0));
+        if (leaves) {
+            QCOMPARE(past[0].MasteredAt, later);
+            QCOMPARE(past[0].Due, later.addDays(30)); // the schedule goes on
+            // Mastered stays mastered through a toll gate left unfinished; a new mistake brings it back.
+            QVERIFY(
+                RecordTollGate(store.Db, {Graded("owl", 1, later.addDays(31))}, later.addDays(30), &error));
+            QVERIFY(LoadMistakes(store.Db).empty());
+            QVERIFY(RecordTollGate(store.Db, {Graded("owl", 2, later.addDays(32), 1, "四级", 1)},
+                                   later.addDays(31), &error));
+            QCOMPARE(LoadMistakes(store.Db).at(0).Mistakes, 2);
+            QVERIFY(LoadPastMistakes(store.Db).empty());
+        }
+    }
+
+    // A record of an older program knew only the wrong pairs a word took part in and its Agains. A
+    // word that never took part in a wrong pair was never paired wrongly and is no mistake; one that did
+    // stays with those wrong pairs as its count, unless a review after it graded Good or Easy left it
+    // mastered.
+    void anOlderRecordsMistakesAreReadConservatively() {
+        TTempAppFolder app;
+        const QString file = app.File("data/old.db");
+        QVERIFY(QFile::copy(OldDatabase, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const auto before = [](const TMigration& m) { return m.Version < 6; };
+        std::vector<TMigration> older;
+        std::copy_if(DatabaseMigrations().begin(), DatabaseMigrations().end(), std::back_inserter(older),
+                     before);
+        const QString connection = QStringLiteral("record-test-v5");
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", connection);
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            QString error;
+            QVERIFY2(MigrateDatabase(raw, file, older, &error), qPrintable(error));
+            QCOMPARE(DatabaseVersion(raw), 5);
+            QSqlQuery query(raw);
+            // word, wrong pairs, Agains, stability, last review; then its log: time and grade.
+            const QStringList statements = {
+                // Never in a wrong pair: left on the board of a toll gate that ran out, twice.
+                "INSERT INTO wordrecord (wordkey, spelling, wrongpairs, agains, stability, lastseen, "
+                "lastreview) "
+                "VALUES ('idle', 'idle', 0, 2, 0.2, '2026-03-03 08:00:00', '2026-03-03 08:00:00')",
+                // In two wrong pairs, reviewed Good since, not mastered.
+                "INSERT INTO wordrecord (wordkey, spelling, wrongpairs, agains, stability, lastseen, "
+                "lastreview) "
+                "VALUES ('weak', 'weak', 2, 0, 5, '2026-03-04 08:00:00', '2026-03-04 08:00:00')",
+                "INSERT INTO reviewlog (reviewedat, wordkey, grade) VALUES ('2026-03-02 08:00:00', 'weak', "
+                "2)",
+                "INSERT INTO reviewlog (reviewedat, wordkey, grade) VALUES ('2026-03-04 08:00:00', 'weak', "
+                "3)",
+                // In a wrong pair, then Good reviews up to mastered.
+                "INSERT INTO wordrecord (wordkey, spelling, wrongpairs, agains, stability, lastseen, "
+                "lastreview) "
+                "VALUES ('firm', 'firm', 1, 1, 25, '2026-04-01 08:00:00', '2026-04-01 08:00:00')",
+                "INSERT INTO reviewlog (reviewedat, wordkey, grade) VALUES ('2026-03-02 08:00:00', 'firm', "
+                "1)",
+                "INSERT INTO reviewlog (reviewedat, wordkey, grade) VALUES ('2026-04-01 08:00:00', 'firm', "
+                "4)",
+                // Mastered, but its last review was the wrong pair.
+                "INSERT INTO wordrecord (wordkey, spelling, wrongpairs, agains, stability, lastseen, "
+                "lastreview) "
+                "VALUES ('late', 'late', 3, 0, 40, '2026-04-02 08:00:00', '2026-04-02 08:00:00')",
+                "INSERT INTO reviewlog (reviewedat, wordkey, grade) VALUES ('2026-04-02 08:00:00', 'late', "
+                "2)",
+                // In a wrong pair, its log lost: its last time seen stands for the mistake.
+                "INSERT INTO wordrecord (wordkey, spelling, wrongpairs, agains, stability, lastseen, "
+                "lastreview) "
+                "VALUES ('bare', 'bare', 1, 0, 30, '2026-03-05 08:00:00', '2026-03-05 08:00:00')"};
+            for (const QString& statement : statements)
+                QVERIFY2(query.exec(statement), qPrintable(statement));
+        }
+        QSqlDatabase::removeDatabase(connection);
+
+        TDataInterface db;
+        QVERIFY2(db.OpenDatabaseFile(file), qPrintable(db.LastError()));
+        QCOMPARE(DatabaseVersion(db.Connection()), NewestDatabaseVersion());
+        QString error;
+        const auto mistakes = LoadMistakes(db, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(Spellings(mistakes), QStringList({"late", "weak", "bare"}));
+        QCOMPARE(mistakes[0].Mistakes, 3);
+        QCOMPARE(mistakes[1].LastMistake, QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        QCOMPARE(mistakes[2].LastMistake, QDateTime(QDate(2026, 3, 5), QTime(8, 0)));
+        const auto past = LoadPastMistakes(db, &error);
+        QCOMPARE(Spellings(past), QStringList({"firm"}));
+        QCOMPARE(past[0].MasteredAt, QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
+        QCOMPARE(FindRecordedWord(db, "idle")->Agains, 2); // the record itself is as it was
     }
 
     void aTollGateIsWrittenWhollyOrNotAtAll_data() {
@@ -352,10 +506,12 @@ private slots:
             word.Meaning = QString(3000, QChar(u'义'));
             gate.push_back(word);
         }
+        gate[2].Grade = 2;
+        gate[2].WrongPairs = gate[2].Mistakes = 1; // onto the mistake list, or not at all
         if (fault == "value") gate[6].BookTable = QString(65, 'x');
         if (fault == "grade") gate[9].Grade = 5;
         const QStringList before =
-            Rows(store.Db.Connection(), {"bookinfo", "lib1", "wordrecord", "reviewlog"});
+            Rows(store.Db.Connection(), {"bookinfo", "lib1", "wordrecord", "reviewlog", "wordmistake"});
         const QByteArray bytes = Bytes(file);
         if (fault == "full")
             QSqlQuery(store.Db.Connection())
@@ -379,7 +535,8 @@ private slots:
         }
         QVERIFY2(error.contains(message), qPrintable(error));
         QCOMPARE(Bytes(file), bytes);
-        QCOMPARE(Rows(store.Db.Connection(), {"bookinfo", "lib1", "wordrecord", "reviewlog"}), before);
+        QCOMPARE(Rows(store.Db.Connection(), {"bookinfo", "lib1", "wordrecord", "reviewlog", "wordmistake"}),
+                 before);
         QCOMPARE(FindRecordedWord(store.Db, "w1")->Seen, 1);
 
         // Mended, the same toll gate goes through.
@@ -390,6 +547,7 @@ private slots:
         QCOMPARE(store.Scalar("SELECT count(*) FROM wordrecord").toInt(), 10);
         QCOMPARE(store.Scalar("SELECT count(*) FROM reviewlog").toInt(), 12);
         QCOMPARE(FindRecordedWord(store.Db, "w1")->Seen, 2);
+        QCOMPARE(Spellings(LoadMistakes(store.Db)), QStringList{"w3"});
     }
 
     void aDamagedRecordIsReportedAndTheBooksAreUntouched_data() {
@@ -403,6 +561,7 @@ private slots:
         QTest::newRow("the log missing") << QStringList{"DROP TABLE reviewlog"} << "表不存在";
         QTest::newRow("a column of a newer program")
             << QStringList{"ALTER TABLE reviewlog ADD COLUMN mood INTEGER"} << "不认识的列 mood";
+        QTest::newRow("the mistake list missing") << QStringList{"DROP TABLE wordmistake"} << "表不存在";
     }
     void aDamagedRecordIsReportedAndTheBooksAreUntouched() {
         QFETCH(QStringList, damage);
@@ -425,8 +584,11 @@ private slots:
         // A word is not taken out of a damaged record either, and reading it writes nothing.
         QVERIFY(!RemoveRecordedWord(store.Db, "w1", &error));
         QVERIFY2(error.contains("已损坏"), qPrintable(error));
+        QVERIFY(!RemoveMistakes(store.Db, {"w1"}, Monday, &error));
+        QVERIFY(!RestoreMistakes(store.Db, {"w1"}, &error));
         LoadDueWords(store.Db, Monday.addDays(9), 10);
         LoadMistakes(store.Db);
+        LoadPastMistakes(store.Db);
         QCOMPARE(Bytes(file), bytes);
 
         // The books still open and play.

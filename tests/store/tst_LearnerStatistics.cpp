@@ -250,6 +250,33 @@ private slots:
         QCOMPARE(days, streak);
     }
 
+    // Today's work counts each word once, however often it was graded, and the words due are those
+    // whose time has come by now (not those due later today): the numbers the status bar shows.
+    void todaysWordsAndTheWordsDueAreCountedOnce() {
+        TStoreFixture store;
+        const QString book = QStringLiteral("书");
+        const QString table = QStringLiteral("lib9");
+        QVERIFY(Play(store.Db, At(3, 19, 20), book, table, 1, true, {{"old", 3, 1, At(3, 20, 7)}}, table));
+        QVERIFY(Play(
+            store.Db, At(3, 20, 8), book, table, 1, false,
+            {{"cat", 1, 0.2, At(3, 20, 8, 5)}, {"dog", 3, 2, At(3, 22, 8)}, {"eel", 2, 1, At(3, 20, 21)}},
+            table));
+        QVERIFY(Play(store.Db, At(3, 20, 9), book, table, 1, true,
+                     {{"cat", 3, 1, At(3, 20, 17)}, {"dog", 4, 4, At(3, 24, 9)}}, table));
+        TLearnerStatistics statistics;
+        QString error;
+        QVERIFY2(LoadLearnerStatistics(store.Db, Evening, statistics, &error), qPrintable(error));
+        QCOMPARE(statistics.ReviewsToday, 5);
+        QCOMPARE(statistics.WordsReviewedToday, 3);
+        QCOMPARE(statistics.Reviews.back().Words, 3);
+        QCOMPARE(statistics.Reviews[std::size_t(ReviewHistoryDays - 2)].Words, 1);
+        QCOMPARE(statistics.WordsDue, 2); // old and cat; eel only at nine tonight
+        QCOMPARE(statistics.Forecast.front().Words, 3);
+        QCOMPARE(CountWordsReviewedToday(store.Db, Evening, &error), 3);
+        QCOMPARE(CountWordsReviewedToday(store.Db, At(3, 21, 7), &error), 0);
+        QCOMPARE(CountDueWords(store.Db, Evening, &error), statistics.WordsDue);
+    }
+
     void aStreakLongerThanTheChartIsCountedWhole() {
         TStoreFixture store;
         // One word a day for 45 days, up to yesterday.

@@ -157,6 +157,45 @@ private slots:
         QCOMPARE(LoadGameRecords(b, 20, {QString("十二个词"), 3}).at(0).PlaySeconds, 185);
     }
 
+    // Scores of word lists recorded before practice was kept apart (a name, no table) become practice;
+    // the books' entries and those from before books were recorded stay the books'.
+    void practiceScoresRecordedBeforeAreKeptApart() {
+        TTempAppFolder app;
+        const QString file = CopyOldDatabase(app);
+        std::vector<TMigration> older;
+        for (const TMigration& migration : DatabaseMigrations())
+            if (migration.Version < 7) older.push_back(migration);
+        const QString connection = QStringLiteral("migration-test-v6");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QString error;
+            QVERIFY2(MigrateDatabase(db, file, older, &error), qPrintable(error));
+            QSqlQuery query(db);
+            QVERIFY(query.exec(
+                "INSERT INTO gamerecord (name, score, recoretime, bookname, booktable, difficulty) "
+                "VALUES ('练', 1900, '2026-03-01', '我的错词', '', 1), "
+                "('学', 800, '2026-03-01', '十二个词', 'lib1', 1)"));
+        }
+        QSqlDatabase::removeDatabase(connection);
+        TDataInterface db;
+        QVERIFY2(db.OpenDatabaseFile(file), qPrintable(db.LastError()));
+        QCOMPARE(DatabaseVersion(db.Connection()), NewestDatabaseVersion());
+        QStringList books;
+        for (const TGameRecord& record : LoadGameRecords(db, 20))
+            books << record.Name + ':' + record.BookName;
+        QCOMPARE(books, (QStringList{"小明:", "Tom:", "学:十二个词"}));
+        TRecordFilter practice;
+        practice.Practice = true;
+        const auto lists = LoadGameRecords(db, 20, practice);
+        QCOMPARE(lists.size(), std::size_t(1));
+        QCOMPARE(lists[0].Name, QString("练"));
+        QVERIFY(lists[0].Practice);
+        QCOMPARE(LoadRecordBooks(db), QStringList{"十二个词"});
+        QCOMPARE(LoadPracticeNames(db), QStringList{"我的错词"});
+    }
+
     // A newer program's database is opened only when that program said older ones may still use it;
     // either way this program leaves it as it is.
     void aDatabaseOfANewerProgramIsOpenedOnlyWhenItMayBe_data() {

@@ -61,10 +61,12 @@ private slots:
         TDataInterface db;
         QVERIFY(db.OpenDatabaseFile(file));
         const QDateTime played(QDate(2026, 12, 1), QTime(20, 0));
-        // A toll gate with two wrong pairs (apple and pear) and a word left on the board (plum).
+        // A toll gate with a wrong pair (apple taken up first, pear chosen against it) and a word left
+        // on the board (plum): only apple was paired wrongly.
+        TGradedWord apple = Graded("apple", 2, 1, 1.2, played.addDays(1));
+        apple.Mistakes = 1;
         QVERIFY2(RecordTollGate(db,
-                                {Graded("apple", 2, 1, 1.2, played.addDays(1)),
-                                 Graded("pear", 2, 1, 1.2, played.addDays(1)),
+                                {apple, Graded("pear", 2, 1, 1.2, played.addDays(1)),
                                  Graded("plum", 1, 0, 0.2, played.addDays(1)),
                                  Graded("fig", 4, 0, 8.3, played.addDays(8))},
                                 played, &error),
@@ -73,18 +75,15 @@ private slots:
 
     void mistakes() {
         const QStringList lines = Run({"mistakes"});
-        QCOMPARE(lines.size(), 3);
-        QStringList spellings;
+        QStringList rows;
         for (const QString& line : lines) {
             const QStringList fields = line.split('\t');
             QCOMPARE(fields.size(), 4);
             QCOMPARE(fields[1], QStringLiteral("释义") + fields[0]);
-            QCOMPARE(fields[2], QStringLiteral("1"));
             QCOMPARE(fields[3], QStringLiteral("2026-12-01 20:00"));
-            spellings << fields[0];
+            rows << fields[0] + ' ' + fields[2];
         }
-        QVERIFY(spellings.contains("apple") && spellings.contains("pear") && spellings.contains("plum"));
-        QVERIFY(!spellings.contains("fig"));
+        QCOMPARE(rows, QStringList{"apple 1"});
     }
 
     void dueWordsWithTheClockMovedForward_data() {
