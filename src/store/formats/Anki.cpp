@@ -170,6 +170,7 @@ public:
                     type.Fields << name;
             }
         }
+        Title = DeckName(db);
         QStringList described;
         for (auto& noteType : NoteTypes) {
             TNoteType& type = noteType.second;
@@ -212,6 +213,38 @@ public:
         ColumnsText = described.join(QStringLiteral("；"));
         CanSwap = true;
         return true;
+    }
+
+    // The name of the deck most cards are in (the innermost of nested decks), as the package's title;
+    // empty when the package names none but Anki's default deck.
+    static QString DeckName(const QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (!query.exec(
+                QStringLiteral("SELECT did FROM cards GROUP BY did ORDER BY count(*) DESC, did LIMIT 1")) ||
+            !query.next())
+            return QString();
+        const qint64 deck = query.value(0).toLongLong();
+        QString name;
+        // Newer collections keep their decks in a table, the levels of a name apart by 0x1f; older ones as
+        // JSON in col.decks, the levels apart by "::".
+        query.prepare(QStringLiteral("SELECT name FROM decks WHERE id = ?"));
+        query.addBindValue(deck);
+        if (query.exec() && query.next()) {
+            name = query.value(0).toString().split(QChar(0x1f)).last();
+        } else if (query.exec(QStringLiteral("SELECT decks FROM col")) && query.next()) {
+            const QJsonObject decks = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+            name = decks.value(QString::number(deck))
+                       .toObject()
+                       .value(QStringLiteral("name"))
+                       .toString()
+                       .split(QStringLiteral("::"))
+                       .last();
+        }
+        name = ListTitle(name);
+        if (name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 ||
+            name == QStringLiteral("默认"))
+            return QString();
+        return name;
     }
 
     bool ForEach(const TListWordProc& f) override {
@@ -276,5 +309,6 @@ std::unique_ptr<TListSource> OpenAnki(TWordListProbe& probe, const TWordListOpti
         return nullptr;
     source->Format = TWordListFormat::Anki;
     source->FormatName = QStringLiteral("Anki 卡组");
+    source->NumberUnit = QStringLiteral("条笔记");
     return source;
 }
