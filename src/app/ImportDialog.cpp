@@ -423,14 +423,24 @@ void TImportDialog::ImportClicked() {
 
 void TImportDialog::OfferToPlay(std::int32_t key, const QString& done) {
     TGameSetup setup;
-    setup.BookName = GetBookName(FData, key);
-    setup.WordCount = GetBookWordCount(FData, key);
-    setup.StoreTableName = GetBookStoreTable(FData, key);
+    try {
+        setup.BookName = GetBookName(FData, key);
+        setup.WordCount = GetBookWordCount(FData, key);
+        setup.StoreTableName = GetBookStoreTable(FData, key);
+    } catch (const TAppError&) {
+        // The book is stored; a database that cannot be read back just now offers nothing to play.
+        setup.StoreTableName.clear();
+    }
     setup.TollGateCount = CeilDiv(setup.WordCount, WordsPerTollGate);
     setup.TollGateIndex = 1;
     setup.BookType = BookTypeBook;
-    const bool play = MsgBox::Question(
-        done + QStringLiteral("\n\n是否现在开始学习%1？").arg(InTitleMarks(setup.BookName)), this);
+    const bool offer = !setup.StoreTableName.isEmpty() && setup.WordCount > 0;
+    bool play = false;
+    if (offer)
+        play = MsgBox::Question(
+            done + QStringLiteral("\n\n是否现在开始学习%1？").arg(InTitleMarks(setup.BookName)), this);
+    else
+        MsgBox::Info(done, this);
     // The bar is empty again for the next file.
     ResetProgress();
     if (!play) {
