@@ -634,6 +634,26 @@ private slots:
         QCOMPARE(preview.Title, title);
     }
 
+    // An Anki package whose fields hold the meaning in Front and the word in Back is warned about, and
+    // swapped it is not.
+    void ankiFieldsTheWrongWayRoundAreWarnedAbout() {
+        TStoreFixture store;
+        const QString file = store.App.File("deck.apkg");
+        QVERIFY(WriteZip(file, {{"collection.anki2", Anki2Collection(FrontBackModels, {1342697561419LL,
+                                                                                       QString("<b>猫</b>\x1f"
+                                                                                               "cat"),
+                                                                                       1342697561419LL,
+                                                                                       QString("狗\x1f"
+                                                                                               "dog")})}}));
+        QCOMPARE(Preview(file).ColumnsWarning, QString("选定作为单词的字段“Front”大多是中文，作为释义的字段“B"
+                                                       "ack”大多是英文：单词和释义可能颠倒了。"));
+        TWordListOptions swapped;
+        swapped.SwapColumns = true;
+        const TWordListPreview preview = Preview(file, swapped);
+        QVERIFY2(preview.ColumnsWarning.isEmpty(), qPrintable(preview.ColumnsWarning));
+        QCOMPARE(Rows(preview.FirstWords).first(), QString("cat||猫"));
+    }
+
     // A line that cannot be taken is told with its text, as the file has it, and counted in the report;
     // KVTML entries and Anki notes are told by their texts.
     void badLinesAreToldWithTheirText_data() {

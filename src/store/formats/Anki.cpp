@@ -212,7 +212,36 @@ public:
                                : QStringLiteral("第1个字段：单词 · 第2个字段：释义"));
         ColumnsText = described.join(QStringLiteral("；"));
         CanSwap = true;
+        ColumnsWarning = SampleWarning(db);
         return true;
+    }
+
+    // The warning for fields taken the wrong way round, judged from the first notes of the note type most
+    // of them use.
+    QString SampleWarning(const QSqlDatabase& db) const {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT mid, flds FROM notes ORDER BY id LIMIT 50"))) return QString();
+        std::map<qint64, std::pair<QStringList, QStringList>> cells; // note type -> terms, meanings
+        while (query.next()) {
+            const auto type = NoteTypes.find(query.value(0).toLongLong());
+            if (type == NoteTypes.end()) continue;
+            const QStringList fields = query.value(1).toString().split(QChar(0x1f));
+            auto& [terms, meanings] = cells[type->first];
+            terms << StripAnkiHtml(fields.value(type->second.Term));
+            meanings << StripAnkiHtml(fields.value(type->second.Meaning));
+        }
+        const auto most = std::max_element(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return a.second.first.size() < b.second.first.size();
+        });
+        if (most == cells.end()) return QString();
+        const TNoteType& type = NoteTypes.at(most->first);
+        const auto fieldName = [&](int i) {
+            return i < type.Fields.size() ? QStringLiteral("字段“%1”").arg(type.Fields[i])
+                                          : QStringLiteral("第%1个字段").arg(i + 1);
+        };
+        return SwappedColumnsWarning(most->second.first, most->second.second, fieldName(type.Term),
+                                     fieldName(type.Meaning), false);
     }
 
     // The name of the deck most cards are in (the innermost of nested decks), as the package's title;
