@@ -1,6 +1,7 @@
 #include "app/ImportDialog.h"
 #include "app/DialogParts.h"
 
+#include "common/AppError.h"
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
@@ -30,6 +31,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,8 +39,6 @@
 #include <cstdint>
 
 namespace {
-// The class chosen when the dialog opens: 研究生英语.
-constexpr int InitialClass = 4;
 // The widest name a catalogue row takes.
 constexpr int MaxBookName = 255;
 // The word files the dialog takes, as the file chooser offers them: every word list, each format, any file.
@@ -103,7 +103,8 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     bookClassCombo->setObjectName(QStringLiteral("bookClassCombo"));
     for (std::int32_t bookClass = 1; bookClass <= 7; ++bookClass)
         bookClassCombo->addItem(BookClassCaption(bookClass));
-    bookClassCombo->setCurrentIndex(InitialClass - 1);
+    // The class of the last import (研究生英语 the first time).
+    bookClassCombo->setCurrentIndex(ReadLastImportClass() - 1);
     bookClassLabel->setBuddy(bookClassCombo);
     auto* nameBox = new QGridLayout(bookGroup);
     nameBox->addWidget(bookNameLabel, 0, 0);
@@ -127,6 +128,23 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     previewTable->verticalHeader()->setVisible(false);
     previewTable->horizontalHeader()->setStretchLastSection(true);
     previewTable->setMinimumSize(420, 200);
+    columnsWarning = new QFrame(previewGroup);
+    columnsWarning->setObjectName(QStringLiteral("columnsWarning"));
+    auto* warningIcon = new QLabel(columnsWarning);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize, iconSize));
+    warningIcon->setAlignment(Qt::AlignTop);
+    columnsWarningLabel = new QLabel(columnsWarning);
+    columnsWarningLabel->setObjectName(QStringLiteral("columnsWarningLabel"));
+    columnsWarningLabel->setWordWrap(true);
+    swapButton = new QPushButton(QStringLiteral("交换两列(&W)"), columnsWarning);
+    swapButton->setObjectName(QStringLiteral("swapButton"));
+    auto* warningBox = new QHBoxLayout(columnsWarning);
+    warningBox->setContentsMargins(0, 0, 0, 0);
+    warningBox->addWidget(warningIcon);
+    warningBox->addWidget(columnsWarningLabel, 1);
+    warningBox->addWidget(swapButton, 0, Qt::AlignVCenter);
+    columnsWarning->setVisible(false);
     countLabel = new QLabel(previewGroup);
     countLabel->setObjectName(QStringLiteral("countLabel"));
     countLabel->setWordWrap(true);
@@ -142,6 +160,7 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     choices->addStretch(1);
     auto* previewBox = new QVBoxLayout(previewGroup);
     previewBox->addWidget(formatLabel);
+    previewBox->addWidget(columnsWarning);
     previewBox->addWidget(previewTable);
     previewBox->addWidget(countLabel);
     previewBox->addLayout(choices);
@@ -170,16 +189,31 @@ TImportDialog::TImportDialog(TDataInterface& data, QWidget* owner) : QDialog(own
     connect(importButton, &QPushButton::clicked, this, &TImportDialog::ImportClicked);
     connect(closeButton, &QPushButton::clicked, this, &TImportDialog::CloseClicked);
     connect(swapCheck, &QCheckBox::toggled, this, &TImportDialog::ShowPreview);
+    connect(swapButton, &QPushButton::clicked, swapCheck, &QCheckBox::toggle);
     setAcceptDrops(true);
     ShowPreview();
 }
 
 void TImportDialog::sFileNameChange() {
-    libraryNameEdit->setText(GetFileTitle(sFileName->text()));
-    // A new file is read as it is detected.
-    const QSignalBlocker quiet(swapCheck);
-    swapCheck->setChecked(false);
+    // A new file is read as it is detected, and the bar waits for its import.
+    {
+        const QSignalBlocker quiet(swapCheck);
+        swapCheck->setChecked(false);
+    }
+    ResetProgress();
     ShowPreview();
+    // The book is named after the list's own title, else after the file; a name the player typed stays.
+    const QString typed = libraryNameEdit->text();
+    if (typed.trimmed().isEmpty() || typed == FProposedName) {
+        FProposedName =
+            FPreviewTitle.isEmpty() ? GetFileTitle(sFileName->text()).left(MaxBookName) : FPreviewTitle;
+        libraryNameEdit->setText(FProposedName);
+    }
+}
+
+void TImportDialog::ResetProgress() {
+    importProgress->setRange(0, 100);
+    importProgress->setValue(0);
 }
 
 void TImportDialog::SetFileName(const QString& fileName) {
@@ -199,6 +233,8 @@ QString TImportDialog::DraggedFile(const QMimeData* data) {
 
 void TImportDialog::ShowPreview() {
     previewTable->setRowCount(0);
+    FPreviewTitle.clear();
+    columnsWarning->setVisible(false);
     const QString typed = sFileName->text();
     const auto say = [this](const QString& format, const QString& count) {
         formatLabel->setText(format);
@@ -233,6 +269,7 @@ void TImportDialog::ShowPreview() {
         say(QString(), QStringLiteral("无法读取这个文件：%1").arg(error));
         return;
     }
+    FPreviewTitle = preview.Title;
     QString format = QStringLiteral("格式：%1").arg(preview.FormatName);
     if (!preview.ColumnsText.isEmpty()) format += QStringLiteral(" · ") + preview.ColumnsText;
     formatLabel->setText(format);
@@ -244,6 +281,11 @@ void TImportDialog::ShowPreview() {
             previewTable->setItem(row, column++, new QTableWidgetItem(text));
     }
     swapCheck->setEnabled(preview.CanSwapColumns);
+    if (!preview.ColumnsWarning.isEmpty()) {
+        columnsWarningLabel->setText(preview.ColumnsWarning);
+        swapButton->setVisible(preview.CanSwapColumns);
+        columnsWarning->setVisible(true);
+    }
     // Only a file with lessons offers to split them.
     lessonCheck->setEnabled(preview.Lessons.size() > 1);
     lessonCheck->setVisible(preview.Lessons.size() > 1);
@@ -258,8 +300,8 @@ void TImportDialog::ShowPreview() {
     }
     QString count = QStringLiteral("将导入 %1 个单词").arg(chinese.toString(preview.WordCount));
     if (preview.SkippedCount > 0)
-        count +=
-            QStringLiteral("，%1 行不是单词，导入时会逐一询问").arg(chinese.toString(preview.SkippedCount));
+        count += QStringLiteral("，%1 %2不是单词，导入时会询问是否跳过")
+                     .arg(chinese.toString(preview.SkippedCount), preview.NumberUnit);
     if (preview.WordCount > qint64(preview.FirstWords.size())) count += QStringLiteral("（上表是前十个）");
     countLabel->setText(count + QStringLiteral("。"));
 }
@@ -284,7 +326,7 @@ void TImportDialog::SetControlsEnabled(bool enabled) {
 
 void TImportDialog::ImportClicked() {
     if (FImporting) return;
-    importProgress->setValue(0);
+    ResetProgress();
     const QString fileName = sFileName->text();
     const QString bookName = libraryNameEdit->text();
     const TImportCheck check = CheckImportRequest(FData, fileName, bookName);
@@ -314,9 +356,16 @@ void TImportDialog::ImportClicked() {
     };
     TImportOptions options;
     options.Progress = ProgressBarFeed(importProgress);
-    // A line that cannot be taken is the player's call: skip it and go on, or stop the import.
-    options.SkipLine = [this](qint64 lineNumber) {
-        return MsgBox::Question(ImportLineQuestion(lineNumber), this);
+    // A line that cannot be taken is shown to the player: skip it, skip it and every other such line
+    // without asking again, or stop the import.
+    bool skipAll = false;
+    options.SkipBadLine = [this, &skipAll](const TBadLine& line) {
+        if (skipAll) return true;
+        const int answer = MsgBox::Choose(
+            ImportLineQuestion(line),
+            {QStringLiteral("跳过此行"), QStringLiteral("跳过全部错误行"), QStringLiteral("取消导入")}, this);
+        if (answer == 1) skipAll = true;
+        return answer == 0 || answer == 1;
     };
     // Another program holding the database: the bar says that the import waits for it.
     options.Waiting = [this](int attempt, int attempts) {
@@ -327,36 +376,79 @@ void TImportDialog::ImportClicked() {
     };
     options.List.SwapColumns = swapCheck->isChecked();
     options.List.BookPerLesson = lessonCheck->isEnabled() && lessonCheck->isChecked();
-    TImportReport report;
+    const std::int32_t bookClass = bookClassCombo->currentIndex() + 1;
+    std::vector<TImportReport> reports;
     bool imported = false;
-    qint64 books = 1;
     {
         TBusy busy(*this);
         if (options.List.BookPerLesson) {
-            std::vector<TImportReport> reports;
-            imported = ImportWordLibLessons(FData, WordFilePath(fileName), bookName,
-                                            bookClassCombo->currentIndex() + 1, options, &reports);
-            books = qint64(reports.size());
-            for (const TImportReport& r : reports)
-                if (!r.Error.isEmpty()) report.Error = r.Error;
+            imported =
+                ImportWordLibLessons(FData, WordFilePath(fileName), bookName, bookClass, options, &reports);
         } else {
-            imported = ImportWordLib(FData, WordFilePath(fileName), bookName,
-                                     bookClassCombo->currentIndex() + 1, options, &report);
+            TImportReport report;
+            imported = ImportWordLib(FData, WordFilePath(fileName), bookName, bookClass, options, &report);
+            reports.push_back(report);
         }
     }
     importProgress->setTextVisible(false);
     importProgress->setFormat(QStringLiteral("%p%"));
-    if (imported) {
-        importProgress->setValue(importProgress->maximum());
-        MsgBox::Info(books > 1 ? QStringLiteral("恭喜您，导入词库成功了！共导入 %1 本课本。").arg(books)
-                               : QStringLiteral("恭喜您，导入词库成功了！"),
-                     this);
-    } else {
+    if (!imported) {
         QString text = QStringLiteral("导入词库失败了！");
-        if (!report.Error.isEmpty()) text += QLatin1Char('\n') + report.Error;
+        for (const TImportReport& report : reports)
+            if (!report.Error.isEmpty()) {
+                text += QLatin1Char('\n') + report.Error;
+                break;
+            }
         MsgBox::Exclamation(text, this);
+        ResetProgress();
+        importButton->setFocus();
+        return;
     }
-    importButton->setFocus();
+    importProgress->setValue(importProgress->maximum());
+    // The next import goes into the same class. Remembering it is a convenience: a configuration that
+    // cannot take it costs nothing.
+    try {
+        WriteLastImportClass(bookClass);
+    } catch (const TAppError&) {
+    }
+    // The name is used up: the next file proposes its own.
+    FProposedName = libraryNameEdit->text();
+    QString done = reports.size() > 1
+                       ? QStringLiteral("恭喜您，导入词库成功了！共导入 %1 本课本。").arg(reports.size())
+                       : QStringLiteral("恭喜您，导入词库成功了！");
+    if (const QString skipped = SkippedLinesText(reports); !skipped.isEmpty())
+        done += QLatin1Char('\n') + skipped;
+    OfferToPlay(reports.front().Key, done);
+}
+
+void TImportDialog::OfferToPlay(std::int32_t key, const QString& done) {
+    TGameSetup setup;
+    try {
+        setup.BookName = GetBookName(FData, key);
+        setup.WordCount = GetBookWordCount(FData, key);
+        setup.StoreTableName = GetBookStoreTable(FData, key);
+    } catch (const TAppError&) {
+        // The book is stored; a database that cannot be read back just now offers nothing to play.
+        setup.StoreTableName.clear();
+    }
+    setup.TollGateCount = CeilDiv(setup.WordCount, WordsPerTollGate);
+    setup.TollGateIndex = 1;
+    setup.BookType = BookTypeBook;
+    const bool offer = !setup.StoreTableName.isEmpty() && setup.WordCount > 0;
+    bool play = false;
+    if (offer)
+        play = MsgBox::Question(
+            done + QStringLiteral("\n\n是否现在开始学习%1？").arg(InTitleMarks(setup.BookName)), this);
+    else
+        MsgBox::Info(done, this);
+    // The bar is empty again for the next file.
+    ResetProgress();
+    if (!play) {
+        importButton->setFocus();
+        return;
+    }
+    accept();
+    emit playBookRequested(setup);
 }
 
 void TImportDialog::CloseClicked() {

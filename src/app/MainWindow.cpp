@@ -781,6 +781,9 @@ void TMainWindow::ImportBook(const QString& fileName) {
     TCountdownHold hold(FSession);
     TImportDialog dialog(FData, this);
     if (!fileName.isEmpty()) dialog.SetFileName(fileName);
+    // A book the player wants to learn at once opens at its first toll gate.
+    connect(&dialog, &TImportDialog::playBookRequested, this,
+            [this](const TGameSetup& setup) { FSession.ChooseBook(setup); });
     dialog.exec();
 }
 

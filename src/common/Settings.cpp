@@ -210,6 +210,7 @@ const QString ListenModeKey = QStringLiteral("ListenMode");
 const QString ShowPhoneticKey = QStringLiteral("ShowPhonetic");
 const QString ShowSummaryKey = QStringLiteral("ShowSummary");
 const QString PlayerNameKey = QStringLiteral("PlayerName");
+const QString LastImportClassKey = QStringLiteral("LastImportClass");
 const QString LayoutSeedKey = QStringLiteral("LayoutSeed");
 const QString StoreTableNameKey = QStringLiteral("StoreTableName");
 const QString WordCountKey = QStringLiteral("WordCount");
@@ -402,6 +403,16 @@ QString ReadPlayerName() {
 
 void WritePlayerName(const QString& name) {
     WriteSysString(PlayerNameKey, name);
+}
+
+std::int32_t ReadLastImportClass() {
+    constexpr std::int32_t postgraduate = 4;
+    const std::int32_t bookClass = ReadSysInteger(LastImportClassKey, postgraduate);
+    return bookClass >= 1 && bookClass <= 7 ? bookClass : postgraduate;
+}
+
+void WriteLastImportClass(std::int32_t bookClass) {
+    WriteSysInteger(LastImportClassKey, bookClass);
 }
 
 std::optional<std::uint32_t> ReadLayoutSeed(QString* problem) {

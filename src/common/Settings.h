@@ -153,6 +153,10 @@ void WriteShowSummary(bool on);
 // PlayerName: the name a score was last recorded under, offered the next time; empty by default.
 QString ReadPlayerName();
 void WritePlayerName(const QString& name);
+// LastImportClass: the class (1..7) the last book was imported under, chosen again the next time;
+// 4 (研究生英语) when the key is missing or holds no class.
+std::int32_t ReadLastImportClass();
+void WriteLastImportClass(std::int32_t bookClass);
 // LayoutSeed: the seed the boards are dealt from at program start, so that every run (every player of
 // a class) gets the same boards; nothing when the key is missing or empty, and the clock seeds them.
 // A whole number 0..4294967295, decimal or hexadecimal after "$", "0x" or "0X"; for a value that is

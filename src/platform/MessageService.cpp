@@ -16,8 +16,43 @@ bool BreaksAfter(QChar c) {
     return c.isSpace() || c.unicode() >= 0x2E80;
 }
 
+// The box's text, with a long path shortened and then a button that copies the whole text.
+void SetBoxText(QMessageBox& box, const QString& text, QWidget* parent) {
+    // The box is never wider than about half the screen: a long path in the text is shortened in
+    // the middle, and the whole text stays one button away.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int widest = screen ? std::max(240, screen->availableGeometry().width() / 2) : 600;
+    const QString shown = ElideLongRuns(text, box.fontMetrics(), widest);
+    box.setText(shown);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (shown != text) {
+        QPushButton* copy = box.addButton(QStringLiteral("复制全文"), QMessageBox::ActionRole);
+        copy->disconnect(); // copying leaves the box open
+        QObject::connect(copy, &QPushButton::clicked, copy,
+                         [text] { QGuiApplication::clipboard()->setText(text); });
+    }
+}
+
 class TQtMessageService final : public TMessageService {
 public:
+    int Choose(QWidget* parent, const QString& text, const QStringList& buttons) override {
+        if (!parent) parent = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8(MessageTitle), QString(),
+                        QMessageBox::NoButton, parent);
+        SetBoxText(box, text, parent);
+        QList<QAbstractButton*> added;
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            added << box.addButton(buttons[i], i == 0                    ? QMessageBox::AcceptRole
+                                               : i == buttons.size() - 1 ? QMessageBox::RejectRole
+                                                                         : QMessageBox::ActionRole);
+        if (added.isEmpty()) return -1;
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+        box.setEscapeButton(added.last());
+        box.exec();
+        const qsizetype chosen = added.indexOf(box.clickedButton());
+        return int(chosen >= 0 ? chosen : added.size() - 1);
+    }
+
     bool Show(QWidget* parent, TMessageKind kind, const QString& text) override {
         if (!parent) parent = QApplication::activeWindow();
         QMessageBox::Icon icon = QMessageBox::Information;
@@ -35,20 +70,8 @@ public:
             icon = QMessageBox::Critical;
             break;
         }
-        // The box is never wider than about half the screen: a long path in the text is shortened in
-        // the middle, and the whole text stays one button away.
-        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-        const int widest = screen ? std::max(240, screen->availableGeometry().width() / 2) : 600;
         QMessageBox box(icon, QString::fromUtf8(MessageTitle), QString(), QMessageBox::NoButton, parent);
-        const QString shown = ElideLongRuns(text, box.fontMetrics(), widest);
-        box.setText(shown);
-        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        if (shown != text) {
-            QPushButton* copy = box.addButton(QStringLiteral("复制全文"), QMessageBox::ActionRole);
-            copy->disconnect(); // copying leaves the box open
-            QObject::connect(copy, &QPushButton::clicked, copy,
-                             [text] { QGuiApplication::clipboard()->setText(text); });
-        }
+        SetBoxText(box, text, parent);
         if (kind == TMessageKind::Question) {
             QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
             QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
@@ -92,6 +115,10 @@ QString ElideLongRuns(const QString& text, const QFontMetrics& metrics, int maxW
     return result;
 }
 
+int TMessageService::Choose(QWidget* parent, const QString& text, const QStringList& buttons) {
+    return Show(parent, TMessageKind::Question, text) ? 0 : int(buttons.size()) - 1;
+}
+
 void SetMessageService(TMessageService* service) {
     Installed = service;
 }
@@ -105,6 +132,9 @@ void Exclamation(const QString& text, QWidget* parent) {
 }
 bool Question(const QString& text, QWidget* parent) {
     return Service().Show(parent, TMessageKind::Question, text);
+}
+int Choose(const QString& text, const QStringList& buttons, QWidget* parent) {
+    return Service().Choose(parent, text, buttons);
 }
 void Error(const QString& text, QWidget* parent) {
     Service().Show(parent, TMessageKind::Error, text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFontMetrics;
 class QWidget;
@@ -20,6 +21,10 @@ public:
     virtual ~TMessageService() = default;
     // Shows the message modally; true only when a question was answered Yes.
     virtual bool Show(QWidget* parent, TMessageKind kind, const QString& text) = 0;
+    // A question with buttons of its own (two or more), shown modally: the first is the default, the last
+    // answers Esc and the window's close button. Answers the index of the button chosen. By default asked
+    // as a question of Show: Yes is the first button, No the last.
+    virtual int Choose(QWidget* parent, const QString& text, const QStringList& buttons);
 };
 
 // The title of every message box.
@@ -36,5 +41,7 @@ namespace MsgBox {
 void Info(const QString& text, QWidget* parent = nullptr);
 void Exclamation(const QString& text, QWidget* parent = nullptr);
 bool Question(const QString& text, QWidget* parent = nullptr);
+// A question with buttons of its own (see TMessageService::Choose): the index of the one chosen.
+int Choose(const QString& text, const QStringList& buttons, QWidget* parent = nullptr);
 void Error(const QString& text, QWidget* parent = nullptr);
 } // namespace MsgBox

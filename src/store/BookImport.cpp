@@ -18,23 +18,19 @@
 
 namespace {
 
-// Inserts the rows of one word table and reports each row that cannot be stored, in order.
+// Inserts the rows of one word table.
 class TBatchInserter {
 public:
-    // Told the number of a row that cannot be stored; true goes on without it, false stops.
-    using TFailure = std::function<bool(qint64 number)>;
+    TBatchInserter(TDataInterface& db, const QString& table) : FSingle(db, table) {}
 
-    TBatchInserter(TDataInterface& db, const QString& table, TFailure onFailure)
-        : FOnFailure(std::move(onFailure)), FSingle(db, table) {}
-
-    // Stores a row; false when a failure stopped the work.
-    bool Add(qint64 number, QStringView spelling, QStringView pronunciation, QStringView meaning) {
+    // Stores a row; false when the row cannot be stored. A failure of the storage raises TAppError.
+    bool Add(QStringView spelling, QStringView pronunciation, QStringView meaning) {
         if (FSingle.Insert(spelling, pronunciation, meaning)) {
             ++Stored;
             return true;
         }
         FSingle.RaiseStorageFailure();
-        return FOnFailure(number);
+        return false;
     }
     // Nothing waits to be stored; kept so callers can say where their rows end.
     bool Flush() { return true; }
@@ -42,9 +38,47 @@ public:
     qint64 Stored = 0;
 
 private:
-    TFailure FOnFailure;
     TWordInserter FSingle;
 };
+
+// Asks about the lines that cannot be taken as the options say, and counts those skipped into the report.
+class TLineSkipper {
+public:
+    TLineSkipper(const TImportOptions& options, TImportReport& report, const QString& unit)
+        : FOptions(options), FReport(report), FUnit(unit) {
+        FReport.SkippedUnit = unit;
+    }
+    // True when the line is skipped and the import goes on; false when the player stopped it there.
+    bool operator()(qint64 number, QStringView text) {
+        bool skip = true;
+        if (FOptions.SkipBadLine)
+            skip = FOptions.SkipBadLine({number, text.toString(), FUnit});
+        else if (FOptions.SkipLine)
+            skip = FOptions.SkipLine(number);
+        if (!skip) {
+            StoppedAt = number;
+            return false;
+        }
+        ++FReport.SkippedCount;
+        if (FReport.SkippedFirst.size() < SkippedListed) FReport.SkippedFirst << number;
+        return true;
+    }
+    qint64 StoppedAt = 0;
+
+private:
+    const TImportOptions& FOptions;
+    TImportReport& FReport;
+    QString FUnit;
+};
+
+// The text of a word that is no line of the file (a KVTML entry, an Anki note): its parts between " | ".
+QString ListWordText(const TListWord& word) {
+    if (!word.Text.isNull()) return word.Text.toString();
+    QStringList parts;
+    for (QStringView part : {word.Spelling, word.Pronunciation, word.Meaning})
+        if (!part.trimmed().isEmpty()) parts << part.trimmed().toString();
+    return parts.join(QStringLiteral(" | "));
+}
 
 // Takes a line and stores it, enciphered when asked.
 bool StoreWordLine(TWordInserter& inserter, const QString& line, bool encrypt) {
@@ -74,6 +108,59 @@ bool ImportWordLine(TDataInterface& db, const QString& line, const QString& tabl
 
 QString ImportLineQuestion(qint64 lineNumber) {
     return QStringLiteral("导入的词库中第%1条有错误，是否略过继续执行导入？").arg(lineNumber);
+}
+
+namespace {
+// The longest text of a bad line a question shows; a longer one is shortened at its end.
+constexpr int ShownLineLength = 80;
+} // namespace
+
+QString ImportLineQuestion(const TBadLine& line) {
+    const QString unit = line.Unit.isEmpty() ? QStringLiteral("行") : line.Unit;
+    QString text;
+    for (QChar c : line.Text) {
+        if (text.size() >= ShownLineLength) break;
+        // A tab parts columns: it stays visible as blanks; other control characters show as one blank.
+        if (c == u'\t')
+            text += QStringLiteral("    ");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            text += u' ';
+        else
+            text += c;
+    }
+    if (text.size() > ShownLineLength || line.Text.size() > text.size()) {
+        // Shortened: a character cut in two (a surrogate pair) is left out whole.
+        text.truncate(std::min<qsizetype>(text.size(), ShownLineLength));
+        if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+        text += QStringLiteral("……");
+    }
+    const QString shown = IsBlank(line.Text) ? (unit == QStringLiteral("行") ? QStringLiteral("（空行）")
+                                                                             : QStringLiteral("（空）"))
+                                             : QStringLiteral("“%1”").arg(text);
+    return QStringLiteral("导入的词库中第 %1 %2有错误，不能作为单词导入：\n%3\n跳过它继续导入吗？")
+        .arg(QString::number(line.Number), unit, shown);
+}
+
+QString SkippedLinesText(const std::vector<TImportReport>& reports) {
+    qint64 count = 0;
+    QList<qint64> numbers;
+    QString unit;
+    for (const TImportReport& report : reports) {
+        count += report.SkippedCount;
+        numbers << report.SkippedFirst;
+        if (unit.isEmpty()) unit = report.SkippedUnit;
+    }
+    if (count == 0) return QString();
+    if (unit.isEmpty()) unit = QStringLiteral("行");
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QStringList named;
+    for (qint64 number : numbers.first(std::min<qsizetype>(numbers.size(), SkippedListed)))
+        named << QString::number(number);
+    return QStringLiteral("有 %1 %2无法导入，已跳过：第 %3 %2%4。")
+        .arg(QString::number(count), unit, named.join(QStringLiteral("、")),
+             count > qint64(named.size()) ? QStringLiteral("等") : QString());
 }
 
 TImportCheck CheckImportRequest(TDataInterface& db, const QString& fileName, const QString& bookName) {
@@ -153,24 +240,20 @@ bool PrepareBook(TDataInterface& db, const QString& name, std::int32_t wanted, s
 // false when the player stopped it (stoppedAt says where) or the list could not be read.
 bool StoreListWords(TDataInterface& db, const QString& table,
                     const std::function<bool(const TListWordProc&)>& each, const TImportOptions& options,
-                    qint64 total, TImportReport& result, qint64& stoppedAt) {
-    const auto skipLine = [&](qint64 number) {
-        const bool skip = options.SkipLine ? options.SkipLine(number) : true;
-        if (!skip) stoppedAt = number;
-        return skip;
-    };
-    TBatchInserter inserter(db, table, skipLine);
+                    qint64 total, const QString& unit, TImportReport& result, qint64& stoppedAt) {
+    TLineSkipper skipLine(options, result, unit);
+    TBatchInserter inserter(db, table);
     const bool encrypt = IsEncrypt();
     const bool read = each([&](const TListWord& word) {
-        if (word.Bad) {
-            if (!skipLine(word.Number)) return false;
-        } else {
-            const bool added =
-                encrypt ? inserter.Add(word.Number, EncodeWordText(word.Spelling.toString()),
-                                       EncodeWordText(word.Pronunciation.toString()),
-                                       EncodeWordText(word.Meaning.toString()))
-                        : inserter.Add(word.Number, word.Spelling, word.Pronunciation, word.Meaning);
-            if (!added) return false;
+        bool stored = false;
+        if (!word.Bad)
+            stored = encrypt ? inserter.Add(EncodeWordText(word.Spelling.toString()),
+                                            EncodeWordText(word.Pronunciation.toString()),
+                                            EncodeWordText(word.Meaning.toString()))
+                             : inserter.Add(word.Spelling, word.Pronunciation, word.Meaning);
+        if (!stored && !skipLine(word.Number, ListWordText(word))) {
+            stoppedAt = skipLine.StoppedAt;
+            return false;
         }
         ++result.LineCount;
         Report(options.Progress, word.Number, std::max(total, word.Number));
@@ -210,7 +293,8 @@ bool ImportListBooks(TDataInterface& db, TWordListReader& list, const QString& f
                 return fail(error);
             failed.Key = result.Key;
             qint64 stoppedAt = 0;
-            const bool read = StoreListWords(db, table, book.Each, options, list.Total(), result, stoppedAt);
+            const bool read = StoreListWords(db, table, book.Each, options, list.Total(), list.NumberUnit(),
+                                             result, stoppedAt);
             if (!read) {
                 if (!list.Failure().isEmpty()) return fail(list.Failure());
                 return fail(QStringLiteral("导入在第 %1 行停止").arg(stoppedAt));
@@ -328,25 +412,20 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
         if (!PrepareBook(db, name, options.Key, result.Key, table, &error)) return finish(false, error);
         const std::int32_t key = result.Key;
 
-        qint64 stoppedAt = 0;
-        const auto skipLine = [&](qint64 number) {
-            const bool skip = options.SkipLine ? options.SkipLine(number) : true;
-            if (!skip) stoppedAt = number;
-            return skip;
-        };
+        TLineSkipper skipLine(options, result, list.NumberUnit());
         const auto stopped = [&] {
-            return finish(false, QStringLiteral("导入在第 %1 行停止").arg(stoppedAt));
+            return finish(false, QStringLiteral("导入在第 %1 行停止").arg(skipLine.StoppedAt));
         };
-        TBatchInserter inserter(db, table, skipLine);
+        TBatchInserter inserter(db, table);
         const bool encrypt = IsEncrypt();
         QString pronunciation;
         const bool read = reader.ForEachLine([&](qint64 n, QStringView line, bool damaged) {
             // A line with bytes that are not text is a bad line, whatever it looks like decoded.
             const TLineParts parts = damaged ? TLineParts() : SplitLineParts(line);
+            bool added = false;
             if (!damaged && !IsBlank(parts.Spelling)) {
-                bool added;
                 if (encrypt) {
-                    added = inserter.Add(n, EncodeWordText(parts.Spelling.toString()),
+                    added = inserter.Add(EncodeWordText(parts.Spelling.toString()),
                                          EncodeWordText(ConvertPhonetic(parts.Pronunciation.toString())),
                                          EncodeWordText(parts.Meaning.toString()));
                 } else {
@@ -355,13 +434,11 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
                         pronunciation = ConvertPhonetic(spoken.toString());
                         spoken = pronunciation;
                     }
-                    added = inserter.Add(n, parts.Spelling, spoken, parts.Meaning);
+                    added = inserter.Add(parts.Spelling, spoken, parts.Meaning);
                 }
-                if (!added) return false;
-            } else {
-                // The lines before it are stored (or asked about) first, so questions come in file order.
-                if (!inserter.Flush() || !skipLine(n)) return false;
             }
+            // The lines before it are stored (or asked about) first, so questions come in file order.
+            if (!added && (!inserter.Flush() || !skipLine(n, line))) return false;
             result.LineCount = n;
             Report(options.Progress, n, total);
             return true;

@@ -7,6 +7,7 @@
 #include "store/DataInterface.h"
 #include "store/formats/WordListFormat.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,12 +22,22 @@ class TDataInterface;
 // Takes the line apart and inserts it into the table (enciphered when the configuration asks for it).
 bool ImportWordLine(TDataInterface& db, const QString& line, const QString& table);
 
+// A line that cannot be taken (for KVTML an entry, for an Anki package a note), as the player is told of
+// it.
+struct TBadLine {
+    qint64 Number = 0; // counted from 1
+    QString Text;      // the line as the file has it (an entry's or a note's texts); may be empty
+    QString Unit;      // what Number counts: "行", "个条目", "条笔记"
+};
+
 // What ImportWordLib asks and tells.
 struct TImportOptions {
     TProgressProc Progress;
     // Asked for a line that cannot be taken (1-based line number): true skips it and goes on, false
     // stops the import. When empty every such line is skipped.
     std::function<bool(qint64 lineNumber)> SkipLine;
+    // The same with the line's text; asked instead of SkipLine when set.
+    std::function<bool(const TBadLine& line)> SkipBadLine;
     // The key for the new book; 0 takes the next free key.
     std::int32_t Key = 0;
     // Told while another program holds the database locked and the import waits for it (see
@@ -37,14 +48,24 @@ struct TImportOptions {
     TWordListOptions List;
 };
 struct TImportReport {
-    std::int32_t Key = -1; // the book's key
-    qint64 LineCount = 0;  // lines read, skipped lines included
-    qint64 WordCount = 0;  // rows stored (the book's wordnumber)
-    QString Error;         // why the import failed
+    std::int32_t Key = -1;      // the book's key
+    qint64 LineCount = 0;       // lines read, skipped lines included
+    qint64 WordCount = 0;       // rows stored (the book's wordnumber)
+    QString Error;              // why the import failed
+    qint64 SkippedCount = 0;    // lines (entries, notes) skipped
+    QList<qint64> SkippedFirst; // the numbers of the first of them (at most SkippedListed), in order
+    QString SkippedUnit;        // what the numbers count: "行", "个条目", "条笔记"
 };
+// How many skipped lines a report names by number.
+constexpr int SkippedListed = 10;
 
 // The question asked for a line that cannot be taken.
 QString ImportLineQuestion(qint64 lineNumber);
+// The question that shows the line: its number and its text (shortened when long, blanks made visible).
+QString ImportLineQuestion(const TBadLine& line);
+// What the end of an import says of the lines it skipped, e.g. "有 3 行无法导入，已跳过：第 2、5、9 行。";
+// empty when none was skipped. Reports of several books (one per lesson) are taken together.
+QString SkippedLinesText(const std::vector<TImportReport>& reports);
 // What may become of an import request.
 struct TImportCheck {
     QString Refusal;              // why it is refused (no file, a bad name, a name in use); empty: it may go

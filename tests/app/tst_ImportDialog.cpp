@@ -6,6 +6,9 @@
 #include "app/BookTree.h"
 #include "app/DialogParts.h"
 #include "app/ImportDialog.h"
+#include "app/MainWindow.h"
+#include "common/Settings.h"
+#include "game/GameSession.h"
 #include "platform/FileNameEdit.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
@@ -68,6 +71,12 @@ QStringList TreeBooks(TDataInterface& db) {
             books << tree.topLevelItem(i)->text(0) + '/' + tree.topLevelItem(i)->child(j)->text(0);
     FreeBookTreeData(&tree);
     return books;
+}
+
+// The end of a good import: the congratulation, what was skipped, and the offer to play the new book.
+QString Imported(const QString& book, const QString& more = QString()) {
+    return QStringLiteral("恭喜您，导入词库成功了！") + more +
+           QStringLiteral("\n\n是否现在开始学习《%1》？").arg(book);
 }
 
 } // namespace
@@ -148,12 +157,20 @@ private slots:
         QTest::keyClick(d.bookClassCombo, Qt::Key_Down);
         QTest::keyClick(d.bookClassCombo, Qt::Key_Down);
         QCOMPARE(d.bookClassCombo->currentText(), QString("出国留学"));
+        // The bar is full while the end is told, and empty again afterwards.
+        int barWhileTold = -1, barMaximum = 0;
+        messages.OnShow = [&] {
+            barWhileTold = d.importProgress->value();
+            barMaximum = d.importProgress->maximum();
+        };
         QTest::mouseClick(d.importButton, Qt::LeftButton);
 
-        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
-        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Information);
-        QVERIFY(d.importProgress->value() > 0);
-        QCOMPARE(d.importProgress->value(), d.importProgress->maximum());
+        QCOMPARE(messages.Texts(), QStringList{Imported("cet4")});
+        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        QCOMPARE(barMaximum, 25);
+        QCOMPARE(barWhileTold, 25);
+        QCOMPARE(d.importProgress->value(), d.importProgress->minimum());
+        messages.OnShow = nullptr;
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("cet4"), BookTypeBook);
         QVERIFY(key > 0);
         QCOMPARE(GetBookWordCount(store.Db, key), 25);
@@ -176,7 +193,7 @@ private slots:
         QCOMPARE(d.importProgress->value(), 0);
         Type(d.libraryNameEdit, QStringLiteral("cet4 第二本"));
         QTest::mouseClick(d.importButton, Qt::LeftButton);
-        QCOMPARE(messages.Texts().last(), QString("恭喜您，导入词库成功了！"));
+        QCOMPARE(messages.Texts().last(), Imported("cet4 第二本"));
         QCOMPARE(TreeBooks(store.Db), (QStringList{"出国留学/cet4", "出国留学/cet4 第二本"}));
 
         QTest::mouseClick(d.closeButton, Qt::LeftButton);
@@ -185,8 +202,8 @@ private slots:
 
     void aBadLineIsAskedAboutWhileTheDialogWaits_data() {
         QTest::addColumn<bool>("skip");
-        QTest::newRow("Yes skips the line") << true;
-        QTest::newRow("No stops the import") << false;
+        QTest::newRow("跳过此行 skips the line") << true;
+        QTest::newRow("取消导入 stops the import") << false;
     }
     void aBadLineIsAskedAboutWhileTheDialogWaits() {
         QFETCH(bool, skip);
@@ -195,13 +212,13 @@ private slots:
             store.WriteWordFile(QStringLiteral("bad.txt"),
                                 {"book[buk]n.书", "don't[dount]助动词", "", "x[0=7]m", "pen[pen]n.笔"});
         TScriptedMessages messages;
-        messages.Answers = {skip};
+        messages.Choices = {skip ? 0 : 2};
         TImportDialog d(store.Db);
         Open(d);
         bool enabledWhileAsked = true;
         bool closedWhileAsked = true;
         messages.OnShow = [&] {
-            if (messages.Shown.last().Kind != TMessageKind::Question) return;
+            if (messages.Shown.last().Buttons.isEmpty()) return;
             enabledWhileAsked =
                 d.importButton->isEnabled() || d.closeButton->isEnabled() || d.libraryNameEdit->isEnabled();
             QVERIFY(d.Importing());
@@ -212,18 +229,20 @@ private slots:
         Type(d.sFileName->Edit, file);
         QTest::mouseClick(d.importButton, Qt::LeftButton);
 
-        QCOMPARE(messages.Texts().first(), QString("导入的词库中第3条有错误，是否略过继续执行导入？"));
+        QCOMPARE(messages.Texts().first(), QString("导入的词库中第 3 行有错误，不能作为单词导入：\n（空行）\n"
+                                                   "跳过它继续导入吗？"));
         QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
+        QCOMPARE(messages.Shown[0].Buttons, (QStringList{"跳过此行", "跳过全部错误行", "取消导入"}));
         QVERIFY(!enabledWhileAsked);
         QVERIFY(!closedWhileAsked);
         QCOMPARE(messages.Shown.size(), 2);
-        QCOMPARE(messages.Shown[1].Kind, skip ? TMessageKind::Information : TMessageKind::Exclamation);
+        QCOMPARE(messages.Shown[1].Kind, skip ? TMessageKind::Question : TMessageKind::Exclamation);
         QVERIFY(!d.Importing());
         QVERIFY(ControlsEnabled(d));
         QVERIFY(d.isVisible());
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("bad"), BookTypeBook);
         if (skip) {
-            QCOMPARE(messages.Shown[1].Text, QString("恭喜您，导入词库成功了！"));
+            QCOMPARE(messages.Shown[1].Text, Imported("bad", "\n有 1 行无法导入，已跳过：第 3 行。"));
             QCOMPARE(GetBookWordCount(store.Db, key), 4); // the words stored: the skipped line is none
             const QString table = GetBookStoreTable(store.Db, key);
             QCOMPARE(store.Column(table, "spelling"), (QStringList{"book", "don't", "x", "pen"}));
@@ -234,6 +253,260 @@ private slots:
             QCOMPARE(CatalogueRows(store), 0);
             QVERIFY(!TableExists(store.Db, QStringLiteral("lib1")));
         }
+    }
+
+    // Every bad line is shown with its number and text; "跳过全部错误行" skips it and the rest without
+    // asking, and the end names the lines skipped.
+    void badLinesAreShownAndCanAllBeSkipped_data() {
+        QTest::addColumn<QList<int>>("choices"); // 0 跳过此行, 1 跳过全部错误行, 2 取消导入
+        QTest::addColumn<QStringList>("asked");  // the middle lines of the questions
+        QTest::addColumn<QStringList>("stored"); // empty: the import failed
+        const QString tooLong = "long[]" + QString(300, 'x');
+        const QStringList all = {"“[buk]n. 书”", "“" + tooLong.left(80) + "……”", "（空行）"};
+        const QStringList good = {"apple", "pen", "cat", "dog"};
+        QTest::newRow("each line skipped") << QList<int>{0, 0, 0} << all << good;
+        QTest::newRow("all skipped at the first") << QList<int>{1} << all.mid(0, 1) << good;
+        QTest::newRow("all skipped at the second") << QList<int>{0, 1} << all.mid(0, 2) << good;
+        QTest::newRow("cancelled at the second") << QList<int>{0, 2} << all.mid(0, 2) << QStringList{};
+    }
+    void badLinesAreShownAndCanAllBeSkipped() {
+        QFETCH(QList<int>, choices);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, stored);
+        TStoreFixture store;
+        const QString file =
+            store.WriteWordFile(QStringLiteral("mixed.txt"),
+                                {"apple[ˈæpl]n. 苹果", "[buk]n. 书", "pen[pen]n. 笔",
+                                 "long[]" + QString(300, 'x'), "cat[kæt]n. 猫", "", "dog[dɒɡ]n. 狗"});
+        TScriptedMessages messages;
+        messages.Choices = choices;
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, file);
+        QVERIFY2(d.countLabel->text().contains("3 行不是单词，导入时会询问是否跳过"),
+                 qPrintable(d.countLabel->text()));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
+
+        QStringList shown;
+        for (const TScriptedMessages::Entry& e : messages.Shown)
+            if (!e.Buttons.isEmpty()) shown << e.Text.split('\n').value(1);
+        QCOMPARE(shown, asked);
+        QCOMPARE(messages.Shown.first().Text.split('\n').first(),
+                 QString("导入的词库中第 2 行有错误，不能作为单词导入："));
+        const std::int32_t key = FindBookId(store.Db, QStringLiteral("mixed"), BookTypeBook);
+        if (stored.isEmpty()) {
+            QCOMPARE(messages.Shown.last().Kind, TMessageKind::Exclamation);
+            QCOMPARE(messages.Shown.last().Text, QString("导入词库失败了！\n导入在第 4 行停止"));
+            QCOMPARE(key, -1);
+            QCOMPARE(CatalogueRows(store), 0);
+        } else {
+            QCOMPARE(messages.Shown.last().Text,
+                     Imported("mixed", "\n有 3 行无法导入，已跳过：第 2、4、6 行。"));
+            QCOMPARE(store.Column(GetBookStoreTable(store.Db, key), "spelling"), stored);
+        }
+        // The bar waits empty for the next file either way.
+        QCOMPARE(d.importProgress->value(), d.importProgress->minimum());
+        QVERIFY(ControlsEnabled(d));
+
+        // A choice holds for one import only: the next asks again.
+        messages.Clear();
+        messages.Choices = {2};
+        Type(d.libraryNameEdit, QStringLiteral("again"));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
+        QCOMPARE(messages.Shown.size(), 2);
+        QCOMPARE(messages.Shown[0].Buttons.size(), 3);
+    }
+
+    // The class of the last import is chosen the next time (研究生英语 the first time, and when the
+    // configuration names no class); an import that fails leaves it.
+    void theClassOfTheLastImportIsChosenAgain() {
+        TStoreFixture store;
+        const QString file = store.WriteWordFile(QStringLiteral("a.txt"), TStoreFixture::NumberedLines(3));
+        TScriptedMessages messages;
+        {
+            TImportDialog d(store.Db);
+            QCOMPARE(d.bookClassCombo->currentText(), QString("研究生英语"));
+            Open(d);
+            Type(d.sFileName->Edit, file);
+            d.bookClassCombo->setCurrentIndex(d.bookClassCombo->findText(QStringLiteral("中学英语")));
+            QTest::mouseClick(d.importButton, Qt::LeftButton);
+            QCOMPARE(messages.Shown.size(), 1);
+            QCOMPARE(GetBookClass(store.Db, FindBookId(store.Db, QStringLiteral("a"), BookTypeBook)), 2);
+        }
+        QCOMPARE(ReadSysString(QStringLiteral("LastImportClass")), QString("2"));
+        {
+            TImportDialog d(store.Db);
+            QCOMPARE(d.bookClassCombo->currentText(), QString("中学英语"));
+            // The same name again fails: the class chosen is not remembered.
+            Open(d);
+            Type(d.sFileName->Edit, file);
+            d.bookClassCombo->setCurrentIndex(0);
+            QTest::mouseClick(d.importButton, Qt::LeftButton);
+        }
+        QCOMPARE(TImportDialog(store.Db).bookClassCombo->currentText(), QString("中学英语"));
+        for (const char* stored : {"9", "0", "x", ""}) {
+            WriteSysString(QStringLiteral("LastImportClass"), QString::fromLatin1(stored));
+            QCOMPARE(TImportDialog(store.Db).bookClassCombo->currentText(), QString("研究生英语"));
+        }
+    }
+
+    // A list's own title names the book, else the file does; a name the player typed stays when another
+    // file is chosen, until it has been imported.
+    void aListsOwnTitleNamesTheBook() {
+        TStoreFixture store;
+        const QByteArray kvtml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kvtml version="2.0">
+ <information><generator>kwordquiz</generator><title> 动物 </title></information>
+ <identifiers>
+  <identifier id="0"><name>English</name><locale>en</locale></identifier>
+  <identifier id="1"><name>中文</name><locale>zh_CN</locale></identifier>
+ </identifiers>
+ <entries>
+  <entry id="0"><translation id="0"><text>cat</text></translation><translation id="1"><text>猫</text></translation></entry>
+ </entries>
+</kvtml>
+)";
+        const QString titled = store.WriteFile(QStringLiteral("animals-2024.kvtml"), kvtml);
+        const QString untitled = store.WriteFile(QStringLiteral("无题.kvtml"),
+                                                 QByteArray(kvtml).replace("<title> 动物 </title>", ""));
+        const QString lines =
+            store.WriteWordFile(QStringLiteral("四级.txt"), TStoreFixture::NumberedLines(3));
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, titled);
+        QCOMPARE(d.libraryNameEdit->text(), QString("动物"));
+        Type(d.sFileName->Edit, untitled);
+        QCOMPARE(d.libraryNameEdit->text(), QString("无题"));
+        Type(d.sFileName->Edit, titled);
+        QCOMPARE(d.libraryNameEdit->text(), QString("动物"));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
+        QCOMPARE(messages.Texts(), QStringList{Imported("动物")});
+        QCOMPARE(TreeBooks(store.Db), QStringList{"研究生英语/动物"});
+
+        // The player's own name is kept while files change.
+        Type(d.libraryNameEdit, QStringLiteral("我的单词"));
+        Type(d.sFileName->Edit, lines);
+        QCOMPARE(d.libraryNameEdit->text(), QString("我的单词"));
+        Type(d.sFileName->Edit, untitled);
+        QCOMPARE(d.libraryNameEdit->text(), QString("我的单词"));
+        // Once imported under it, the next file proposes its own again.
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
+        QCOMPARE(messages.Texts().last(), Imported("我的单词"));
+        Type(d.sFileName->Edit, lines);
+        QCOMPARE(d.libraryNameEdit->text(), QString("四级"));
+        // An emptied name is proposed again too.
+        Type(d.libraryNameEdit, QString());
+        Type(d.sFileName->Edit, titled);
+        QCOMPARE(d.libraryNameEdit->text(), QString("动物"));
+    }
+
+    // Accepting the offer closes the dialog and asks for the new book at its first toll gate; declining
+    // keeps the dialog open for the next file.
+    void theNewBookCanBePlayedAtOnce_data() {
+        QTest::addColumn<bool>("play");
+        QTest::newRow("是 plays it") << true;
+        QTest::newRow("否 stays") << false;
+    }
+    void theNewBookCanBePlayedAtOnce() {
+        QFETCH(bool, play);
+        TStoreFixture store;
+        QVERIFY(store.ImportBook(QStringLiteral("旧书"), TStoreFixture::NumberedLines(3)) > 0);
+        const QString file =
+            store.WriteWordFile(QStringLiteral("新书.txt"), TStoreFixture::NumberedLines(25));
+        TScriptedMessages messages;
+        messages.Answers = {play};
+        TImportDialog d(store.Db);
+        QList<TGameSetup> requested;
+        connect(&d, &TImportDialog::playBookRequested, this, [&](const TGameSetup& setup) {
+            QVERIFY(!d.isVisible()); // the dialog has gone first
+            requested << setup;
+        });
+        Open(d);
+        Type(d.sFileName->Edit, file);
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
+        QCOMPARE(messages.Texts(), QStringList{Imported("新书")});
+        QCOMPARE(d.isVisible(), !play);
+        QCOMPARE(requested.size(), play ? 1 : 0);
+        if (play) {
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            const TGameSetup& setup = requested.first();
+            QCOMPARE(setup.BookName, QString("新书"));
+            QCOMPARE(setup.StoreTableName, QString("lib2"));
+            QCOMPARE(setup.WordCount, 25);
+            QCOMPARE(setup.TollGateCount, 3);
+            QCOMPARE(setup.TollGateIndex, 1);
+            QCOMPARE(setup.BookType, BookTypeBook);
+        } else {
+            QVERIFY(ControlsEnabled(d));
+        }
+    }
+
+    // The main window takes the offer: the new book is on the board at its first toll gate, ready.
+    void theMainWindowPlaysTheNewBook() {
+        TStoreFixture store;
+        const std::int32_t old = store.ImportBook(QStringLiteral("旧书"), TStoreFixture::NumberedLines(30));
+        WriteSysString("StoreTableName", GetBookStoreTable(store.Db, old));
+        WriteSysInteger("WordCount", 30);
+        WriteSysString("BookName", QStringLiteral("旧书"));
+        WriteSysInteger("TollGateIndex", 2);
+        WriteSysInteger("BookType", 0);
+        const QString file =
+            store.WriteWordFile(QStringLiteral("新书.txt"), TStoreFixture::NumberedLines(25));
+        TScriptedMessages messages;
+        messages.Answers = {true};
+        TMainWindow w(store.Db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.GameSetup().TollGateIndex, 2);
+        WhenDialogOpens<TImportDialog>([&](TImportDialog* d) {
+            Type(d->sFileName->Edit, file);
+            QTest::mouseClick(d->importButton, Qt::LeftButton);
+        });
+        w.ImportBook();
+        QCOMPARE(messages.Texts(), QStringList{Imported("新书")});
+        QCOMPARE(w.GameSetup().BookName, QString("新书"));
+        QCOMPARE(w.GameSetup().StoreTableName,
+                 GetBookStoreTable(store.Db, FindBookId(store.Db, "新书", BookTypeBook)));
+        QCOMPARE(w.GameSetup().TollGateIndex, 1);
+        QCOMPARE(w.GameSetup().TollGateCount, 3);
+        QCOMPARE(w.Session().State(), TGameState::Ready);
+    }
+
+    // Columns that look the wrong way round are warned about before the import; the swap mends them.
+    void swappedColumnsAreWarnedAboutAndSwapped() {
+        TStoreFixture store;
+        const QString swapped = store.WriteFile(
+            QStringLiteral("animals.csv"), QStringLiteral("单词,释义\n猫,cat\n狗,dog\n鱼,fish\n").toUtf8());
+        const QString right = store.WriteFile(QStringLiteral("right.csv"),
+                                              QStringLiteral("单词,释义\ncat,猫\ndog,狗\n").toUtf8());
+        TScriptedMessages messages;
+        TImportDialog d(store.Db);
+        Open(d);
+        Type(d.sFileName->Edit, swapped);
+        QVERIFY(d.columnsWarning->isVisible());
+        QVERIFY2(d.columnsWarningLabel->text().contains("标题行标明作为单词的第1列大多是中文"),
+                 qPrintable(d.columnsWarningLabel->text()));
+        QVERIFY(d.swapButton->isVisible());
+        QCOMPARE(d.previewTable->item(0, 0)->text(), QString("猫"));
+
+        QTest::mouseClick(d.swapButton, Qt::LeftButton);
+        QVERIFY(d.swapCheck->isChecked());
+        QVERIFY(!d.columnsWarning->isVisible());
+        QCOMPARE(d.previewTable->item(0, 0)->text(), QString("cat"));
+        QTest::mouseClick(d.importButton, Qt::LeftButton);
+        QCOMPARE(messages.Shown.size(), 1);
+        const QString table =
+            GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("animals"), BookTypeBook));
+        QCOMPARE(store.Column(table, "spelling"), (QStringList{"cat", "dog", "fish"}));
+        QCOMPARE(store.Column(table, "meaning"), (QStringList{"猫", "狗", "鱼"}));
+
+        // Unticking the swap brings the warning back; a file whose columns agree shows none.
+        d.swapCheck->click();
+        QVERIFY(d.columnsWarning->isVisible());
+        Type(d.sFileName->Edit, right);
+        QVERIFY(!d.columnsWarning->isVisible());
+        QVERIFY(!d.swapCheck->isChecked());
     }
 
     void aRemovedBooksNameOffersToRestoreIt_data() {
@@ -384,7 +657,7 @@ private slots:
         QCOMPARE(d.libraryNameEdit->text(), QString("四级词汇"));
         QTest::mouseClick(d.importButton, Qt::LeftButton);
 
-        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
+        QCOMPARE(messages.Texts(), QStringList{Imported("四级词汇")});
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("四级词汇"), BookTypeBook);
         QCOMPARE(GetBookClass(store.Db, key), 4);
         const QString table = GetBookStoreTable(store.Db, key);
@@ -435,7 +708,7 @@ private slots:
         d.swapCheck->click();
         QCOMPARE(d.previewTable->item(0, 0)->text(), QString("apple"));
         QTest::mouseClick(d.importButton, Qt::LeftButton);
-        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！"});
+        QCOMPARE(messages.Texts(), QStringList{Imported("水果")});
         const QString table =
             GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("水果"), BookTypeBook));
         QCOMPARE(store.Column(table, "spelling"), (QStringList{"apple", "banana", "cherry"}));
@@ -481,7 +754,8 @@ private slots:
         QVERIFY(d.lessonCheck->text().contains("2 课"));
         d.lessonCheck->click();
         QTest::mouseClick(d.importButton, Qt::LeftButton);
-        QCOMPARE(messages.Texts(), QStringList{"恭喜您，导入词库成功了！共导入 2 本课本。"});
+        // The first lesson's book is offered to be played.
+        QCOMPARE(messages.Texts(), QStringList{Imported("课文 - 水果", "共导入 2 本课本。")});
         QCOMPARE(TreeBooks(store.Db), (QStringList{"研究生英语/课文 - 水果", "研究生英语/课文 - 动物"}));
         const QString fruit =
             GetBookStoreTable(store.Db, FindBookId(store.Db, QStringLiteral("课文 - 水果"), BookTypeBook));

@@ -61,6 +61,46 @@ private slots:
         QVERIFY(flags & Qt::TextSelectableByMouse);
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
     }
+
+    // A question with buttons of its own: they stand in order, the first is the default (Enter), the last
+    // answers Esc and the window's close button; the answer is the button's place.
+    void aChoiceAnswersTheButtonChosen_data() {
+        QTest::addColumn<int>("how"); // 0 Enter, 1 Esc, 2 close, 3 the middle button clicked
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter") << 0 << 0;
+        QTest::newRow("Esc") << 1 << 2;
+        QTest::newRow("closed") << 2 << 2;
+        QTest::newRow("the middle button") << 3 << 1;
+    }
+    void aChoiceAnswersTheButtonChosen() {
+        QFETCH(int, how);
+        QFETCH(int, answer);
+        QStringList captions;
+        QString title;
+        WhenDialogOpens<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text();
+            switch (how) {
+            case 0:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case 1:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case 2:
+                box->close();
+                break;
+            default:
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == "跳过全部错误行") button->click();
+            }
+        });
+        QCOMPARE(MsgBox::Choose("第 3 行有错误", {"跳过此行", "跳过全部错误行", "取消导入"}), answer);
+        QCOMPARE(title, QString("提示信息"));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"取消导入", "跳过全部错误行", "跳过此行"}));
+    }
 };
 
 QTEST_MAIN(TestMessageService)

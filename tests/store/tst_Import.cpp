@@ -167,6 +167,109 @@ private slots:
         QCOMPARE(ImportLineQuestion(3), QString("导入的词库中第3条有错误，是否略过继续执行导入？"));
     }
 
+    // The question shows the bad line: its number, and its text on a line of its own, shortened when long,
+    // a tab as blanks, an empty line said to be empty.
+    void theLineQuestionShowsTheLine_data() {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("shown"); // the question's middle line
+        QTest::newRow("a line") << qint64(3) << "x[0=7"
+                                << "行"
+                                << "“x[0=7”";
+        QTest::newRow("an empty line") << qint64(4) << ""
+                                       << "行"
+                                       << "（空行）";
+        QTest::newRow("a line of blanks") << qint64(4) << " \t "
+                                          << "行"
+                                          << "（空行）";
+        QTest::newRow("a tab between columns") << qint64(5) << "\t没有单词"
+                                               << "行"
+                                               << "“    没有单词”";
+        QTest::newRow("control characters") << qint64(6)
+                                            << QString("a\x01"
+                                                       "b")
+                                            << "行"
+                                            << "“a b”";
+        QTest::newRow("a long line is shortened") << qint64(7) << QString(70, 'a') + QString(30, 'b') << "行"
+                                                  << "“" + QString(70, 'a') + QString(10, 'b') + "……”";
+        QTest::newRow("a line just short enough") << qint64(8) << QString(80, 'c') << "行"
+                                                  << "“" + QString(80, 'c') + "”";
+        QTest::newRow("a character outside the basic plane is not cut")
+            << qint64(9) << QString(79, 'd') + QString::fromUcs4(U"\U0001F600") + "e"
+            << "行"
+            << "“" + QString(79, 'd') + "……”";
+        QTest::newRow("a KVTML entry") << qint64(2) << "香蕉"
+                                       << "个条目"
+                                       << "“香蕉”";
+        QTest::newRow("an empty Anki note") << qint64(12) << ""
+                                            << "条笔记"
+                                            << "（空）";
+    }
+    void theLineQuestionShowsTheLine() {
+        QFETCH(qint64, number);
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        QFETCH(QString, shown);
+        const QStringList lines = ImportLineQuestion(TBadLine{number, text, unit}).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QString("导入的词库中第 %1 %2有错误，不能作为单词导入：").arg(number).arg(unit));
+        QCOMPARE(lines[1], shown);
+        QCOMPARE(lines[2], QString("跳过它继续导入吗？"));
+    }
+
+    // The end of an import names the lines it skipped: all when few, the first ten and "等" when more;
+    // the books of one file's lessons together, in order.
+    void theSkippedLinesAreSummed_data() {
+        QTest::addColumn<QList<qint64>>("counts");
+        QTest::addColumn<QList<qint64>>("numbers"); // the first skipped of each report, in turn
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QList<qint64>{0} << QList<qint64>{} << "行"
+                              << "";
+        QTest::newRow("one") << QList<qint64>{1} << QList<qint64>{3} << "行"
+                             << "有 1 行无法导入，已跳过：第 3 行。";
+        QTest::newRow("a few") << QList<qint64>{3} << QList<qint64>{2, 5, 9} << "行"
+                               << "有 3 行无法导入，已跳过：第 2、5、9 行。";
+        QTest::newRow("more than are named")
+            << QList<qint64>{25} << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << "行"
+            << "有 25 行无法导入，已跳过：第 1、2、3、4、5、6、7、8、9、10 行等。";
+        QTest::newRow("lessons of a KVTML file")
+            << QList<qint64>{1, 0, 2} << QList<qint64>{7, 2, 4} << "个条目"
+            << "有 3 个条目无法导入，已跳过：第 2、4、7 个条目。";
+    }
+    void theSkippedLinesAreSummed() {
+        QFETCH(QList<qint64>, counts);
+        QFETCH(QList<qint64>, numbers);
+        QFETCH(QString, unit);
+        QFETCH(QString, text);
+        std::vector<TImportReport> reports;
+        qsizetype next = 0;
+        for (qint64 count : counts) {
+            TImportReport report;
+            report.SkippedCount = count;
+            report.SkippedUnit = unit;
+            for (qint64 i = 0; i < count && next < numbers.size() && i < SkippedListed; ++i)
+                report.SkippedFirst << numbers[next++];
+            reports.push_back(report);
+        }
+        QCOMPARE(SkippedLinesText(reports), text);
+    }
+
+    // Of many bad lines the report keeps the count and the first ten.
+    void theReportCountsTheSkippedLines() {
+        TStoreFixture store;
+        QStringList lines = TStoreFixture::NumberedLines(30);
+        for (int i = 0; i < 30; i += 2)
+            lines[i] = "[no]word";
+        TImportReport report;
+        QVERIFY(ImportWordLib(store.Db, store.WriteWordFile("w.txt", lines), "b", 3, {}, &report));
+        QCOMPARE(report.WordCount, 15);
+        QCOMPARE(report.SkippedCount, 15);
+        QCOMPARE(report.SkippedFirst, (QList<qint64>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
+        QCOMPARE(report.SkippedUnit, QString("行"));
+    }
+
     void questionsComeInFileOrder() {
         TStoreFixture store;
         QStringList lines = TStoreFixture::NumberedLines(250);

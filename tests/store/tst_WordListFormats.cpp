@@ -492,6 +492,211 @@ private slots:
         QVERIFY(ReadBookInfos(store.Db).empty());
     }
 
+    // What a column holds, by most of its cells.
+    void columnLanguage_data() {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("language");
+        const int unknown = int(TColumnLanguage::Unknown), english = int(TColumnLanguage::English),
+                  chinese = int(TColumnLanguage::Chinese);
+        QTest::newRow("words") << QStringList{"apple", "ice-cream", "a, an"} << english;
+        QTest::newRow("accented words count as Latin") << QStringList{"café", "naïve"} << english;
+        QTest::newRow("meanings") << QStringList{"n. 苹果", "香蕉", "v. 去"} << chinese;
+        QTest::newRow("mostly Chinese, one word") << QStringList{"苹果", "香蕉", "apple"} << chinese;
+        QTest::newRow("half and half") << QStringList{"苹果", "apple"} << unknown;
+        QTest::newRow("numbers") << QStringList{"1", "2", "3"} << unknown;
+        QTest::newRow("another script") << QStringList{"яблоко", "банан"} << unknown;
+        QTest::newRow("blanks do not count") << QStringList{"", "  ", "apple"} << english;
+        QTest::newRow("nothing") << QStringList{} << unknown;
+    }
+    void columnLanguage() {
+        QFETCH(QStringList, cells);
+        QFETCH(int, language);
+        QCOMPARE(int(ColumnLanguage(cells)), language);
+    }
+
+    // A header that says one thing while the columns hold another is warned about in the preview; the
+    // swap that mends it leaves no warning.
+    void swappedColumnsAreWarnedAbout_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("swap");
+        QTest::addColumn<QString>("warning"); // a piece of it; empty: none
+        QTest::addColumn<QString>("first");
+        QTest::newRow("english header, Chinese words")
+            << QByteArray("word,meaning\n苹果,apple\n香蕉,banana\n樱桃,cherry\n") << false
+            << "标题行标明作为单词的第1列大多是中文，作为释义的第2列大多是英文"
+            << "苹果||apple";
+        QTest::newRow("chinese header, Chinese words, tabs")
+            << QByteArray("单词\t释义\n苹果\tapple\n香蕉\tbanana\n") << false << "标题行"
+            << "苹果||apple";
+        QTest::newRow("swapped back") << QByteArray("word,meaning\n苹果,apple\n香蕉,banana\n") << true << ""
+                                      << "apple||苹果";
+        QTest::newRow("header and content agree")
+            << QByteArray("word,meaning\napple,苹果\nbanana,香蕉\n") << false << ""
+            << "apple||苹果";
+        QTest::newRow("no header: decided by the content")
+            << QByteArray("苹果,apple\n香蕉,banana\n") << false << ""
+            << "apple||苹果";
+        QTest::newRow("no header, swapped by hand")
+            << QByteArray("apple,苹果\nbanana,香蕉\n") << true << "选定作为单词的第2列"
+            << "苹果||apple";
+        QTest::newRow("anki columns named the wrong way")
+            << QByteArray("#separator:tab\n#columns:Front\tBack\n猫\tcat\n狗\tdog\n") << false << "标题行"
+            << "猫||cat";
+        QTest::newRow("not English on either side") << QByteArray("word,meaning\n1,2\n3,4\n") << false << ""
+                                                    << "1||2";
+    }
+    void swappedColumnsAreWarnedAbout() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, swap);
+        QFETCH(QString, warning);
+        QFETCH(QString, first);
+        TStoreFixture store;
+        TWordListOptions options;
+        options.SwapColumns = swap;
+        const TWordListPreview preview = Preview(store.WriteFile("list.csv", bytes), options);
+        QCOMPARE(Rows(preview.FirstWords).first(), first);
+        if (warning.isEmpty())
+            QVERIFY2(preview.ColumnsWarning.isEmpty(), qPrintable(preview.ColumnsWarning));
+        else
+            QVERIFY2(preview.ColumnsWarning.contains(warning), qPrintable(preview.ColumnsWarning));
+        QCOMPARE(preview.CanSwapColumns, true);
+    }
+
+    // A list's own name, fit to name a book: a KVTML title, an Anki deck.
+    void listsNameThemselves_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("title");
+        const QByteArray kvtml = KvtmlWithLessons;
+        QTest::newRow("kvtml title") << "f.kvtml" << kvtml << "Fruit";
+        QTest::newRow("kvtml title with blanks and a line break")
+            << "f.kvtml"
+            << QByteArray(kvtml).replace("<title>Fruit</title>", "<title>\n  动物\t词汇 </title>")
+            << "动物 词汇";
+        QTest::newRow("kvtml without a title")
+            << "f.kvtml" << QByteArray(kvtml).replace("<information><title>Fruit</title></information>", "")
+            << "";
+        QTest::newRow("kvtml with an empty title")
+            << "f.kvtml" << QByteArray(kvtml).replace("<title>Fruit</title>", "<title> </title>") << "";
+        QTest::newRow("kvtml, an over-long title is cut")
+            << "f.kvtml" << QByteArray(kvtml).replace("Fruit", QByteArray(300, 'x')) << QString(255, 'x');
+        QTest::newRow("anki text, nested deck")
+            << "notes.txt" << QByteArray("#separator:tab\n#deck:英语::四级::动物\ncat\t猫\n") << "动物";
+        QTest::newRow("csv has none") << "list.csv" << QByteArray("apple,苹果\n") << "";
+        QTest::newRow("lines have none") << "list.txt" << QByteArray("apple[ˈæpl]苹果\n") << "";
+    }
+    void listsNameThemselves() {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, title);
+        TStoreFixture store;
+        QCOMPARE(Preview(store.WriteFile(fileName, bytes)).Title, title);
+    }
+
+    // An Anki package is named after the deck most of its cards are in; Anki's default deck names none.
+    void ankiPackagesAreNamedAfterTheirDeck_data() {
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<QString>("deck");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("older collection") << false << "英语::动物"
+                                          << "动物";
+        QTest::newRow("newer collection") << true << "英语\x1f动物"
+                                          << "动物";
+        QTest::newRow("the default deck") << false << "Default"
+                                          << "";
+    }
+    void ankiPackagesAreNamedAfterTheirDeck() {
+        QFETCH(bool, newer);
+        QFETCH(QString, deck);
+        QFETCH(QString, title);
+        TStoreFixture store;
+        QStringList statements = {
+            "CREATE TABLE col (id integer primary key, models text not null, decks text not null)",
+            QString("INSERT INTO col VALUES (1, '%1', '%2')")
+                .arg(FrontBackModels,
+                     newer
+                         ? QString("{}")
+                         : QString("{\"1\": {\"name\": \"Default\"}, \"42\": {\"name\": \"%1\"}}").arg(deck)),
+            "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)",
+            "CREATE TABLE cards (id integer primary key, nid integer not null, did integer not null)",
+            // Two cards in the deck, one in Anki's default deck.
+            "INSERT INTO cards VALUES (1, 1000, 42), (2, 1002, 42), (3, 1004, 1)"};
+        if (newer)
+            statements << "CREATE TABLE decks (id integer primary key, name text not null)"
+                       << QString("INSERT INTO decks VALUES (1, 'Default'), (42, '%1')").arg(deck);
+        const QString file = store.App.File("deck.apkg");
+        QVERIFY(WriteZip(
+            file, {{"collection.anki2", SqliteFile(statements, {1342697561419LL, QString("cat\x1f猫"),
+                                                                1342697561419LL, QString("dog\x1f狗"),
+                                                                1342697561419LL, QString("fish\x1f鱼")})}}));
+        const TWordListPreview preview = Preview(file);
+        QCOMPARE(preview.WordCount, 3);
+        QCOMPARE(preview.Title, title);
+    }
+
+    // An Anki package whose fields hold the meaning in Front and the word in Back is warned about, and
+    // swapped it is not.
+    void ankiFieldsTheWrongWayRoundAreWarnedAbout() {
+        TStoreFixture store;
+        const QString file = store.App.File("deck.apkg");
+        QVERIFY(WriteZip(file, {{"collection.anki2", Anki2Collection(FrontBackModels, {1342697561419LL,
+                                                                                       QString("<b>猫</b>\x1f"
+                                                                                               "cat"),
+                                                                                       1342697561419LL,
+                                                                                       QString("狗\x1f"
+                                                                                               "dog")})}}));
+        QCOMPARE(Preview(file).ColumnsWarning, QString("选定作为单词的字段“Front”大多是中文，作为释义的字段“B"
+                                                       "ack”大多是英文：单词和释义可能颠倒了。"));
+        TWordListOptions swapped;
+        swapped.SwapColumns = true;
+        const TWordListPreview preview = Preview(file, swapped);
+        QVERIFY2(preview.ColumnsWarning.isEmpty(), qPrintable(preview.ColumnsWarning));
+        QCOMPARE(Rows(preview.FirstWords).first(), QString("cat||猫"));
+    }
+
+    // A line that cannot be taken is told with its text, as the file has it, and counted in the report;
+    // KVTML entries and Anki notes are told by their texts.
+    void badLinesAreToldWithTheirText_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("told"); // "number|unit|text"
+        QTest::newRow("lines") << "w.txt" << QByteArray("apple[ˈæpl]苹果\n[buk]书\n\npen[pen]笔\n")
+                               << QStringList{"2|行|[buk]书", "3|行|"};
+        QTest::newRow("csv") << "w.csv" << QByteArray("word,meaning\napple,苹果\n,没有单词\nlonely\n")
+                             << QStringList{"3|行|,没有单词", "4|行|lonely"};
+        QTest::newRow("csv, a quote left open")
+            << "w.csv" << QByteArray("apple,苹果\n\"broken,坏\nbook,书\n") << QStringList{"2|行|\"broken,坏"};
+        QTest::newRow("csv, a record over two lines")
+            << "w.csv" << QByteArray("apple,苹果\n\"\",\"two\nlines\"\nbook,书\n")
+            << QStringList{"2|行|\"\",\"two"};
+        QTest::newRow("kvtml entry") << "w.kvtml"
+                                     << QByteArray(KvtmlWithLessons)
+                                            .replace("<text>banana</text>",
+                                                     "<text></text><pronunciation>bəˈnɑːnə</pronunciation>")
+                                     << QStringList{"2|个条目|bəˈnɑːnə | 香蕉"};
+    }
+    void badLinesAreToldWithTheirText() {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, told);
+        TStoreFixture store;
+        QStringList asked;
+        TImportOptions options;
+        options.SkipLine = [](qint64) { return false; }; // not asked when the text is wanted
+        options.SkipBadLine = [&asked](const TBadLine& line) {
+            asked << QString("%1|%2|%3").arg(line.Number).arg(line.Unit, line.Text);
+            return true;
+        };
+        TImportReport report;
+        QVERIFY2(ImportWordLib(store.Db, store.WriteFile(fileName, bytes), "书", 1, options, &report),
+                 qPrintable(report.Error));
+        QCOMPARE(asked, told);
+        QCOMPARE(report.SkippedCount, qint64(told.size()));
+        QCOMPARE(report.SkippedFirst.size(), told.size());
+        QCOMPARE(report.SkippedFirst.first(), told.first().section('|', 0, 0).toLongLong());
+        QCOMPARE(report.SkippedUnit, told.first().section('|', 1, 1));
+    }
+
     // A preview keeps ten words and counts the rest; a word too wide for the table counts as skipped.
     void previewCounts() {
         TStoreFixture store;

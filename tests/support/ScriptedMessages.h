@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,6 +15,7 @@ public:
     struct Entry {
         TMessageKind Kind;
         QString Text;
+        QStringList Buttons; // the buttons of a question that has its own (Choose)
     };
 
     TScriptedMessages();
@@ -22,9 +24,12 @@ public:
     TScriptedMessages& operator=(const TScriptedMessages&) = delete;
 
     bool Show(QWidget* parent, TMessageKind kind, const QString& text) override;
+    // Recorded as a question; answered from Choices (the last button, as Esc, once it is empty).
+    int Choose(QWidget* parent, const QString& text, const QStringList& buttons) override;
 
     QList<Entry> Shown;
     QList<bool> Answers;
+    QList<int> Choices;
     // Runs while a message is "open", after it was recorded: lets a test look at the state then.
     std::function<void()> OnShow;
 

@@ -170,6 +170,7 @@ public:
                     type.Fields << name;
             }
         }
+        Title = DeckName(db);
         QStringList described;
         for (auto& noteType : NoteTypes) {
             TNoteType& type = noteType.second;
@@ -211,7 +212,68 @@ public:
                                : QStringLiteral("第1个字段：单词 · 第2个字段：释义"));
         ColumnsText = described.join(QStringLiteral("；"));
         CanSwap = true;
+        ColumnsWarning = SampleWarning(db);
         return true;
+    }
+
+    // The warning for fields taken the wrong way round, judged from the first notes of the note type most
+    // of them use.
+    QString SampleWarning(const QSqlDatabase& db) const {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT mid, flds FROM notes ORDER BY id LIMIT 50"))) return QString();
+        std::map<qint64, std::pair<QStringList, QStringList>> cells; // note type -> terms, meanings
+        while (query.next()) {
+            const auto type = NoteTypes.find(query.value(0).toLongLong());
+            if (type == NoteTypes.end()) continue;
+            const QStringList fields = query.value(1).toString().split(QChar(0x1f));
+            auto& [terms, meanings] = cells[type->first];
+            terms << StripAnkiHtml(fields.value(type->second.Term));
+            meanings << StripAnkiHtml(fields.value(type->second.Meaning));
+        }
+        const auto most = std::max_element(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return a.second.first.size() < b.second.first.size();
+        });
+        if (most == cells.end()) return QString();
+        const TNoteType& type = NoteTypes.at(most->first);
+        const auto fieldName = [&](int i) {
+            return i < type.Fields.size() ? QStringLiteral("字段“%1”").arg(type.Fields[i])
+                                          : QStringLiteral("第%1个字段").arg(i + 1);
+        };
+        return SwappedColumnsWarning(most->second.first, most->second.second, fieldName(type.Term),
+                                     fieldName(type.Meaning), false);
+    }
+
+    // The name of the deck most cards are in (the innermost of nested decks), as the package's title;
+    // empty when the package names none but Anki's default deck.
+    static QString DeckName(const QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (!query.exec(
+                QStringLiteral("SELECT did FROM cards GROUP BY did ORDER BY count(*) DESC, did LIMIT 1")) ||
+            !query.next())
+            return QString();
+        const qint64 deck = query.value(0).toLongLong();
+        QString name;
+        // Newer collections keep their decks in a table, the levels of a name apart by 0x1f; older ones as
+        // JSON in col.decks, the levels apart by "::".
+        query.prepare(QStringLiteral("SELECT name FROM decks WHERE id = ?"));
+        query.addBindValue(deck);
+        if (query.exec() && query.next()) {
+            name = query.value(0).toString().split(QChar(0x1f)).last();
+        } else if (query.exec(QStringLiteral("SELECT decks FROM col")) && query.next()) {
+            const QJsonObject decks = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+            name = decks.value(QString::number(deck))
+                       .toObject()
+                       .value(QStringLiteral("name"))
+                       .toString()
+                       .split(QStringLiteral("::"))
+                       .last();
+        }
+        name = ListTitle(name);
+        if (name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 ||
+            name == QStringLiteral("默认"))
+            return QString();
+        return name;
     }
 
     bool ForEach(const TListWordProc& f) override {
@@ -276,5 +338,6 @@ std::unique_ptr<TListSource> OpenAnki(TWordListProbe& probe, const TWordListOpti
         return nullptr;
     source->Format = TWordListFormat::Anki;
     source->FormatName = QStringLiteral("Anki 卡组");
+    source->NumberUnit = QStringLiteral("条笔记");
     return source;
 }

@@ -18,13 +18,18 @@ constexpr int MaxRecordLines = 32;
 // breaks inside them; CR LF and LF alike). Fields that are not quoted lose the blanks around them.
 class TRecordParser {
 public:
-    // Told every record: its first line's number, its fields (valid while told) and whether it is bad.
+    // Told every record: its first line's number, its fields (valid while told) and whether it is bad;
+    // RecordLine() is then the record's first line as the file has it.
     using TEmit = std::function<bool(qint64 number, const std::vector<QStringView>& fields, bool bad)>;
 
     TRecordParser(QChar separator, TEmit onRecord) : FSeparator(separator), FEmit(std::move(onRecord)) {}
 
+    // The first line of the record being told.
+    QStringView RecordLine() const { return FRecordLine; }
+
     bool Feed(qint64 number, QStringView line, bool damaged) {
         if (!FInQuotes) {
+            FRecordLine = line;
             // The usual line: no quote in it, its fields are pieces of it.
             if (!line.contains(u'"')) {
                 FViews.clear();
@@ -81,16 +86,20 @@ public:
         if (FInQuotes) {
             // The record goes on in the next line; its lines are kept until it ends, in case it never does.
             FPending.push_back({number, line.toString(), damaged});
+            FRecordLine = FPending.front().Text;
             if (FPending.size() >= std::size_t(MaxRecordLines)) return Recover();
             FFields[FCount].append(u'\n');
             return true;
         }
         EndField();
-        FPending.clear();
         FViews.clear();
         for (std::size_t k = 0; k < FCount; ++k)
             FViews.push_back(FQuoted[k] ? QStringView(FFields[k]) : QStringView(FFields[k]).trimmed());
-        return FEmit(FStart, FViews, FDamaged);
+        // The record's first line is told with it, so its kept lines go only afterwards.
+        const bool more = FEmit(FStart, FViews, FDamaged);
+        FPending.clear();
+        FRecordLine = QStringView();
+        return more;
     }
 
     // The end of the text: a quote still open makes its first line bad, and the lines after it are read
@@ -157,6 +166,7 @@ private:
         FPending.clear();
         FInQuotes = false;
         FViews.clear();
+        FRecordLine = lines.front().Text;
         if (!FEmit(lines.front().Number, FViews, true)) return false;
         for (std::size_t i = 1; i < lines.size(); ++i)
             if (!Feed(lines[i].Number, lines[i].Text, lines[i].Damaged)) return false;
@@ -170,6 +180,7 @@ private:
     std::vector<bool> FQuoted;
     std::size_t FCount = 0;
     std::vector<QStringView> FViews;
+    QStringView FRecordLine;
     qint64 FStart = 0;
     bool FInQuotes = false;
     bool FDamaged = false;
@@ -272,6 +283,16 @@ public:
             }
         }
         if (swap && meaning >= 0) std::swap(term, meaning);
+        if (meaning >= 0) {
+            QStringList termCells, meaningCells;
+            for (std::size_t i = first; i < sample.size(); ++i) {
+                termCells << sample[i].value(term);
+                meaningCells << sample[i].value(meaning);
+            }
+            ColumnsWarning =
+                SwappedColumnsWarning(termCells, meaningCells, QStringLiteral("第%1列").arg(term + 1),
+                                      QStringLiteral("第%1列").arg(meaning + 1), fromHeader);
+        }
         TermColumn = term;
         MeaningColumn = meaning;
         PhoneticColumn = phonetic;
@@ -316,7 +337,9 @@ public:
                 firstRecord = false;
                 if (SkipFirstRecord && !bad) return true;
             }
-            if (!f(WordOf(number, fields, bad))) {
+            TListWord word = WordOf(number, fields, bad);
+            word.Text = parser.RecordLine();
+            if (!f(word)) {
                 stopped = true;
                 return false;
             }
@@ -382,6 +405,7 @@ std::unique_ptr<TListSource> OpenDelimitedText(TWordListProbe& probe, const TWor
     QChar separator;
     bool html = false;
     QStringList namedColumns;
+    QString deck;
     std::vector<int> excluded;
     for (const auto& [n, line] : sample.Lines) {
         if (!IsAnkiHeaderLine(line)) break;
@@ -405,6 +429,8 @@ std::unique_ptr<TListSource> OpenDelimitedText(TWordListProbe& probe, const TWor
                 separator = u':';
             else if (value.size() == 1)
                 separator = value[0];
+        } else if (key == u"deck") {
+            deck = ListTitle(value);
         } else if (key == u"html") {
             html = value.trimmed().toLower() == u"true";
         } else if (key == u"columns") {
@@ -436,6 +462,8 @@ std::unique_ptr<TListSource> OpenDelimitedText(TWordListProbe& probe, const TWor
     source->Separator = separator;
     source->Html = html;
     source->HeaderLines = headerLines;
+    // Anki's nested decks are "Parent::Child": the innermost names the book.
+    source->Title = ListTitle(QStringView(deck).split(QStringLiteral("::")).last());
     std::unique_ptr<TWordTextFile> text = probe.TakeText();
     source->Total = text->LineCount();
     std::vector<QStringList> records;

@@ -106,7 +106,18 @@ public:
                                     .arg(version.isEmpty() ? QStringLiteral("1.0") : version));
                 continue;
             }
-            if (xml.name() == u"identifiers") {
+            if (xml.name() == u"information") {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"title") {
+                        QString title;
+                        if (!text(title)) return damaged();
+                        Title = ListTitle(title);
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+                if (xml.hasError()) return damaged();
+            } else if (xml.name() == u"identifiers") {
                 while (xml.readNextStartElement()) {
                     if (xml.name() != u"identifier") {
                         xml.skipCurrentElement();
@@ -332,6 +343,7 @@ std::unique_ptr<TListSource> OpenKvtml(TWordListProbe& probe, const TWordListOpt
     if (!source->Read(probe.FileName(), error)) return nullptr;
     source->Format = TWordListFormat::Kvtml;
     source->FormatName = QStringLiteral("KVTML 2.0（KWordQuiz、Parley）");
+    source->NumberUnit = QStringLiteral("个条目");
     return source;
 }
 

@@ -22,7 +22,10 @@ bool PreviewWordList(const QString& fileName, const TWordListOptions& options, T
     preview.Format = reader.Format();
     preview.FormatName = reader.FormatName();
     preview.ColumnsText = reader.ColumnsText();
+    preview.ColumnsWarning = reader.ColumnsWarning();
     preview.CanSwapColumns = reader.CanSwapColumns();
+    preview.Title = reader.Title();
+    preview.NumberUnit = reader.NumberUnit();
     preview.Lessons = reader.Lessons();
     const bool read = reader.ForEach([&](const TListWord& word) {
         if (word.Bad || TooWide(word)) {

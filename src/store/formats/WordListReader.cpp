@@ -23,6 +23,15 @@ bool TWordListReader::CanSwapColumns() const {
 QStringList TWordListReader::Lessons() const {
     return FSource ? FSource->Lessons : QStringList();
 }
+QString TWordListReader::ColumnsWarning() const {
+    return FSource ? FSource->ColumnsWarning : QString();
+}
+QString TWordListReader::Title() const {
+    return FSource ? FSource->Title : QString();
+}
+QString TWordListReader::NumberUnit() const {
+    return FSource ? FSource->NumberUnit : QStringLiteral("行");
+}
 qint64 TWordListReader::Total() const {
     return FSource ? FSource->Total : 0;
 }

@@ -26,6 +26,12 @@ public:
     QString FormatName() const;
     QString ColumnsText() const;
     bool CanSwapColumns() const;
+    // The columns as decided contradict what they hold: why, for the player; else empty.
+    QString ColumnsWarning() const;
+    // The list's own name (a KVTML title, an Anki deck); empty when it has none.
+    QString Title() const;
+    // What a word's number counts: "行", "个条目", "条笔记".
+    QString NumberUnit() const;
     // KVTML lessons with words, in document order (nested lessons after their parent).
     QStringList Lessons() const;
     // The largest Number a word can have, for progress bars.

@@ -43,6 +43,53 @@ bool HasCjk(QStringView text) {
     return false;
 }
 
+TColumnLanguage ColumnLanguage(const QStringList& cells) {
+    int filled = 0, latin = 0, cjk = 0;
+    for (const QString& cell : cells) {
+        if (cell.trimmed().isEmpty()) continue;
+        ++filled;
+        if (HasCjk(cell)) {
+            ++cjk;
+            continue;
+        }
+        bool letters = false, other = false;
+        for (QChar c : cell)
+            if (c.isLetter()) {
+                // Latin letters, accented ones included; a letter of another script makes it no English.
+                if (c.unicode() < 0x250 || (c.unicode() >= 0x1E00 && c.unicode() < 0x1F00))
+                    letters = true;
+                else
+                    other = true;
+            }
+        if (letters && !other) ++latin;
+    }
+    if (filled == 0) return TColumnLanguage::Unknown;
+    if (2 * cjk > filled) return TColumnLanguage::Chinese;
+    if (2 * latin > filled) return TColumnLanguage::English;
+    return TColumnLanguage::Unknown;
+}
+
+QString SwappedColumnsWarning(const QStringList& termCells, const QStringList& meaningCells,
+                              const QString& termName, const QString& meaningName, bool header) {
+    if (ColumnLanguage(termCells) != TColumnLanguage::Chinese ||
+        ColumnLanguage(meaningCells) != TColumnLanguage::English)
+        return QString();
+    return QStringLiteral("%1作为单词的%2大多是中文，作为释义的%3大多是英文：单词和释义可能颠倒了。")
+        .arg(header ? QStringLiteral("标题行标明") : QStringLiteral("选定"), termName, meaningName);
+}
+
+QString ListTitle(QStringView text) {
+    QString title = text.toString().simplified();
+    // Control characters have no place in a book's name.
+    title.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    if (title.size() > MaxBookTitle) {
+        title.truncate(MaxBookTitle);
+        if (title.back().isHighSurrogate()) title.chop(1);
+        title = title.trimmed();
+    }
+    return title;
+}
+
 QString StripAnkiHtml(QStringView html) {
     QString out;
     out.reserve(html.size());

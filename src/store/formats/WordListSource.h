@@ -15,13 +15,15 @@
 
 // One word of a list as read: Bad when the line (or entry, or note) cannot be taken; Number is the line
 // of the file it starts on (for KVTML the entry, for Anki the note, counted from 1). The texts are valid
-// only while the word is being told.
+// only while the word is being told. Text is the line as the file has it (a record's first line), for
+// telling the player which line is bad; empty where a word is no line (KVTML, Anki packages).
 struct TListWord {
     qint64 Number = 0;
     bool Bad = false;
     QStringView Spelling;
     QStringView Pronunciation;
     QStringView Meaning;
+    QStringView Text;
 };
 // Told every word in order; false stops the reading.
 using TListWordProc = std::function<bool(const TListWord&)>;
@@ -43,7 +45,14 @@ public:
     TWordListFormat Format = TWordListFormat::Lines;
     QString FormatName;  // as the preview shows it
     QString ColumnsText; // which column (or field, or language) became what
+    // Set when the columns as decided contradict what they hold (the words' column mostly Chinese, the
+    // meanings' mostly English): a sentence for the player.
+    QString ColumnsWarning;
     bool CanSwap = false;
+    // The list's own name (a KVTML title, an Anki deck), trimmed; empty when it has none.
+    QString Title;
+    // What a word's Number counts, for the player: "行", "个条目" (KVTML), "条笔记" (Anki packages).
+    QString NumberUnit = QStringLiteral("行");
     QStringList Lessons;
     qint64 Total = 0; // the largest Number a word can have, for progress bars
     QString Failure;
@@ -53,6 +62,8 @@ public:
 
 // The widths of a word table's columns (see CreateWordTable).
 constexpr int MaxSpelling = 255, MaxPronunciation = 200, MaxMeaning = 255;
+// The widest book name the catalogue takes.
+constexpr int MaxBookTitle = 255;
 
 // The path as the player's system writes it, for messages.
 QString NativePath(const QString& path);
@@ -68,6 +79,19 @@ QStringView Unbracketed(QStringView text);
 
 // True when the text holds a Chinese (CJK) character.
 bool HasCjk(QStringView text);
+
+// What a column of a list holds, judged from sample cells: English when most of its cells that are not
+// blank are Latin letters (letters, none of them CJK), Chinese when most hold CJK; Unknown otherwise.
+enum class TColumnLanguage { Unknown, English, Chinese };
+TColumnLanguage ColumnLanguage(const QStringList& cells);
+// The warning for columns taken the wrong way round: the words' cells mostly Chinese and the meanings'
+// mostly English. The columns are named for the player ("第1列", "字段“Front”"); `header` says that a
+// header row named them so. Empty when they agree.
+QString SwappedColumnsWarning(const QStringList& termCells, const QStringList& meaningCells,
+                              const QString& termName, const QString& meaningName, bool header);
+
+// A name the list gives itself, fit to name a book: blanks made one, trimmed, at most 255 characters.
+QString ListTitle(QStringView text);
 
 // Anki's field text as a plain word: tags removed (<br> as a space), entities decoded, [sound:…] and
 // pictures removed, runs of blanks made one, trimmed.
