@@ -1,6 +1,7 @@
 #include "app/BoardView.h"
 
 #include "app/BoardAccessibility.h"
+#include "app/CardLines.h"
 #include "common/TextUtils.h"
 #include "platform/AAFont.h"
 #include "platform/Fonts.h"
@@ -74,8 +75,8 @@ struct TBlock {
 TBlock WrapBlock(QPainter& canvas, const QString& text, int width) {
     TBlock block;
     const QFontMetrics metrics = canvas.fontMetrics();
-    WrapText(
-        text, width, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, block.Lines);
+    block.Lines =
+        WrapCardText(text, width, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
     if (block.Lines.isEmpty()) return block;
     const TAAFont renderer(canvas);
     // Centred by its widest line, so no line comes nearer the card's edge than the margin allows.
