@@ -16,6 +16,7 @@
 #include "app/RecentGames.h"
 #include "app/SpinEdit.h"
 #include "app/StatisticsWindow.h"
+#include "app/Styles.h"
 #include "app/SummaryWindow.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
@@ -797,6 +798,88 @@ private slots:
         QVERIFY(w.close());
         QCOMPARE(ReadSysString("StoreTableName"), game.Table);
         QCOMPARE(ReadSysInteger("TollGateIndex"), 1);
+    }
+
+    // While words are due, a book's toll gate waiting for its start offers the day's review without
+    // asking: 今日复习 names how many, the veil says so and R starts it; the streak of days with reviews
+    // shows there too. Nothing shows when nothing is due and there is no streak, R is no command while a
+    // game plays or a list of words is played, and the counts follow each toll gate and a new day.
+    void theReadyBoardOffersTheDaysReview() {
+        Game game;
+        TScriptedMessages messages;
+        QDateTime now(QDate(2026, 3, 2), QTime(10, 0));
+        TMainWindow w(game.Store.Db);
+        w.SetClock([&now] { return now; });
+        ShowActive(w);
+        const QString hint = QStringLiteral("按 开始游戏 (F2) 开始");
+        QCOMPARE(w.BoardView()->VeilText(), hint);
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习"));
+        QTest::keyClick(&w, Qt::Key_R);
+        QVERIFY(!w.Session().PlaysWordList());
+        QVERIFY(messages.Shown.isEmpty());
+
+        // A toll gate played today starts a streak.
+        w.StartGame();
+        ClearTollGate(w);
+        messages.Answers = {true, false}; // give the game up, keep no score
+        w.Session().GoToTollGate(2);
+        SettleQuestions(w);
+        QCOMPARE(ToolbarState(w), Ready);
+        QCOMPARE(w.BoardView()->VeilText(), hint + QStringLiteral("\n已连续学习 1 天"));
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习"));
+
+        // A month later its ten words are due and the streak has ended: a new layout on the new day
+        // counts again.
+        now = now.addDays(30);
+        w.Session().GoToTollGate(1);
+        QCOMPARE(w.BoardView()->VeilText(), hint + QStringLiteral("\n10 个单词待复习 · 按 R 开始复习"));
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习 (10)"));
+        QString button;
+        WhenDialogOpens<TBookDialog>([&button](TBookDialog* d) {
+            button = d->reviewButton->text();
+            d->reject();
+        });
+        w.chooseBookAction->trigger();
+        QCOMPARE(button, QStringLiteral("今日复习 (10)"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        // An r typed into the dictionary's box, or R in a game being played, starts nothing.
+        w.queryEdit->setFocus();
+        QTest::keyClick(w.queryEdit, Qt::Key_R);
+        QCOMPARE(w.queryEdit->text(), QStringLiteral("r"));
+        w.StartGame();
+        QTest::keyClick(&w, Qt::Key_R);
+        QVERIFY(!w.Session().PlaysWordList());
+        QCOMPARE(ToolbarState(w), Playing);
+        w.Session().GoToTollGate(1); // no points yet: nothing asked
+        QCOMPARE(ToolbarState(w), Ready);
+        QVERIFY(messages.Shown.size() == 2);
+
+        // R starts the review; its own veil offers nothing.
+        QTest::keyClick(&w, Qt::Key_R);
+        QVERIFY(w.Session().PlaysWordList());
+        QCOMPARE(w.bookLabel->text(), QStringLiteral("今日复习"));
+        QCOMPARE(w.BoardView()->VeilText(), hint);
+        QVERIFY(!w.reviewKeyAction->isEnabled());
+
+        // Reviewed, nothing is due any more and today counts for the streak.
+        w.StartGame();
+        messages.Answers = {false}; // keep no score
+        ClearTollGate(w);
+        SettleQuestions(w);
+        QVERIFY(!w.Session().PlaysWordList());
+        QCOMPARE(ToolbarState(w), Ready);
+        QCOMPARE(w.BoardView()->VeilText(), hint + QStringLiteral("\n已连续学习 1 天"));
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习"));
+        QVERIFY(!w.reviewKeyAction->isEnabled());
+
+        // The first start after midnight counts again before it plays.
+        now = now.addDays(400);
+        w.StartGame();
+        QVERIFY2(w.reviewAction->text().startsWith(QStringLiteral("今日复习 (")),
+                 qPrintable(w.reviewAction->text()));
+        QCOMPARE(w.DueWords(), std::int64_t(LoadDueWords(game.Store.Db, now, 1000).size()));
     }
 
     // The ninth wrong pair (or the time running out) shows the pairs still on the board with their
@@ -1634,6 +1717,71 @@ private slots:
                 label->contentsRect().width());
         if (size.width() < 800) QVERIFY(label->ShownText().contains(QChar(u'…')));
         w.bookLabel->setText(name);
+    }
+
+    // A window too narrow for the whole tool bar hides the commands that do not fit behind the bar's
+    // overflow button, whose arrow shows in every style; it brings them back.
+    void theToolBarOverflows_data() {
+        QTest::addColumn<QString>("style");
+        for (const QString& name : SkinPackageNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void theToolBarOverflows() {
+        QFETCH(QString, style);
+        Game game;
+        TScriptedMessages messages;
+        LoadSkin(style);
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.resize(50, 50); // as narrow as it gets
+        auto* overflow = w.toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(overflow);
+        QTRY_VERIFY(!w.recordScoreButton->isVisible());
+        QVERIFY(overflow->isVisible() && overflow->isEnabled());
+        QVERIFY(w.rect().contains(overflow->geometry().translated(w.toolBar->pos())));
+        int arrow = 0;
+        const QImage face = overflow->grab().toImage();
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                arrow += qGray(face.pixel(x, y)) < 150;
+        QVERIFY2(arrow >= 4, qPrintable(QString::number(arrow)));
+        QTest::mouseClick(overflow, Qt::LeftButton);
+        QTRY_VERIFY(w.recordScoreButton->isVisible() && w.musicCheck->isVisible() &&
+                    w.speechCheck->isVisible());
+        qApp->setStyleSheet(QString());
+    }
+
+    // A narrow window shortens the status bar's texts: the message ends in "…" in the room left of the
+    // labels, the labels shorten too, and nothing runs into anything else. The message itself is kept.
+    void theStatusBarShortensItsTexts() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.resize(50, 50);
+        const QString message = QStringLiteral(
+            "《一本名字很长很长的课本》 · 第12关（共348关） · 困难 · 连错 8/9 · 还有很长的一段话");
+        w.statusLine->showMessage(message);
+        w.reviewLabel->setText(QStringLiteral("今日没有待复习的单词 · 下次复习：2027年3月5日"));
+        QCoreApplication::processEvents();
+        auto* bar = static_cast<TElidedStatusBar*>(w.statusLine);
+        QCOMPARE(bar->currentMessage(), message);
+        const QRect room = bar->MessageRect();
+        QVERIFY2(bar->ShownMessage().endsWith(QChar(0x2026)), qPrintable(bar->ShownMessage()));
+        QVERIFY(bar->fontMetrics().horizontalAdvance(bar->ShownMessage()) <= room.width());
+        const QRect review = w.reviewLabel->geometry(), state = w.classLabel->geometry();
+        QVERIFY(room.right() < review.left());
+        QVERIFY(review.right() < state.left());
+        QVERIFY(state.right() < bar->width());
+        for (QLabel* label : {w.reviewLabel, w.classLabel}) {
+            const auto* elided = static_cast<TElidedLabel*>(label);
+            QVERIFY(label->fontMetrics().horizontalAdvance(elided->ShownText()) <=
+                    label->contentsRect().width());
+        }
+        // Wide enough, the whole message shows.
+        w.resize(1500, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->ShownMessage(), message);
     }
 
     // ---- keys ----
