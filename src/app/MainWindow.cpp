@@ -56,6 +56,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -68,6 +69,10 @@ namespace {
 
 // The width of the title row on a wide window.
 constexpr int TitlePanelWidth = 690;
+
+// Pixels a window manager's frame is given on each side (and three times that for the frame with the
+// title bar) when a window is placed anew on a screen.
+constexpr int FrameAllowance = 12;
 
 // Keeps the countdown standing while one of the window's own dialogs is open.
 class TCountdownHold {
@@ -350,6 +355,11 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FCountdownTimer.stop();
     EndBannerHold();
     if (!FShown) return;
+    // The window comes back where it was; a configuration that cannot keep it costs nothing more.
+    try {
+        WriteWindowPlacement(Placement());
+    } catch (const TAppError&) {
+    }
     // The book is kept, never a list of words played apart from it.
     // A configuration that cannot be written (a read-only installation) is said once; the program still
     // ends. Values that did not change are not written at all.
@@ -1010,4 +1020,64 @@ void TMainWindow::ShowHelp(const QString& section) {
     FHelpWindow->show();
     FHelpWindow->raise();
     FHelpWindow->activateWindow();
+}
+
+// ---- the window's place -------------------------------------------------------------------------
+
+QRect TMainWindow::PlaceOnScreens(const QRect& saved, const QList<QRect>& screens) {
+    if (screens.isEmpty()) return saved;
+    QRect screen = screens.first();
+    qint64 overlap = 0;
+    for (const QRect& s : screens) {
+        const QRect common = s.intersected(saved);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > overlap) {
+            overlap = area;
+            screen = s;
+        }
+    }
+    if (screen.contains(saved)) return saved;
+    // Not wholly on a screen: centred on the one it belongs to, with room for the window's frame and
+    // title bar, which the kept place does not count.
+    const QSize room = screen.size() - QSize(2 * FrameAllowance, 3 * FrameAllowance);
+    QRect placed(QPoint(), saved.size().boundedTo(room.expandedTo(QSize(1, 1))));
+    placed.moveCenter(screen.center());
+    return placed;
+}
+
+TWindowPlacement TMainWindow::Placement() const {
+    TWindowPlacement placement;
+    if (isFullScreen()) {
+        placement.Maximized = FMaximizedBeforeFullScreen;
+        placement.Geometry = FGeometryBeforeFullScreen;
+    } else {
+        placement.Maximized = isMaximized();
+        placement.Geometry = isMaximized() ? normalGeometry() : geometry();
+    }
+    if (!placement.Geometry.isValid()) placement.Geometry = geometry();
+    return placement;
+}
+
+void TMainWindow::setVisible(bool visible) {
+    // Placed before it is first shown, so that it never shows at one place and jumps to another.
+    if (visible && !FPlacementRestored) RestorePlacement();
+    QMainWindow::setVisible(visible);
+}
+
+void TMainWindow::RestorePlacement() {
+    FPlacementRestored = true;
+    std::optional<TWindowPlacement> kept;
+    try {
+        kept = ReadWindowPlacement();
+    } catch (...) {
+        // Where the window goes is a convenience: a configuration that cannot say leaves it as it is.
+    }
+    if (!kept) return;
+    // The screens there are now: a window kept on a screen that has gone comes back on one that is here.
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+    setGeometry(PlaceOnScreens(kept->Geometry, screens));
+    if (kept->Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }

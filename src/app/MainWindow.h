@@ -209,6 +209,15 @@ public:
     void PlayBackgroundMusic();
     void ShowBackgroundPicture();
 
+    // ---- the window's place ----
+    // Where a window kept at `saved` comes back on the screens there are now (their available areas,
+    // the primary one first): on the screen it overlaps most, or on the primary one when it overlaps
+    // none; no larger than that screen, and wholly on it.
+    static QRect PlaceOnScreens(const QRect& saved, const QList<QRect>& screens);
+    // The place, size and maximised state the window would be kept with now.
+    TWindowPlacement Placement() const;
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     // A word file dropped on the window opens the import dialog with it.
@@ -258,6 +267,8 @@ private:
     void ShowStatus();
     // The day's review: R and its counts follow the state of the game.
     void ShowReviewOffer();
+    // Puts the window where it was when it last closed, once, before it is first shown.
+    void RestorePlacement();
     // Says once per run that the learner's record cannot be used; the game goes on without it.
     void ReportRecordFailure(const QString& error);
 
@@ -284,6 +295,7 @@ private:
     bool FBannerHold = false;                // the banner holds the session's countdown
     QRect FGeometryBeforeFullScreen;
     bool FMaximizedBeforeFullScreen = false;
+    bool FPlacementRestored = false;
     std::int64_t FDueWords = 0;
     QDate FDueCountDay;    // the day the words due were counted on (the clock's)
     QTimer FMidnightTimer; // counts them again when a new day begins

@@ -26,6 +26,7 @@
 #include "media/WordSpeaker.h"
 #include "platform/FileNameEdit.h"
 #include "platform/Fonts.h"
+#include "platform/IniFile.h"
 #include "store/BookCatalogue.h"
 #include "store/BookPlaces.h"
 #include "store/LearnerRecord.h"
@@ -41,6 +42,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -1894,6 +1896,105 @@ private slots:
         QTRY_VERIFY(w.windowState() & Qt::WindowFullScreen);
         w.fullScreenAction->trigger();
         QTRY_VERIFY(!(w.windowState() & Qt::WindowFullScreen));
+    }
+
+    // The window comes back at the size and place it was closed at, maximised if it was.
+    void theWindowComesBackWhereItWas() {
+        Game game;
+        TScriptedMessages messages;
+        const QRect place(30, 40, 700, 520);
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            w.setGeometry(place);
+            QTRY_COMPARE(w.geometry(), place);
+            QVERIFY(w.close());
+        }
+        std::optional<TWindowPlacement> kept = ReadWindowPlacement();
+        QVERIFY(kept);
+        QCOMPARE(kept->Geometry, place);
+        QVERIFY(!kept->Maximized);
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            QCOMPARE(w.geometry(), place);
+            w.showMaximized();
+            QTRY_VERIFY(w.isMaximized());
+            QVERIFY(w.close());
+        }
+        kept = ReadWindowPlacement();
+        QVERIFY(kept && kept->Maximized);
+        QCOMPARE(kept->Geometry, place); // the size it goes back to
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QTRY_VERIFY(w.isMaximized());
+        w.showNormal();
+        QTRY_COMPARE(w.geometry(), place);
+    }
+
+    // A place kept on a screen that has gone, or partly off the screens, comes back wholly on one.
+    void aWindowComesBackOnAScreenThereIs_data() {
+        QTest::addColumn<QRect>("kept");
+        QTest::addColumn<QRect>("placed"); // empty: anywhere wholly on the screen it overlaps most
+        QTest::addColumn<int>("screen");
+        const QRect inside(100, 80, 800, 600);
+        QTest::newRow("on the first screen") << inside << inside << 0;
+        QTest::newRow("on the second screen")
+            << inside.translated(1920, 0) << inside.translated(1920, 0) << 1;
+        QTest::newRow("on a third screen that has gone") << inside.translated(3840, 0) << QRect() << 0;
+        QTest::newRow("above every screen") << inside.translated(0, -2000) << QRect() << 0;
+        QTest::newRow("partly off the right edge") << QRect(3500, 100, 800, 600) << QRect() << 1;
+        QTest::newRow("mostly on the second") << QRect(1700, 100, 800, 600) << QRect() << 1;
+        QTest::newRow("larger than the screen") << QRect(0, 0, 2500, 1500) << QRect() << 0;
+    }
+    void aWindowComesBackOnAScreenThereIs() {
+        QFETCH(QRect, kept);
+        QFETCH(QRect, placed);
+        QFETCH(int, screen);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1920, 1080)};
+        const QRect result = TMainWindow::PlaceOnScreens(kept, screens);
+        if (!placed.isEmpty()) QCOMPARE(result, placed);
+        QVERIFY2(screens[screen].contains(result), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(result.x())
+                                                                  .arg(result.y())
+                                                                  .arg(result.width())
+                                                                  .arg(result.height())));
+        QVERIFY(result.width() <= kept.width() && result.height() <= kept.height());
+        // Room is left for the frame and the title bar the kept place does not count.
+        if (!placed.isEmpty()) return;
+        QVERIFY(result.top() > screens[screen].top() && result.left() > screens[screen].left());
+    }
+
+    void aWindowKeptOnAScreenThatHasGoneComesBackVisible() {
+        Game game;
+        TScriptedMessages messages;
+        WriteWindowPlacement({QRect(2600, 300, 700, 500), false});
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY(screen.contains(w.geometry()));
+        QCOMPARE(w.size(), QSize(700, 500));
+    }
+
+    // A kept place that is damaged or half there is passed over: the window opens at its usual size.
+    void aDamagedPlaceIsPassedOver_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("not numbers") << QStringList{"Left=a", "Top=b", "Width=c", "Height=d"};
+        QTest::newRow("a size of nothing") << QStringList{"Left=10", "Top=10", "Width=0", "Height=-5"};
+        QTest::newRow("no height") << QStringList{"Left=10", "Top=10", "Width=700"};
+    }
+    void aDamagedPlaceIsPassedOver() {
+        QFETCH(QStringList, keys);
+        Game game;
+        TScriptedMessages messages;
+        for (const QString& key : keys)
+            QVERIFY(IniFile::WriteString(game.Store.App.ConfigPath(), QStringLiteral("Window"),
+                                         key.section('=', 0, 0), key.section('=', 1)));
+        QVERIFY(!ReadWindowPlacement());
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QCOMPARE(w.size(), QSize(823, 641));
+        QVERIFY(messages.Shown.isEmpty());
     }
 
     // Every card can be read however small the window is made: the game area keeps the board's
