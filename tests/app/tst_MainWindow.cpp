@@ -1733,6 +1733,7 @@ private slots:
         Game game;
         TScriptedMessages messages;
         LoadSkin(style);
+        const auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         TMainWindow w(game.Store.Db);
         Show(w);
         w.resize(50, 50); // as narrow as it gets
@@ -1750,7 +1751,6 @@ private slots:
         QTest::mouseClick(overflow, Qt::LeftButton);
         QTRY_VERIFY(w.recordScoreButton->isVisible() && w.musicCheck->isVisible() &&
                     w.speechCheck->isVisible());
-        qApp->setStyleSheet(QString());
     }
 
     // A narrow window shortens the status bar's texts: the message ends in "…" in the room left of the
