@@ -1,6 +1,7 @@
 #include "app/BoardView.h"
 
 #include "app/BoardAccessibility.h"
+#include "app/CardLines.h"
 #include "common/TextUtils.h"
 #include "platform/AAFont.h"
 #include "platform/Fonts.h"
@@ -52,6 +53,7 @@ constexpr double MinimumScale = 0.75;
 const QColor FocusRingColour(255, 128, 0);
 const QColor WrongPairColour(230, 0, 0);
 const QColor VeilColour(64, 96, 150);
+const QColor OfferColour(255, 236, 160); // a warm light yellow on the veil's blue
 const QColor BannerColour(0, 0, 0, 180);
 
 QFont ScaledCardFont(bool meaning, double s) {
@@ -74,8 +76,8 @@ struct TBlock {
 TBlock WrapBlock(QPainter& canvas, const QString& text, int width) {
     TBlock block;
     const QFontMetrics metrics = canvas.fontMetrics();
-    WrapText(
-        text, width, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, block.Lines);
+    block.Lines =
+        WrapCardText(text, width, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
     if (block.Lines.isEmpty()) return block;
     const TAAFont renderer(canvas);
     // Centred by its widest line, so no line comes nearer the card's edge than the margin allows.
@@ -519,9 +521,12 @@ const QImage& TBoardView::Picture(TCardState state, QSize size, qreal ratio) con
 
 QString TBoardView::VeilText() const {
     switch (FSession.State()) {
-    case TGameState::Ready:
+    case TGameState::Ready: {
         // A board without cards (its words could not be read) has nothing to hide and cannot start.
-        return FSession.HasCards() ? QStringLiteral("按 开始游戏 (F2) 开始") : QString();
+        if (!FSession.HasCards()) return {};
+        const QString offer = ReviewOfferText();
+        return QStringLiteral("按 开始游戏 (F2) 开始") + (offer.isEmpty() ? QString() : '\n' + offer);
+    }
     case TGameState::Paused:
         return QStringLiteral("暂停中");
     case TGameState::Playing:
@@ -529,6 +534,23 @@ QString TBoardView::VeilText() const {
         break;
     }
     return {};
+}
+
+void TBoardView::SetReviewOffer(std::int64_t dueWords, std::int32_t streakDays) {
+    dueWords = std::max<std::int64_t>(dueWords, 0);
+    streakDays = std::max(streakDays, 0);
+    if (dueWords == FDueWords && streakDays == FStreakDays) return;
+    FDueWords = dueWords;
+    FStreakDays = streakDays;
+    update();
+}
+
+QString TBoardView::ReviewOfferText() const {
+    if (FSession.PlaysWordList()) return {};
+    QStringList lines;
+    if (FDueWords > 0) lines << QStringLiteral("%1 个单词待复习 · 按 R 开始复习").arg(FDueWords);
+    if (FStreakDays > 0) lines << QStringLiteral("已连续学习 %1 天").arg(FStreakDays);
+    return lines.join('\n');
 }
 
 void TBoardView::Paint(QPainter& canvas) const {
@@ -756,16 +778,40 @@ void TBoardView::DrawVeil(QPainter& canvas, const QString& text) const {
     const QRect board = BoardRect().adjusted(0, 0, 0, Scaled(2, s) + 1);
     canvas.save();
     canvas.fillRect(board, VeilColour);
-    QFont font = CardFont(true, 28);
-    font.setPointSizeF(28 * s);
-    font.setBold(true);
-    // A long hint gets a smaller face rather than running off the board.
+    // The hint in large letters; the lines under it (the review offer) smaller.
+    const QStringList lines = text.split('\n');
     const double room = board.width() * 0.9;
-    for (int k = 0; k < 8 && QFontMetricsF(font).horizontalAdvance(text) > room; ++k)
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-    canvas.setFont(font);
+    const auto face = [&](double points, bool bold, const QStringList& shown) {
+        QFont font = CardFont(true, 28);
+        font.setPointSizeF(points * s);
+        font.setBold(bold);
+        // A long line gets a smaller face rather than running off the board.
+        const auto widest = [&] {
+            double w = 0;
+            for (const QString& line : shown)
+                w = std::max(w, QFontMetricsF(font).horizontalAdvance(line));
+            return w;
+        };
+        for (int k = 0; k < 8 && widest() > room; ++k)
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+        return font;
+    };
+    const QFont hintFont = face(28, true, lines.mid(0, 1));
+    const QFont offerFont = face(15, false, lines.mid(1));
+    const double hintHeight = QFontMetricsF(hintFont).height();
+    const double offerLine = QFontMetricsF(offerFont).height() * 1.3;
+    const double gap = lines.size() > 1 ? hintHeight * 0.6 : 0;
+    double top = board.center().y() - (hintHeight + gap + offerLine * double(lines.size() - 1)) / 2;
     canvas.setPen(Qt::white);
-    canvas.drawText(board, Qt::AlignCenter, text);
+    canvas.setFont(hintFont);
+    canvas.drawText(QRectF(board.left(), top, board.width(), hintHeight), Qt::AlignCenter, lines.first());
+    top += hintHeight + gap;
+    canvas.setFont(offerFont);
+    canvas.setPen(OfferColour);
+    for (const QString& line : lines.mid(1)) {
+        canvas.drawText(QRectF(board.left(), top, board.width(), offerLine), Qt::AlignCenter, line);
+        top += offerLine;
+    }
     canvas.restore();
 }
 

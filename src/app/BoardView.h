@@ -116,8 +116,18 @@ public:
     void SetFeedbackClock(std::function<qint64()> clock);
 
     // What the veil over the cards says, empty when the cards show: the game waits for its start (and
-    // has cards to start with) or is paused.
+    // has cards to start with) or is paused. Its first line is the hint; a book's toll gate waiting for
+    // its start adds the review offer's lines under it.
     QString VeilText() const;
+
+    // ---- the day's review ----
+    // The words due for review and the days in a row with reviews, as the window last counted them.
+    void SetReviewOffer(std::int64_t dueWords, std::int32_t streakDays);
+    std::int64_t DueWords() const { return FDueWords; }
+    // What the veil of a book's toll gate adds under its hint: "17 个单词待复习 · 按 R 开始复习" while
+    // words are due, "已连续学习 5 天" while there is a streak, one line each; empty when there is
+    // neither, and while a list of words (the day's review itself, the mistakes) is played.
+    QString ReviewOfferText() const;
     bool Veiled() const { return !VeilText().isEmpty(); }
 
     // Draws the board on the canvas: cards, focus ring, veil, banner and running feedback; the
@@ -221,4 +231,6 @@ private:
     QTimer FEffectTimer;
     std::vector<TEffect> FEffects;
     std::uint64_t FLayouts = 0; // toll gates laid out so far
+    std::int64_t FDueWords = 0;
+    std::int32_t FStreakDays = 0;
 };

@@ -36,6 +36,7 @@ TBookClassDialog::TBookClassDialog(QWidget* owner) : QDialog(owner) {
     layout->addWidget(classGroup);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepTitleWhole(this);
 
     connect(selectButton, &QPushButton::clicked, this, &TBookClassDialog::SelectClicked);
     connect(closeButton, &QPushButton::clicked, this, &TBookClassDialog::CloseClicked);

@@ -140,6 +140,8 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
 
     // The right side follows the highlight, whether a click or a key moved it; Enter presses 确定.
     connect(bookTree, &QTreeWidget::currentItemChanged, this, &TBookDialog::BookClicked);
+    connect(bookTree, &QTreeWidget::itemSelectionChanged, this, &TBookDialog::EnableBookButtons);
+    EnableBookButtons();
     connect(bookTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
         if (node && node->parent() && (BookNodeKey(node) >= 0 || IsClassBookNode(node))) SelectClicked();
     });
@@ -167,6 +169,17 @@ void TBookDialog::showEvent(QShowEvent* event) {
     if (FShown) return;
     FShown = true;
     FormShow();
+}
+
+void TBookDialog::SetDueCount(std::int64_t dueWords) {
+    reviewButton->setText(dueWords > 0 ? QStringLiteral("今日复习 (%1)").arg(dueWords)
+                                       : QStringLiteral("今日复习"));
+}
+
+void TBookDialog::EnableBookButtons() {
+    const bool book = SelectedBook() != nullptr;
+    for (QPushButton* button : {deleteButton, editButton, exportButton})
+        button->setEnabled(book);
 }
 
 void TBookDialog::SetClassSync(TClassSync* sync) {
@@ -406,6 +419,7 @@ void TBookDialog::ShowPlace() {
 }
 
 void TBookDialog::BookClicked() {
+    EnableBookButtons();
     const TBookStanding* book = StandingOf(bookTree->currentItem());
     const bool shuffled = book && book->LastOrder == BookTypeShuffled;
     (shuffled ? shuffledOrderRadio : letterOrderRadio)->setChecked(true);

@@ -74,6 +74,8 @@ public:
 
     // The class server's sender; none: no 班级课本 node. Before the dialog is shown.
     void SetClassSync(TClassSync* sync);
+    // The words due for review, which 今日复习 names when there are any ("今日复习 (17)").
+    void SetDueCount(std::int64_t dueWords);
     // The node "班级课本" (null without a class server).
     QTreeWidgetItem* ClassBooksNode() const;
     static QString ClassBooksCaption() { return QStringLiteral("班级课本"); }
@@ -108,6 +110,8 @@ private:
     void BuildTree();
     void ListRemovedBooks();
     QTreeWidgetItem* SelectedBook() const;
+    // 删除课本, 修改分类 and 导出课本 are for a selected book only.
+    void EnableBookButtons();
     QTreeWidgetItem* FindBookNode(const QString& name) const;
 
     void AddClassBooksNode();

@@ -1,5 +1,6 @@
 #include "app/DialogParts.h"
 
+#include "platform/MessageService.h"
 #include "store/formats/FormatTable.h"
 
 #include <QCoreApplication>
@@ -7,10 +8,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <limits>
@@ -23,6 +26,65 @@ QPushButton* DialogButton(QWidget* parent, const char* name, const QString& capt
     button->setDefault(isDefault);
     button->setAutoDefault(isDefault);
     return button;
+}
+
+namespace {
+class TTitleKeeper final : public QObject {
+public:
+    explicit TTitleKeeper(QWidget* dialog) : QObject(dialog), FDialog(dialog) {
+        dialog->installEventFilter(this);
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FDialog &&
+            (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::Show))
+            Fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit() {
+        const QScreen* screen = FDialog->screen();
+        const int needed =
+            std::min(WholeTitleWidth(FDialog), screen ? screen->availableGeometry().width() : 600);
+        // A dialog sized by its layout (many have a fixed size) gets a row as wide as the title under its
+        // contents; any other is kept that wide.
+        QLayout* layout = FDialog->layout();
+        auto* column = qobject_cast<QBoxLayout*>(layout);
+        if (column && column->direction() != QBoxLayout::TopToBottom &&
+            column->direction() != QBoxLayout::BottomToTop)
+            column = nullptr;
+        auto* grid = qobject_cast<QGridLayout*>(layout);
+        if (!column && !grid) {
+            if (FDialog->minimumWidth() < needed) FDialog->setMinimumWidth(needed);
+            return;
+        }
+        const QMargins margins = layout->contentsMargins();
+        const int width = std::max(0, needed - margins.left() - margins.right());
+        if (FRow) {
+            FRow->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+            layout->invalidate();
+            return;
+        }
+        FRow = new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        if (grid)
+            grid->addItem(FRow, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        else
+            column->addItem(FRow);
+    }
+
+    QWidget* FDialog;
+    QSpacerItem* FRow = nullptr; // owned by the layout
+};
+} // namespace
+
+void KeepTitleWhole(QWidget* dialog) {
+    static const char* const Kept = "titleKeptWhole";
+    if (dialog->property(Kept).toBool()) return;
+    dialog->setProperty(Kept, true);
+    new TTitleKeeper(dialog);
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> right, std::initializer_list<QWidget*> left) {

@@ -16,6 +16,9 @@ class QWidget;
 // A push button with its caption and the control name it is known by; the default button is pressed by
 // Enter.
 QPushButton* DialogButton(QWidget* parent, const char* name, const QString& caption, bool isDefault = false);
+// Keeps a dialog at least as wide as the title bar needs to show its title whole, whatever the title
+// becomes (a narrow dialog would have its title cut: "提示信息… 连连看").
+void KeepTitleWhole(QWidget* dialog);
 // The row of buttons at the bottom of a dialog: `right` at its right edge, `left` at its left edge.
 QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> right, std::initializer_list<QWidget*> left = {});
 // Feeds a progress bar from the progress reports of an import or a shuffled copy (a TProgressProc) and

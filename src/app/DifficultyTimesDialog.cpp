@@ -38,6 +38,7 @@ TDifficultyTimesDialog::TDifficultyTimesDialog(QWidget* owner) : QDialog(owner) 
     layout->addWidget(group);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
+    KeepTitleWhole(this);
 
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);

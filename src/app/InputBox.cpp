@@ -35,6 +35,7 @@ TInputBox::TInputBox(QWidget* owner) : QDialog(owner) {
     layout->addWidget(frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepTitleWhole(this);
 
     connect(okButton, &QPushButton::clicked, this, &TInputBox::OkClicked);
     connect(closeButton, &QPushButton::clicked, this, &TInputBox::CloseClicked);

@@ -38,6 +38,7 @@
 #include "store/ClassOutbox.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
+#include "store/LearnerStatistics.h"
 #include "store/StartupCheck.h"
 #include "store/WordLookup.h"
 
@@ -57,6 +58,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,6 +71,10 @@ namespace {
 
 // The width of the title row on a wide window.
 constexpr int TitlePanelWidth = 690;
+
+// Pixels a window manager's frame is given on each side (and three times that for the frame with the
+// title bar) when a window is placed anew on a screen.
+constexpr int FrameAllowance = 12;
 
 // Keeps the countdown standing while one of the window's own dialogs is open.
 class TCountdownHold {
@@ -98,19 +104,22 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     ConnectMenu();
     CreateToolBar();
     CreateBands();
-    statusLine = new QStatusBar(this);
+    // A narrow window shortens the status bar's texts rather than letting them run into each other.
+    statusLine = new TElidedStatusBar(this);
     statusLine->setObjectName(QStringLiteral("statusLine"));
     setStatusBar(statusLine);
-    reviewLabel = new QLabel(statusLine);
+    reviewLabel = new TElidedLabel(statusLine);
     reviewLabel->setObjectName(QStringLiteral("reviewLabel"));
     statusLine->addPermanentWidget(reviewLabel);
-    classLabel = new QLabel(ClassStatusText(TClassStatus{}), statusLine);
+    classLabel = new TElidedLabel(ClassStatusText(TClassStatus{}), statusLine);
     classLabel->setObjectName(QStringLiteral("classLabel"));
     statusLine->addPermanentWidget(classLabel);
     resize(823, 641);
 
     FCountdownTimer.setInterval(1000);
     connect(&FCountdownTimer, &QTimer::timeout, &FSession, &TGameSession::Tick);
+    FMidnightTimer.setSingleShot(true);
+    connect(&FMidnightTimer, &QTimer::timeout, this, &TMainWindow::ShowDueCount);
     FSession.SetFeedback(&FSounds);
     FSession.SetWordSource(BookWordSource(FData, [this] { return FSession.Setup().BookName; }));
     connect(&FSession, &TGameSession::stateChanged, this, &TMainWindow::ShowState);
@@ -174,6 +183,7 @@ void TMainWindow::ConnectMenu() {
     connect(chooseBookAction, &QAction::triggered, this, &TMainWindow::ChooseBook);
     connect(quitAction, &QAction::triggered, this, &TMainWindow::close);
     connect(reviewAction, &QAction::triggered, this, &TMainWindow::StartReview);
+    connect(reviewKeyAction, &QAction::triggered, this, &TMainWindow::StartReview);
     connect(returnToBookAction, &QAction::triggered, this, &TMainWindow::ReturnToBook);
     connect(mistakeBookAction, &QAction::triggered, this, &TMainWindow::ShowMistakeBook);
     connect(statisticsAction, &QAction::triggered, this, &TMainWindow::ShowStatistics);
@@ -287,10 +297,10 @@ void TMainWindow::ShowClassStatus(const TClassStatus& status) {
 void TMainWindow::StartUp() {
     PrepareStyleMenu();
     ShowBackgroundPicture();
-    musicCheck->setChecked(ReadPlayMusic());
-    musicAction->setChecked(musicCheck->isChecked());
-    speechCheck->setChecked(ReadSpeakWords());
-    speechAction->setChecked(speechCheck->isChecked());
+    musicSwitchAction->setChecked(ReadPlayMusic());
+    musicAction->setChecked(musicSwitchAction->isChecked());
+    speechSwitchAction->setChecked(ReadSpeakWords());
+    speechAction->setChecked(speechSwitchAction->isChecked());
     listenModeAction->setChecked(ReadListenMode());
     FBoardView->SetListeningMode(listenModeAction->isChecked());
     showPhoneticAction->setChecked(ReadShowPhonetic());
@@ -336,6 +346,11 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     FCountdownTimer.stop();
     EndBannerHold();
     if (!FShown) return;
+    // The window comes back where it was; a configuration that cannot keep it costs nothing more.
+    try {
+        WriteWindowPlacement(Placement());
+    } catch (const TAppError&) {
+    }
     // The book is kept, never a list of words played apart from it.
     // A configuration that cannot be written (a read-only installation) is said once; the program still
     // ends. Values that did not change are not written at all.
@@ -370,11 +385,12 @@ void TMainWindow::ShowState(TGameState state) {
         return;
     }
     const bool playing = state == TGameState::Playing;
-    startButton->setEnabled(state == TGameState::Ready);
-    restartButton->setEnabled(state != TGameState::Ready);
-    continueButton->setEnabled(state == TGameState::Paused);
-    pauseButton->setEnabled(playing);
-    difficultyButton->setEnabled(true);
+    startAction->setEnabled(state == TGameState::Ready);
+    restartAction->setEnabled(state != TGameState::Ready);
+    continueAction->setEnabled(state == TGameState::Paused);
+    pauseAction->setEnabled(playing);
+    difficultyToolAction->setEnabled(true);
+    ShowReviewOffer();
     if (playing && !FCountdownTimer.isActive())
         FCountdownTimer.start();
     else if (!playing)
@@ -392,6 +408,7 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
                             : setup.BookName +
                                   (setup.IsShuffled() ? QStringLiteral("-打乱") : QStringLiteral("-顺序")));
     returnToBookAction->setEnabled(list);
+    ShowReviewOffer();
     ShowDifficulty();
     // A new toll gate gets a whole first second.
     if (FSession.State() == TGameState::Playing) FCountdownTimer.start();
@@ -432,7 +449,7 @@ void TMainWindow::EndBannerHold() {
 
 void TMainWindow::ShowDifficulty() {
     const std::int32_t difficulty = DifficultyToInt(FSession.Difficulty());
-    difficultyButton->setText(DifficultyCaption(difficulty));
+    difficultyToolAction->setText(DifficultyCaption(difficulty));
     for (QAction* action : difficultyGroup->actions())
         action->setChecked(action->data().toInt() == difficulty);
 }
@@ -632,6 +649,8 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
 // ---- tool bar -----------------------------------------------------------------------------------
 
 void TMainWindow::StartGame() {
+    // The first start after midnight counts the day's words anew.
+    if (FClock().date() != FDueCountDay) ShowDueCount();
     FSession.Start();
     // The keys choose cards at once.
     if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
@@ -710,7 +729,7 @@ void TMainWindow::SetDifficulty(TDifficulty difficulty) {
 }
 
 void TMainWindow::ToggleSpeech(bool on) {
-    speechCheck->setChecked(on);
+    speechSwitchAction->setChecked(on);
     speechAction->setChecked(on);
     WriteSpeakWords(on);
 }
@@ -730,6 +749,7 @@ void TMainWindow::ChooseBook() {
     TCountdownHold hold(FSession);
     TBookDialog dialog(FData, this);
     dialog.SetClassSync(FClassSync);
+    dialog.SetDueCount(FDueWords);
     const TGameSetup current = FSession.BookSetup();
     CopyGameSetup(current, dialog.GameSetup);
     if (dialog.exec() != QDialog::Accepted) return;
@@ -822,9 +842,32 @@ void TMainWindow::ReportRecordFailure(const QString& error) {
 }
 
 void TMainWindow::ShowDueCount() {
-    const TDueSummary due = SummariseDueWords(FData, FClock());
+    const QDateTime now = FClock();
+    const TDueSummary due = SummariseDueWords(FData, now);
     reviewLabel->setText(due.Text);
     reviewLabel->setToolTip(due.ToolTip);
+    // A record that cannot be read offers nothing; the status bar says why.
+    std::int32_t streak = 0;
+    FDueWords = LoadStreak(FData, now, streak) ? std::max<std::int64_t>(CountDueWords(FData, now), 0) : 0;
+    FDueCountDay = now.date();
+    reviewAction->setText(FDueWords > 0 ? QStringLiteral("今日复习 (%1)").arg(FDueWords)
+                                        : QStringLiteral("今日复习"));
+    FBoardView->SetReviewOffer(FDueWords, streak);
+    ShowReviewOffer();
+    // At midnight other words come due and the streak may end: they are counted again then.
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    FMidnightTimer.start(int(std::clamp<qint64>(now.msecsTo(midnight) + 1000, 1000, 24 * 3600 * 1000)));
+}
+
+void TMainWindow::ShowReviewOffer() {
+    // A game waiting for its start on a new day counts the words due anew (which comes back here).
+    if (FShown && FSession.State() == TGameState::Ready && FClock().date() != FDueCountDay) {
+        ShowDueCount();
+        return;
+    }
+    // R starts the review where the veil offers it: a book's toll gate waiting for its start.
+    reviewKeyAction->setEnabled(FDueWords > 0 && FSession.State() == TGameState::Ready &&
+                                !FSession.PlaysWordList());
 }
 
 void TMainWindow::StartReview() {
@@ -925,7 +968,7 @@ void TMainWindow::PlayBackgroundMusic() {
 }
 
 void TMainWindow::ToggleMusic(bool on) {
-    musicCheck->setChecked(on);
+    musicSwitchAction->setChecked(on);
     musicAction->setChecked(on);
     WritePlayMusic(on);
     PlayBackgroundMusic();
@@ -988,4 +1031,64 @@ void TMainWindow::ShowHelp(const QString& section) {
     FHelpWindow->show();
     FHelpWindow->raise();
     FHelpWindow->activateWindow();
+}
+
+// ---- the window's place -------------------------------------------------------------------------
+
+QRect TMainWindow::PlaceOnScreens(const QRect& saved, const QList<QRect>& screens) {
+    if (screens.isEmpty()) return saved;
+    QRect screen = screens.first();
+    qint64 overlap = 0;
+    for (const QRect& s : screens) {
+        const QRect common = s.intersected(saved);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > overlap) {
+            overlap = area;
+            screen = s;
+        }
+    }
+    if (screen.contains(saved)) return saved;
+    // Not wholly on a screen: centred on the one it belongs to, with room for the window's frame and
+    // title bar, which the kept place does not count.
+    const QSize room = screen.size() - QSize(2 * FrameAllowance, 3 * FrameAllowance);
+    QRect placed(QPoint(), saved.size().boundedTo(room.expandedTo(QSize(1, 1))));
+    placed.moveCenter(screen.center());
+    return placed;
+}
+
+TWindowPlacement TMainWindow::Placement() const {
+    TWindowPlacement placement;
+    if (isFullScreen()) {
+        placement.Maximized = FMaximizedBeforeFullScreen;
+        placement.Geometry = FGeometryBeforeFullScreen;
+    } else {
+        placement.Maximized = isMaximized();
+        placement.Geometry = isMaximized() ? normalGeometry() : geometry();
+    }
+    if (!placement.Geometry.isValid()) placement.Geometry = geometry();
+    return placement;
+}
+
+void TMainWindow::setVisible(bool visible) {
+    // Placed before it is first shown, so that it never shows at one place and jumps to another.
+    if (visible && !FPlacementRestored) RestorePlacement();
+    QMainWindow::setVisible(visible);
+}
+
+void TMainWindow::RestorePlacement() {
+    FPlacementRestored = true;
+    std::optional<TWindowPlacement> kept;
+    try {
+        kept = ReadWindowPlacement();
+    } catch (...) {
+        // Where the window goes is a convenience: a configuration that cannot say leaves it as it is.
+    }
+    if (!kept) return;
+    // The screens there are now: a window kept on a screen that has gone comes back on one that is here.
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+    setGeometry(PlaceOnScreens(kept->Geometry, screens));
+    if (kept->Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }

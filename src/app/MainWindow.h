@@ -41,7 +41,17 @@ public:
     ~TMainWindow() override;
 
     // ---- tool bar ----
+    // Its commands are actions, so that those a narrow window has no room for are still one click
+    // away in the bar's overflow menu; the buttons and check boxes are the ones the bar shows for them.
     QToolBar* toolBar;
+    QAction* startAction;
+    QAction* restartAction;
+    QAction* continueAction;
+    QAction* pauseAction;
+    QAction* difficultyToolAction; // its menu is difficultyPopup
+    QAction* speechSwitchAction;   // checkable: 读音
+    QAction* musicSwitchAction;    // checkable: 背景音乐
+    QAction* recordScoreAction;
     QToolButton* startButton;
     QToolButton* restartButton;
     QToolButton* continueButton;
@@ -117,8 +127,11 @@ public:
     QAction* returnToBookAction; // 返回课本, while a list of words is played
     QAction* mistakeBookAction;  // 我的错词
     QAction* statisticsAction;   // 学习统计
-    QLabel* reviewLabel;         // in the status bar: how many words are due today
-    QLabel* classLabel;          // in the status bar: 班级: 已连接 / 离线 (n 条待发送) / 未设置
+    // R, on the window: starts the day's review while a book's toll gate waits for its start and words
+    // are due (the board's veil offers it).
+    QAction* reviewKeyAction;
+    QLabel* reviewLabel; // in the status bar: how many words are due today
+    QLabel* classLabel;  // in the status bar: 班级: 已连接 / 离线 (n 条待发送) / 未设置
 
     // How long the banner of a new toll gate shows; the countdown waits for it.
     static constexpr int BannerMilliseconds = 800;
@@ -183,8 +196,11 @@ public:
     void ShowMistakeBook();
     // 学习统计: the progress in each book, the reviews of the last 30 days, the streak, the due forecast.
     void ShowStatistics();
-    // Shows in the status bar how many words are due today.
+    // Counts the words due and the streak again, and shows them: in the status bar, on 今日复习
+    // ("今日复习 (17)") and on the veil of a book's toll gate waiting for its start.
     void ShowDueCount();
+    // The words due as last counted (0 when none, or the record cannot be read).
+    std::int64_t DueWords() const { return FDueWords; }
     // Looks the typed word up in the installed books; the online dictionary when asked.
     void LookUpWord();
     // Shows the help in the program's own help window, at a section of it (empty: the top).
@@ -194,6 +210,15 @@ public:
     static QString QueryWordAddress(const QString& typed);
     void PlayBackgroundMusic();
     void ShowBackgroundPicture();
+
+    // ---- the window's place ----
+    // Where a window kept at `saved` comes back on the screens there are now (their available areas,
+    // the primary one first): on the screen it overlaps most, or on the primary one when it overlaps
+    // none; no larger than that screen, and wholly on it.
+    static QRect PlaceOnScreens(const QRect& saved, const QList<QRect>& screens);
+    // The place, size and maximised state the window would be kept with now.
+    TWindowPlacement Placement() const;
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -242,6 +267,10 @@ private:
     // names the session's book, difficulty and play time.
     bool AskRecordScore(std::int32_t score);
     void ShowStatus();
+    // The day's review: R and its counts follow the state of the game.
+    void ShowReviewOffer();
+    // Puts the window where it was when it last closed, once, before it is first shown.
+    void RestorePlacement();
     // Says once per run that the learner's record cannot be used; the game goes on without it.
     void ReportRecordFailure(const QString& error);
 
@@ -268,4 +297,8 @@ private:
     bool FBannerHold = false;                // the banner holds the session's countdown
     QRect FGeometryBeforeFullScreen;
     bool FMaximizedBeforeFullScreen = false;
+    bool FPlacementRestored = false;
+    std::int64_t FDueWords = 0;
+    QDate FDueCountDay;    // the day the words due were counted on (the clock's)
+    QTimer FMidnightTimer; // counts them again when a new day begins
 };

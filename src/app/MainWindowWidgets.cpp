@@ -25,20 +25,55 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
 // The narrowest the title row gets.
 constexpr int MinimumTitleWidth = 560;
 
-QToolButton* ToolButton(QToolBar* bar, const char* name, const char* caption) {
-    auto* button = new QToolButton(bar);
+// A command of the tool bar: an action, shown on the bar as a text button named `name`.
+QToolButton* ToolCommand(QToolBar* bar, QAction*& action, const char* name, const char* caption) {
+    action = bar->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QLatin1String(name) + QLatin1String("Action"));
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
     button->setObjectName(QLatin1String(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    bar->addWidget(button);
     return button;
+}
+
+// A switch of the tool bar: a check box on the bar, and a checkable item of the bar's overflow menu
+// while the window is too narrow for the box.
+class TToolBarSwitch final : public QWidgetAction {
+public:
+    TToolBarSwitch(const QString& caption, QObject* parent) : QWidgetAction(parent) {
+        setText(caption);
+        setCheckable(true);
+    }
+
+protected:
+    QWidget* createWidget(QWidget* parent) override {
+        // A menu that asks gets no widget: it shows the action as an item of its own.
+        if (!qobject_cast<QToolBar*>(parent)) return nullptr;
+        auto* box = new QCheckBox(text(), parent);
+        box->setChecked(isChecked());
+        connect(box, &QCheckBox::clicked, this, [this](bool on) {
+            setChecked(on);
+            emit triggered(on);
+        });
+        connect(this, &QAction::toggled, box, &QCheckBox::setChecked);
+        return box;
+    }
+};
+
+// Adds a switch to the bar and names the check box the bar shows for it.
+QCheckBox* ToolSwitch(QToolBar* bar, QAction*& action, const char* name, const char* caption) {
+    action = new TToolBarSwitch(QString::fromUtf8(caption), bar);
+    action->setObjectName(QLatin1String(name) + QLatin1String("Action"));
+    action->setChecked(true);
+    bar->addAction(action);
+    auto* box = qobject_cast<QCheckBox*>(bar->widgetForAction(action));
+    box->setObjectName(QLatin1String(name));
+    return box;
 }
 
 QAction* Item(QMenu* menu, const char* name, const char* caption) {
@@ -58,55 +93,57 @@ void TMainWindow::CreateToolBar() {
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setMovable(false);
-    toolBar->setFixedHeight(30);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->setMinimumHeight(30);
     addToolBar(Qt::TopToolBarArea, toolBar);
 
-    startButton = ToolButton(toolBar, "startButton", "开始游戏");
-    startButton->setShortcut(QKeySequence(Qt::Key_F2));
-    startButton->setToolTip(WithKey(startButton->text(), startButton->shortcut()));
-    restartButton = ToolButton(toolBar, "restartButton", "重新游戏");
-    restartButton->setShortcut(QKeySequence(Qt::Key_F5));
-    restartButton->setToolTip(WithKey(restartButton->text(), restartButton->shortcut()));
-    continueButton = ToolButton(toolBar, "continueButton", "继续");
-    pauseButton = ToolButton(toolBar, "pauseButton", "暂停");
+    startButton = ToolCommand(toolBar, startAction, "startButton", "开始游戏");
+    startAction->setShortcut(QKeySequence(Qt::Key_F2));
+    startAction->setToolTip(WithKey(startAction->text(), startAction->shortcut()));
+    restartButton = ToolCommand(toolBar, restartAction, "restartButton", "重新游戏");
+    restartAction->setShortcut(QKeySequence(Qt::Key_F5));
+    restartAction->setToolTip(WithKey(restartAction->text(), restartAction->shortcut()));
+    continueButton = ToolCommand(toolBar, continueAction, "continueButton", "继续");
+    pauseButton = ToolCommand(toolBar, pauseAction, "pauseButton", "暂停");
     // One pair of keys for both buttons, on the window: it pauses while playing, continues while paused.
     pauseContinueAction = new QAction(QStringLiteral("暂停/继续"), this);
     pauseContinueAction->setObjectName(QStringLiteral("pauseContinueAction"));
     pauseContinueAction->setShortcuts({QKeySequence(Qt::Key_P), QKeySequence(Qt::Key_Pause)});
     addAction(pauseContinueAction);
-    pauseButton->setToolTip(WithKey(pauseButton->text(), pauseContinueAction->shortcut()));
-    continueButton->setToolTip(WithKey(continueButton->text(), pauseContinueAction->shortcut()));
+    pauseAction->setToolTip(WithKey(pauseAction->text(), pauseContinueAction->shortcut()));
+    continueAction->setToolTip(WithKey(continueAction->text(), pauseContinueAction->shortcut()));
     toolBar->addSeparator();
-    difficultyButton = ToolButton(toolBar, "difficultyButton", "容易");
-    difficultyPopup = new QMenu(difficultyButton);
+    difficultyPopup = new QMenu(this);
     difficultyPopup->setObjectName(QStringLiteral("difficultyPopup"));
     difficultyPopup->addActions(difficultyGroup->actions());
-    difficultyButton->setMenu(difficultyPopup);
+    difficultyToolAction = new QAction(QStringLiteral("容易"), toolBar);
+    difficultyToolAction->setObjectName(QStringLiteral("difficultyToolAction"));
+    difficultyToolAction->setMenu(difficultyPopup);
+    toolBar->addAction(difficultyToolAction);
+    difficultyButton = qobject_cast<QToolButton*>(toolBar->widgetForAction(difficultyToolAction));
+    difficultyButton->setObjectName(QStringLiteral("difficultyButton"));
     difficultyButton->setPopupMode(QToolButton::InstantPopup);
-    difficultyButton->setToolTip(QStringLiteral("难度 (%1/%2/%3)")
-                                     .arg(easyAction->shortcut().toString(QKeySequence::NativeText),
-                                          harderAction->shortcut().toString(QKeySequence::NativeText),
-                                          hardAction->shortcut().toString(QKeySequence::NativeText)));
+    difficultyToolAction->setToolTip(QStringLiteral("难度 (%1/%2/%3)")
+                                         .arg(easyAction->shortcut().toString(QKeySequence::NativeText),
+                                              harderAction->shortcut().toString(QKeySequence::NativeText),
+                                              hardAction->shortcut().toString(QKeySequence::NativeText)));
     toolBar->addSeparator();
-    speechCheck = new QCheckBox(QStringLiteral("读音"), toolBar);
-    speechCheck->setObjectName(QStringLiteral("speechCheck"));
-    speechCheck->setChecked(true);
-    toolBar->addWidget(speechCheck);
-    musicCheck = new QCheckBox(QStringLiteral("背景音乐"), toolBar);
-    musicCheck->setObjectName(QStringLiteral("musicCheck"));
-    musicCheck->setChecked(true);
-    toolBar->addWidget(musicCheck);
+    speechCheck = ToolSwitch(toolBar, speechSwitchAction, "speechCheck", "读音");
+    musicCheck = ToolSwitch(toolBar, musicSwitchAction, "musicCheck", "背景音乐");
     toolBar->addSeparator();
-    recordScoreButton = ToolButton(toolBar, "recordScoreButton", "记录当前成绩");
+    recordScoreButton = ToolCommand(toolBar, recordScoreAction, "recordScoreButton", "记录当前成绩");
+    // The style's padding of the bar's buttons would leave no room for the overflow button's arrow.
+    if (auto* overflow = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        overflow->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
 
-    connect(startButton, &QToolButton::clicked, this, &TMainWindow::StartGame);
-    connect(restartButton, &QToolButton::clicked, this, &TMainWindow::RestartGame);
-    connect(pauseButton, &QToolButton::clicked, this, &TMainWindow::PauseGame);
-    connect(continueButton, &QToolButton::clicked, this, &TMainWindow::ContinueGame);
+    connect(startAction, &QAction::triggered, this, &TMainWindow::StartGame);
+    connect(restartAction, &QAction::triggered, this, &TMainWindow::RestartGame);
+    connect(pauseAction, &QAction::triggered, this, &TMainWindow::PauseGame);
+    connect(continueAction, &QAction::triggered, this, &TMainWindow::ContinueGame);
     connect(pauseContinueAction, &QAction::triggered, this, &TMainWindow::PauseOrContinue);
-    connect(speechCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleSpeech);
-    connect(musicCheck, &QCheckBox::clicked, this, &TMainWindow::ToggleMusic);
-    connect(recordScoreButton, &QToolButton::clicked, this, &TMainWindow::RecordScore);
+    connect(speechSwitchAction, &QAction::triggered, this, &TMainWindow::ToggleSpeech);
+    connect(musicSwitchAction, &QAction::triggered, this, &TMainWindow::ToggleMusic);
+    connect(recordScoreAction, &QAction::triggered, this, &TMainWindow::RecordScore);
 }
 
 void TMainWindow::CreateBands() {
@@ -218,6 +255,11 @@ void TMainWindow::CreateMenu() {
     fileMenu->addSeparator();
     reviewAction = Item(fileMenu, "reviewAction", "今日复习");
     reviewAction->setStatusTip(QStringLiteral("复习各课本中到了复习时间的单词"));
+    reviewKeyAction = new QAction(QStringLiteral("开始今日复习"), this);
+    reviewKeyAction->setObjectName(QStringLiteral("reviewKeyAction"));
+    reviewKeyAction->setShortcut(QKeySequence(Qt::Key_R));
+    reviewKeyAction->setEnabled(false);
+    addAction(reviewKeyAction);
     mistakeBookAction = Item(fileMenu, "mistakeBookAction", "我的错词");
     mistakeBookAction->setStatusTip(QStringLiteral("配错过或忘记过的单词，可以练习、导出或移出"));
     statisticsAction = Item(fileMenu, "statisticsAction", "学习统计");

@@ -41,6 +41,7 @@ TTollGateDialog::TTollGateDialog(QWidget* owner, int tollGateCount, int tollGate
     layout->addLayout(countLine);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    KeepTitleWhole(this);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 
     connect(okButton, &QPushButton::clicked, this, &TTollGateDialog::OkClicked);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 QString ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
 
@@ -561,4 +562,47 @@ void WriteClassServer(const QString& connInfo) {
     const QString path = ConfigPath();
     if (!IniFile::WriteString(path, ClassSection, ClassServerKey, connInfo.trimmed()))
         throw TAppError(QStringLiteral("无法写入配置文件“%1”。").arg(QDir::toNativeSeparators(path)));
+}
+
+// ---- section "Window" -------------------------------------------------------------------------------
+
+namespace {
+const QString WindowSection = QStringLiteral("Window");
+const QString WindowLeftKey = QStringLiteral("Left");
+const QString WindowTopKey = QStringLiteral("Top");
+const QString WindowWidthKey = QStringLiteral("Width");
+const QString WindowHeightKey = QStringLiteral("Height");
+const QString WindowMaximizedKey = QStringLiteral("Maximized");
+} // namespace
+
+std::optional<TWindowPlacement> ReadWindowPlacement() {
+    const QString path = ConfigPath();
+    std::int32_t values[4] = {};
+    const QString* keys[4] = {&WindowLeftKey, &WindowTopKey, &WindowWidthKey, &WindowHeightKey};
+    for (int k = 0; k < 4; ++k) {
+        const QString text = IniFile::ReadString(path, WindowSection, *keys[k], QString()).trimmed();
+        bool ok = false;
+        values[k] = text.toInt(&ok);
+        if (!ok) return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0) return std::nullopt;
+    TWindowPlacement placement;
+    placement.Geometry = QRect(values[0], values[1], values[2], values[3]);
+    placement.Maximized = IniFile::ReadString(path, WindowSection, WindowMaximizedKey, QString()).trimmed() ==
+                          QLatin1String("1");
+    return placement;
+}
+
+void WriteWindowPlacement(const TWindowPlacement& placement) {
+    const QString path = ConfigPath();
+    const QRect& g = placement.Geometry;
+    const std::pair<const QString*, QString> entries[] = {
+        {&WindowLeftKey, QString::number(g.x())},
+        {&WindowTopKey, QString::number(g.y())},
+        {&WindowWidthKey, QString::number(g.width())},
+        {&WindowHeightKey, QString::number(g.height())},
+        {&WindowMaximizedKey, placement.Maximized ? QStringLiteral("1") : QStringLiteral("0")}};
+    for (const auto& [key, value] : entries)
+        if (!IniFile::WriteString(path, WindowSection, *key, value))
+            throw TAppError(QStringLiteral("无法写入配置文件“%1”。").arg(QDir::toNativeSeparators(path)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -191,6 +192,19 @@ void WriteBookType(std::int32_t bookType);
 // password file (~/.pgpass, PGPASSFILE) or its environment.
 QString ReadClassServer();
 void WriteClassServer(const QString& connInfo);
+
+// ---- configuration file, section "Window" --------------------------------------------------------------
+
+// Where the main window was when it last closed: Left, Top, Width and Height (its place and size when
+// neither maximised nor full screen, the frame not counted) and Maximized (1 or 0).
+struct TWindowPlacement {
+    QRect Geometry;
+    bool Maximized = false;
+};
+// Nothing until a window has been kept, nor when a key is missing or not a whole number or the size is
+// not positive.
+std::optional<TWindowPlacement> ReadWindowPlacement();
+void WriteWindowPlacement(const TWindowPlacement& placement);
 
 // Copies every field but Difficulty.
 void CopyGameSetup(const TGameSetup& source, TGameSetup& dest);

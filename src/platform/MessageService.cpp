@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -10,6 +11,9 @@
 #include <algorithm>
 
 namespace {
+
+// Room for a title bar's icon, its buttons (minimise, maximise, close) and the space around them.
+constexpr int TitleBarAllowance = 160;
 
 // A character after which a line may break: a blank, or a CJK character or punctuation mark.
 bool BreaksAfter(QChar c) {
@@ -33,6 +37,17 @@ void SetBoxText(QMessageBox& box, const QString& text, QWidget* parent) {
     }
 }
 
+// A box is as wide as its title needs: the box sizes itself for its text and buttons, so a column as
+// wide as the title goes under them.
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QScreen* screen = box.screen();
+    const int width = std::min(WholeTitleWidth(&box), screen ? screen->availableGeometry().width() : 600);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
 class TQtMessageService final : public TMessageService {
 public:
     int Choose(QWidget* parent, const QString& text, const QStringList& buttons) override {
@@ -48,6 +63,7 @@ public:
         if (added.isEmpty()) return -1;
         box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
         box.setEscapeButton(added.last());
+        KeepTitleWhole(box);
         box.exec();
         const qsizetype chosen = added.indexOf(box.clickedButton());
         return int(chosen >= 0 ? chosen : added.size() - 1);
@@ -77,10 +93,12 @@ public:
             QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
             box.setEscapeButton(no);
             box.setDefaultButton(yes);
+            KeepTitleWhole(box);
             box.exec();
             return box.buttonRole(box.clickedButton()) == QMessageBox::YesRole;
         }
         box.setEscapeButton(box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
+        KeepTitleWhole(box);
         box.exec();
         return false;
     }
@@ -117,6 +135,17 @@ QString ElideLongRuns(const QString& text, const QFontMetrics& metrics, int maxW
 
 int TMessageService::Choose(QWidget* parent, const QString& text, const QStringList& buttons) {
     return Show(parent, TMessageKind::Question, text) ? 0 : int(buttons.size()) - 1;
+}
+
+int WholeTitleWidth(const QWidget* window) {
+    QString title = window->windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.endsWith(program))
+        title += (title.isEmpty() ? QString() : QStringLiteral(" \u2014 ")) + program;
+    // Title bars mostly use a bold face of about the program's size.
+    QFont font = window->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + TitleBarAllowance;
 }
 
 void SetMessageService(TMessageService* service) {

@@ -34,6 +34,10 @@ inline const char* const MessageTitle = "提示信息";
 // blanks and CJK text) and is wider than maxWidth shortened in the middle ("/home/…/linkconfig.ini").
 QString ElideLongRuns(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
+// The width a window needs for the desktop to show its title whole: the title as the title bar shows it
+// (the program's name follows it, as Qt adds it there), beside the bar's icon and buttons.
+int WholeTitleWidth(const QWidget* window);
+
 // Installs another service (tests); nullptr goes back to the real message boxes. Not owned.
 void SetMessageService(TMessageService* service);
 

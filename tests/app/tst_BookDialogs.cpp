@@ -324,12 +324,43 @@ private slots:
         QVERIFY(d.bookNameEdit->text().isEmpty());
         QVERIFY(d.wordCountEdit->text().isEmpty());
         QTest::mouseClick(d.selectButton, Qt::LeftButton); // a class is no book
-        QTest::mouseClick(d.deleteButton, Qt::LeftButton);
-        QTest::mouseClick(d.editButton, Qt::LeftButton);
-        QTest::mouseClick(d.exportButton, Qt::LeftButton);
-        QCOMPARE(messages.Texts(),
-                 (QStringList{"请选择课本！", "请选择课本！", "请选择课本！", "请选择课本！"}));
+        // What is done to a book cannot even be asked for.
+        for (QPushButton* button : {d.deleteButton, d.editButton, d.exportButton}) {
+            QVERIFY(!button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(messages.Texts(), QStringList{"请选择课本！"});
         QVERIFY(d.isVisible());
+    }
+
+    // 删除课本, 修改分类 and 导出课本 are for a book: enabled while one is selected, however it was
+    // selected, and disabled again when the selection goes (a class highlighted, the book removed, the
+    // selection cleared).
+    void theBookButtonsFollowTheSelection() {
+        Books books;
+        TScriptedMessages messages;
+        messages.Answers = {true};
+        TBookDialog d(books.Store.Db);
+        const auto enabled = [&d] {
+            const bool on = d.deleteButton->isEnabled();
+            return d.editButton->isEnabled() == on && d.exportButton->isEnabled() == on ? int(on) : -1;
+        };
+        Open(d, QStringLiteral("不存在的书"), 0);
+        QCOMPARE(enabled(), 0); // a class
+        ClickNode(d, QStringLiteral("考研英语词汇"));
+        QCOMPARE(enabled(), 1);
+        QTest::keyClick(d.bookTree, Qt::Key_Home); // back up to a class with the keys
+        QCOMPARE(enabled(), 0);
+        KeyDownTo(d, QStringLiteral("《最新TOEFL词汇》"));
+        QCOMPARE(enabled(), 1);
+        d.bookTree->clearSelection();
+        QCOMPARE(enabled(), 0);
+        ClickNode(d, QStringLiteral("《最新TOEFL词汇》"));
+        QCOMPARE(enabled(), 1);
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton); // Yes
+        QVERIFY(!BookNode(d, QStringLiteral("《最新TOEFL词汇》")));
+        QCOMPARE(enabled(), 0);
+        QCOMPARE(messages.Texts(), QStringList{"您确定要删除课本《最新TOEFL词汇》吗？"});
     }
 
     void declinedCopyKeepsTheDialogOpen() {

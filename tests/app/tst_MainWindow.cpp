@@ -18,6 +18,7 @@
 #include "app/RecentGames.h"
 #include "app/SpinEdit.h"
 #include "app/StatisticsWindow.h"
+#include "app/Styles.h"
 #include "app/SummaryWindow.h"
 #include "app/TollGateDialog.h"
 #include "app/WordLookupDialog.h"
@@ -27,6 +28,7 @@
 #include "media/WordSpeaker.h"
 #include "platform/FileNameEdit.h"
 #include "platform/Fonts.h"
+#include "platform/IniFile.h"
 #include "store/BookCatalogue.h"
 #include "store/BookPlaces.h"
 #include "store/LearnerRecord.h"
@@ -43,6 +45,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -802,6 +805,88 @@ private slots:
         QVERIFY(w.close());
         QCOMPARE(ReadSysString("StoreTableName"), game.Table);
         QCOMPARE(ReadSysInteger("TollGateIndex"), 1);
+    }
+
+    // While words are due, a book's toll gate waiting for its start offers the day's review without
+    // asking: 今日复习 names how many, the veil says so and R starts it; the streak of days with reviews
+    // shows there too. Nothing shows when nothing is due and there is no streak, R is no command while a
+    // game plays or a list of words is played, and the counts follow each toll gate and a new day.
+    void theReadyBoardOffersTheDaysReview() {
+        Game game;
+        TScriptedMessages messages;
+        QDateTime now(QDate(2026, 3, 2), QTime(10, 0));
+        TMainWindow w(game.Store.Db);
+        w.SetClock([&now] { return now; });
+        ShowActive(w);
+        const QString hint = QStringLiteral("按 开始游戏 (F2) 开始");
+        QCOMPARE(w.BoardView()->VeilText(), hint);
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习"));
+        QTest::keyClick(&w, Qt::Key_R);
+        QVERIFY(!w.Session().PlaysWordList());
+        QVERIFY(messages.Shown.isEmpty());
+
+        // A toll gate played today starts a streak.
+        w.StartGame();
+        ClearTollGate(w);
+        messages.Answers = {true, false}; // give the game up, keep no score
+        w.Session().GoToTollGate(2);
+        SettleQuestions(w);
+        QCOMPARE(ToolbarState(w), Ready);
+        QCOMPARE(w.BoardView()->VeilText(), hint + QStringLiteral("\n已连续学习 1 天"));
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习"));
+
+        // A month later its ten words are due and the streak has ended: a new layout on the new day
+        // counts again.
+        now = now.addDays(30);
+        w.Session().GoToTollGate(1);
+        QCOMPARE(w.BoardView()->VeilText(), hint + QStringLiteral("\n10 个单词待复习 · 按 R 开始复习"));
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习 (10)"));
+        QString button;
+        WhenDialogOpens<TBookDialog>([&button](TBookDialog* d) {
+            button = d->reviewButton->text();
+            d->reject();
+        });
+        w.chooseBookAction->trigger();
+        QCOMPARE(button, QStringLiteral("今日复习 (10)"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        // An r typed into the dictionary's box, or R in a game being played, starts nothing.
+        w.queryEdit->setFocus();
+        QTest::keyClick(w.queryEdit, Qt::Key_R);
+        QCOMPARE(w.queryEdit->text(), QStringLiteral("r"));
+        w.StartGame();
+        QTest::keyClick(&w, Qt::Key_R);
+        QVERIFY(!w.Session().PlaysWordList());
+        QCOMPARE(ToolbarState(w), Playing);
+        w.Session().GoToTollGate(1); // no points yet: nothing asked
+        QCOMPARE(ToolbarState(w), Ready);
+        QVERIFY(messages.Shown.size() == 2);
+
+        // R starts the review; its own veil offers nothing.
+        QTest::keyClick(&w, Qt::Key_R);
+        QVERIFY(w.Session().PlaysWordList());
+        QCOMPARE(w.bookLabel->text(), QStringLiteral("今日复习"));
+        QCOMPARE(w.BoardView()->VeilText(), hint);
+        QVERIFY(!w.reviewKeyAction->isEnabled());
+
+        // Reviewed, nothing is due any more and today counts for the streak.
+        w.StartGame();
+        messages.Answers = {false}; // keep no score
+        ClearTollGate(w);
+        SettleQuestions(w);
+        QVERIFY(!w.Session().PlaysWordList());
+        QCOMPARE(ToolbarState(w), Ready);
+        QCOMPARE(w.BoardView()->VeilText(), hint + QStringLiteral("\n已连续学习 1 天"));
+        QCOMPARE(w.reviewAction->text(), QStringLiteral("今日复习"));
+        QVERIFY(!w.reviewKeyAction->isEnabled());
+
+        // The first start after midnight counts again before it plays.
+        now = now.addDays(400);
+        w.StartGame();
+        QVERIFY2(w.reviewAction->text().startsWith(QStringLiteral("今日复习 (")),
+                 qPrintable(w.reviewAction->text()));
+        QCOMPARE(w.DueWords(), std::int64_t(LoadDueWords(game.Store.Db, now, 1000).size()));
     }
 
     // The ninth wrong pair (or the time running out) shows the pairs still on the board with their
@@ -1705,6 +1790,71 @@ private slots:
         w.bookLabel->setText(name);
     }
 
+    // A window too narrow for the whole tool bar hides the commands that do not fit behind the bar's
+    // overflow button, whose arrow shows in every style; it brings them back.
+    void theToolBarOverflows_data() {
+        QTest::addColumn<QString>("style");
+        for (const QString& name : SkinPackageNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void theToolBarOverflows() {
+        QFETCH(QString, style);
+        Game game;
+        TScriptedMessages messages;
+        LoadSkin(style);
+        const auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.resize(50, 50); // as narrow as it gets
+        auto* overflow = w.toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(overflow);
+        QTRY_VERIFY(!w.recordScoreButton->isVisible());
+        QVERIFY(overflow->isVisible() && overflow->isEnabled());
+        QVERIFY(w.rect().contains(overflow->geometry().translated(w.toolBar->pos())));
+        int arrow = 0;
+        const QImage face = overflow->grab().toImage();
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                arrow += qGray(face.pixel(x, y)) < 150;
+        QVERIFY2(arrow >= 4, qPrintable(QString::number(arrow)));
+        QTest::mouseClick(overflow, Qt::LeftButton);
+        QTRY_VERIFY(w.recordScoreButton->isVisible() && w.musicCheck->isVisible() &&
+                    w.speechCheck->isVisible());
+    }
+
+    // A narrow window shortens the status bar's texts: the message ends in "…" in the room left of the
+    // labels, the labels shorten too, and nothing runs into anything else. The message itself is kept.
+    void theStatusBarShortensItsTexts() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        w.resize(50, 50);
+        const QString message = QStringLiteral(
+            "《一本名字很长很长的课本》 · 第12关（共348关） · 困难 · 连错 8/9 · 还有很长的一段话");
+        w.statusLine->showMessage(message);
+        w.reviewLabel->setText(QStringLiteral("今日没有待复习的单词 · 下次复习：2027年3月5日"));
+        QCoreApplication::processEvents();
+        auto* bar = static_cast<TElidedStatusBar*>(w.statusLine);
+        QCOMPARE(bar->currentMessage(), message);
+        const QRect room = bar->MessageRect();
+        QVERIFY2(bar->ShownMessage().endsWith(QChar(0x2026)), qPrintable(bar->ShownMessage()));
+        QVERIFY(bar->fontMetrics().horizontalAdvance(bar->ShownMessage()) <= room.width());
+        const QRect review = w.reviewLabel->geometry(), state = w.classLabel->geometry();
+        QVERIFY(room.right() < review.left());
+        QVERIFY(review.right() < state.left());
+        QVERIFY(state.right() < bar->width());
+        for (QLabel* label : {w.reviewLabel, w.classLabel}) {
+            const auto* elided = static_cast<TElidedLabel*>(label);
+            QVERIFY(label->fontMetrics().horizontalAdvance(elided->ShownText()) <=
+                    label->contentsRect().width());
+        }
+        // Wide enough, the whole message shows.
+        w.resize(1500, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->ShownMessage(), message);
+    }
+
     // ---- keys ----
 
     void theGamesKeys() {
@@ -1815,6 +1965,105 @@ private slots:
         QTRY_VERIFY(w.windowState() & Qt::WindowFullScreen);
         w.fullScreenAction->trigger();
         QTRY_VERIFY(!(w.windowState() & Qt::WindowFullScreen));
+    }
+
+    // The window comes back at the size and place it was closed at, maximised if it was.
+    void theWindowComesBackWhereItWas() {
+        Game game;
+        TScriptedMessages messages;
+        const QRect place(30, 40, 700, 520);
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            w.setGeometry(place);
+            QTRY_COMPARE(w.geometry(), place);
+            QVERIFY(w.close());
+        }
+        std::optional<TWindowPlacement> kept = ReadWindowPlacement();
+        QVERIFY(kept);
+        QCOMPARE(kept->Geometry, place);
+        QVERIFY(!kept->Maximized);
+        {
+            TMainWindow w(game.Store.Db);
+            Show(w);
+            QCOMPARE(w.geometry(), place);
+            w.showMaximized();
+            QTRY_VERIFY(w.isMaximized());
+            QVERIFY(w.close());
+        }
+        kept = ReadWindowPlacement();
+        QVERIFY(kept && kept->Maximized);
+        QCOMPARE(kept->Geometry, place); // the size it goes back to
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QTRY_VERIFY(w.isMaximized());
+        w.showNormal();
+        QTRY_COMPARE(w.geometry(), place);
+    }
+
+    // A place kept on a screen that has gone, or partly off the screens, comes back wholly on one.
+    void aWindowComesBackOnAScreenThereIs_data() {
+        QTest::addColumn<QRect>("kept");
+        QTest::addColumn<QRect>("placed"); // empty: anywhere wholly on the screen it overlaps most
+        QTest::addColumn<int>("screen");
+        const QRect inside(100, 80, 800, 600);
+        QTest::newRow("on the first screen") << inside << inside << 0;
+        QTest::newRow("on the second screen")
+            << inside.translated(1920, 0) << inside.translated(1920, 0) << 1;
+        QTest::newRow("on a third screen that has gone") << inside.translated(3840, 0) << QRect() << 0;
+        QTest::newRow("above every screen") << inside.translated(0, -2000) << QRect() << 0;
+        QTest::newRow("partly off the right edge") << QRect(3500, 100, 800, 600) << QRect() << 1;
+        QTest::newRow("mostly on the second") << QRect(1700, 100, 800, 600) << QRect() << 1;
+        QTest::newRow("larger than the screen") << QRect(0, 0, 2500, 1500) << QRect() << 0;
+    }
+    void aWindowComesBackOnAScreenThereIs() {
+        QFETCH(QRect, kept);
+        QFETCH(QRect, placed);
+        QFETCH(int, screen);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1920, 1080)};
+        const QRect result = TMainWindow::PlaceOnScreens(kept, screens);
+        if (!placed.isEmpty()) QCOMPARE(result, placed);
+        QVERIFY2(screens[screen].contains(result), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(result.x())
+                                                                  .arg(result.y())
+                                                                  .arg(result.width())
+                                                                  .arg(result.height())));
+        QVERIFY(result.width() <= kept.width() && result.height() <= kept.height());
+        // Room is left for the frame and the title bar the kept place does not count.
+        if (!placed.isEmpty()) return;
+        QVERIFY(result.top() > screens[screen].top() && result.left() > screens[screen].left());
+    }
+
+    void aWindowKeptOnAScreenThatHasGoneComesBackVisible() {
+        Game game;
+        TScriptedMessages messages;
+        WriteWindowPlacement({QRect(2600, 300, 700, 500), false});
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY(screen.contains(w.geometry()));
+        QCOMPARE(w.size(), QSize(700, 500));
+    }
+
+    // A kept place that is damaged or half there is passed over: the window opens at its usual size.
+    void aDamagedPlaceIsPassedOver_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("not numbers") << QStringList{"Left=a", "Top=b", "Width=c", "Height=d"};
+        QTest::newRow("a size of nothing") << QStringList{"Left=10", "Top=10", "Width=0", "Height=-5"};
+        QTest::newRow("no height") << QStringList{"Left=10", "Top=10", "Width=700"};
+    }
+    void aDamagedPlaceIsPassedOver() {
+        QFETCH(QStringList, keys);
+        Game game;
+        TScriptedMessages messages;
+        for (const QString& key : keys)
+            QVERIFY(IniFile::WriteString(game.Store.App.ConfigPath(), QStringLiteral("Window"),
+                                         key.section('=', 0, 0), key.section('=', 1)));
+        QVERIFY(!ReadWindowPlacement());
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        QCOMPARE(w.size(), QSize(823, 641));
+        QVERIFY(messages.Shown.isEmpty());
     }
 
     // Every card can be read however small the window is made: the game area keeps the board's
