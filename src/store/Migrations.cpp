@@ -161,6 +161,12 @@ const std::vector<TMigration>& DatabaseMigrations() {
          {QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
                          "practice INTEGER NOT NULL DEFAULT 0 CHECK (practice IN (0, 1))"),
           QStringLiteral("UPDATE gamerecord SET practice = 1 WHERE booktable = '' AND bookname <> ''")}},
+        // 8: the time index of reviewlog also holds each row's grade and word, so that a day's reviews,
+        // those answered right and the words they were of are counted from the index alone (学习统计,
+        // the status bar). It replaces the index of the time alone, which it starts with.
+        {8,
+         {QStringLiteral("CREATE INDEX reviewlog_day ON reviewlog (reviewedat, grade, wordkey)"),
+          QStringLiteral("DROP INDEX reviewlog_time")}},
     };
     return migrations;
 }
