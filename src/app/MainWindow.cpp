@@ -570,9 +570,9 @@ void TMainWindow::ShowSummary(TGamePrompt prompt) {
     switch (prompt) {
     case TGamePrompt::ShowAnswers:
         // The pairs still on the board, with their answers.
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [](const TSummaryRow& row) { return row.Grade != TGrade::Again; }),
-                   rows.end());
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(), [](const TSummaryRow& row) { return !row.Unfinished; }),
+            rows.end());
         kind = TSummaryWindow::TKind::Answers;
         title = QStringLiteral("本关答案");
         heading =

@@ -358,6 +358,9 @@ void TGameSession::GradeTollGate() {
     // Graded once: a replay deals the toll gate anew.
     FGateGraded = true;
     const TWordInfos& words = FGate->DealtWords();
+    const bool hadMistakes = std::any_of(outcomes.begin(), outcomes.end(), [](const TWordOutcome& outcome) {
+        return outcome.WrongAnswers > 0;
+    });
     QList<TWordGrade> grades;
     grades.reserve(static_cast<qsizetype>(outcomes.size()));
     for (std::size_t w = 0; w < outcomes.size(); ++w) {
@@ -366,13 +369,19 @@ void TGameSession::GradeTollGate() {
         grade.Word = words[w];
         grade.WrongPairs = outcome.WrongAnswers;
         grade.Mistakes = outcome.Mistakes;
+        grade.Cleared = outcome.ClearedAt >= 0;
         if (outcome.ClearedAt < 0) {
             grade.Grade = TGrade::Again;
             grade.Seconds = FElapsed; // as long as the toll gate lasted
         } else {
-            grade.Grade = outcome.WrongAnswers > 0                     ? TGrade::Hard
-                          : outcome.SinceLastClear <= EasyClearSeconds ? TGrade::Easy
-                                                                       : TGrade::Good;
+            // A guess is not knowledge: the word the player claimed a wrong meaning for is forgotten,
+            // the word that only answered wrongly for another is at most hard, and the word left over
+            // at the end of a toll gate with wrong pairs was found by elimination, never with ease.
+            const bool leftOver = hadMistakes && outcome.OpenWhenCleared <= 1;
+            grade.Grade = outcome.Mistakes > 0                                      ? TGrade::Again
+                          : outcome.WrongAnswers > 0                                ? TGrade::Hard
+                          : !leftOver && outcome.SinceLastClear <= EasyClearSeconds ? TGrade::Easy
+                                                                                    : TGrade::Good;
             grade.Seconds = outcome.ClearedAt;
         }
         grades.push_back(grade);

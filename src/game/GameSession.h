@@ -76,7 +76,11 @@ enum class TLayoutReason {
 struct TWordGrade {
     TWordInfo Word;
     TGrade Grade = TGrade::Again;
-    // Seconds of the countdown gone when its pair was cleared; for Again, when the toll gate ended.
+    // Its pair was cleared before the toll gate ended (a word paired wrongly may be cleared and still
+    // be graded Again).
+    bool Cleared = false;
+    // Seconds of the countdown gone when its pair was cleared; for a word not cleared, when the toll
+    // gate ended.
     std::int32_t Seconds = 0;
     // Wrong pairs one of its cards was part of in this toll gate.
     std::int32_t WrongPairs = 0;
@@ -226,10 +230,12 @@ signals:
     // A toll gate ended (cleared, out of time, too many mistakes): one grade per word, in the order they
     // were read. Raised before the notice of how it ended and before any question. A toll gate left
     // unfinished (a restart, another difficulty, book or toll gate) grades nothing.
-    //   Good   cleared, and no wrong answer ever took it in (at pairing: a wrong pair with one of its cards)
-    //   Easy   the same, within EasyClearSeconds of the word cleared before it or of the start
-    //   Hard   cleared after a wrong answer took it in
-    //   Again  not cleared when the toll gate ended
+    //   Again  not cleared when the toll gate ended, or a wrong answer was given for it (at pairing: its
+    //          card was taken up first in a wrong pair)
+    //   Hard   cleared, and a wrong answer for another word took it in (its card chosen against another)
+    //   Good   cleared, and no wrong answer ever took it in
+    //   Easy   the same, within EasyClearSeconds of the word cleared before it or of the start, unless
+    //          it was the last word left in a toll gate that had wrong answers
     void tollGateGraded(const QList<TWordGrade>& grades);
     void bookFinished(std::int32_t score);
     // The toll gate's words could not be read: the board stays empty and cannot be started.

@@ -97,6 +97,9 @@ void TPairingGate::CountWrongPair(std::int32_t first, std::int32_t second) {
 
 void TPairingGate::MarkClearedPair(std::int32_t first, std::int32_t second, std::int32_t seconds) {
     const auto& cards = FBoard.Cards();
+    const auto open = static_cast<std::int32_t>(
+        std::count_if(FOutcomes.begin(), FOutcomes.end(),
+                      [](const TWordOutcome& outcome) { return outcome.ClearedAt < 0; }));
     // Two words of one spelling may pair across: a word is cleared once both of its own cards are.
     for (const std::int32_t card : {first, second}) {
         if (card < 0 || card >= static_cast<std::int32_t>(FCardWords.size()) || FCardWords[card] < 0)
@@ -110,6 +113,7 @@ void TPairingGate::MarkClearedPair(std::int32_t first, std::int32_t second, std:
         if (!bothCleared) continue;
         outcome.ClearedAt = seconds;
         outcome.SinceLastClear = seconds - FLastClearAt;
+        outcome.OpenWhenCleared = open;
     }
     FLastClearAt = seconds;
 }

@@ -49,12 +49,14 @@ struct TGateMove {
 
 // How one dealt word went so far, as its toll gate saw it.
 struct TWordOutcome {
-    std::int32_t WrongAnswers = 0;   // wrong answers that took in this word, given for it or against it
-    std::int32_t Mistakes = 0;       // of them, wrong answers given for this word (at pairing: its card
-                                     // was the one taken up first); the others only took it in as the
-                                     // wrong answer to another word
-    std::int32_t ClearedAt = -1;     // seconds into the toll gate when it was cleared; -1 while open
-    std::int32_t SinceLastClear = 0; // seconds between the clear before it (or the start) and its own
+    std::int32_t WrongAnswers = 0;    // wrong answers that took in this word, given for it or against it
+    std::int32_t Mistakes = 0;        // of them, wrong answers given for this word (at pairing: its card
+                                      // was the one taken up first); the others only took it in as the
+                                      // wrong answer to another word
+    std::int32_t ClearedAt = -1;      // seconds into the toll gate when it was cleared; -1 while open
+    std::int32_t SinceLastClear = 0;  // seconds between the clear before it (or the start) and its own
+    std::int32_t OpenWhenCleared = 0; // words still open when it was cleared, itself included: 1 for the
+                                      // last word, which is left over rather than known
 };
 
 // One kind of toll gate: it deals its words, takes the player's input and keeps, for each word it

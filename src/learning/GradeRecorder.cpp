@@ -50,7 +50,7 @@ bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWord
         word.BookTable = fromBook ? setup.StoreTableName : known->BookTable;
         word.Grade = static_cast<int>(grade.Grade);
         word.Seconds = grade.Seconds;
-        word.Cleared = grade.Grade != TGrade::Again;
+        word.Cleared = grade.Cleared;
         word.WrongPairs = grade.WrongPairs;
         word.Mistakes = grade.Mistakes;
         word.Stability = after.Stability;
@@ -64,8 +64,8 @@ bool RecordGrades(TDataInterface& db, const TGameSetup& setup, const QList<TWord
     gate.BookName = setup.BookName;
     gate.BookTable = setup.StoreTableName;
     gate.TollGate = setup.StoreTableName.isEmpty() ? 0 : std::max(setup.TollGateIndex, 0);
-    gate.Cleared = std::none_of(grades.begin(), grades.end(),
-                                [](const TWordGrade& grade) { return grade.Grade == TGrade::Again; });
+    gate.Cleared =
+        std::none_of(grades.begin(), grades.end(), [](const TWordGrade& grade) { return !grade.Cleared; });
     for (const TWordGrade& grade : grades)
         gate.Seconds = std::max(gate.Seconds, static_cast<double>(grade.Seconds));
     return RecordTollGate(db, words, at, error, &gate, toClass);

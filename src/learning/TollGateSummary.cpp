@@ -12,7 +12,7 @@ constexpr qint64 DaysSaidInDays = 30;
 // Only the wrong pairs the word was taken up first in are its own mistakes; a word left on the board
 // when the toll gate ended is unfinished, not wrong.
 QString HowItWent(const TWordGrade& grade) {
-    if (grade.Grade == TGrade::Again)
+    if (!grade.Cleared)
         return grade.Mistakes > 0 ? QStringLiteral("配错 %1 次，未完成").arg(grade.Mistakes)
                                   : QStringLiteral("未完成");
     if (grade.Mistakes > 0) return QStringLiteral("配错 %1 次").arg(grade.Mistakes);
@@ -51,7 +51,7 @@ std::vector<TSummaryRow> SummariseGrades(TDataInterface& db, const QList<TWordGr
         row.Grade = grade.Grade;
         row.WrongPairs = grade.WrongPairs;
         row.Mistakes = grade.Mistakes;
-        row.Unfinished = grade.Grade == TGrade::Again;
+        row.Unfinished = !grade.Cleared;
         row.Missed = row.Unfinished || grade.Mistakes > 0;
         row.HowItWent = HowItWent(grade);
         const auto found = due.find(RecordKey(grade.Word.Spelling));

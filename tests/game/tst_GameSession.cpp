@@ -564,15 +564,16 @@ private slots:
     }
 
     // Clears a one-toll-gate book word by word, `gaps` seconds before each pair, after one wrong pair
-    // of w1's word and w2's meaning.
+    // of w1's word and w2's meaning: w1 was claimed for a wrong meaning (Again), w2 only answered wrongly
+    // (Hard), and w10, the word left over at the end, was found by elimination (never Easy).
     void aClearedTollGateGradesEachWord_data() {
         QTest::addColumn<QList<int>>("gaps");
         QTest::addColumn<QString>("grades");
-        QTest::newRow("all quick") << QList<int>(10, 0) << "HHEEEEEEEE";
-        QTest::newRow("five seconds is still quick") << QList<int>(10, 5) << "HHEEEEEEEE";
-        QTest::newRow("all slow") << QList<int>(10, 6) << "HHGGGGGGGG";
+        QTest::newRow("all quick") << QList<int>(10, 0) << "AHEEEEEEEG";
+        QTest::newRow("five seconds is still quick") << QList<int>(10, 5) << "AHEEEEEEEG";
+        QTest::newRow("all slow") << QList<int>(10, 6) << "AHGGGGGGGG";
         QTest::newRow("quick after the pair before, not after the start")
-            << QList<int>({6, 6, 2, 7, 1, 0, 9, 5, 6, 3}) << "HHEGEEGEGE";
+            << QList<int>({6, 6, 2, 7, 1, 0, 9, 5, 6, 3}) << "AHEGEEGEGG";
     }
     void aClearedTollGateGradesEachWord() {
         QFETCH(QList<int>, gaps);
@@ -604,7 +605,8 @@ private slots:
         QCOMPARE(order, QStringList({"graded", "finished"})); // before the book's question
     }
 
-    // A wrong pair marks the words of both its cards, whichever was chosen first, and only those.
+    // A wrong pair marks the words of both its cards, whichever kind was chosen first, and only those:
+    // the word taken up first is forgotten, the one chosen against it hard.
     void aWrongPairMarksBothWordsOnly() {
         auto session = NewSession(10);
         QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
@@ -619,7 +621,7 @@ private slots:
         for (const TWordInfo& word : words)
             MatchWord(*session, word);
         QCOMPARE(graded.size(), 1);
-        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("EEHEHEEHEH"));
+        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("EEHEAEEHEA"));
     }
 
     // The word whose card was taken up first in a wrong pair is the one paired wrongly, whichever kind
@@ -633,21 +635,21 @@ private slots:
         QTest::addColumn<QString>("grades");
         QTest::newRow("a word, then a wrong meaning") << QStringList{"1s 2m"} << false << "0100000000"
                                                       << "0110000000"
-                                                      << "EHHEEEEEEE";
+                                                      << "EAHEEEEEEG";
         QTest::newRow("a meaning, then a wrong word") << QStringList{"3m 0s"} << false << "0001000000"
                                                       << "1001000000"
-                                                      << "HEEHEEEEEE";
+                                                      << "HEEAEEEEEG";
         QTest::newRow("two meanings, two words") << QStringList{"4m 7m", "9s 2s"} << false << "0000100001"
                                                  << "0010100101"
-                                                 << "EEHEHEEHEH";
+                                                 << "EEHEAEEHEA";
         QTest::newRow("one word wrong three times, against three others")
             << QStringList{"5s 1m", "5s 2m", "5s 8s"} << false << "0000030000"
             << "0110030010"
-            << "EHHEEHEEHE";
+            << "EHHEEAEEHG";
         QTest::newRow("taken up first, then chosen against")
             << QStringList{"6s 7m", "7s 6m"} << false << "0000001100"
             << "0000002200"
-            << "EEEEEEHHEE";
+            << "EEEEEEAAEG";
         QTest::newRow("time-out with nothing tried") << QStringList{} << true << "0000000000"
                                                      << "0000000000"
                                                      << "AAAAAAAAAA";
@@ -899,12 +901,23 @@ private slots:
             const TWordInfos summed = prompt == TGamePrompt::RoundSummary ? all : gateWords;
             const QList<TWordGrade>& grades = session->PromptGrades();
             QCOMPARE(grades.size(), qsizetype(summed.size()));
+            // Of each toll gate: the word claimed wrongly forgotten, the one chosen against it hard, the
+            // word left over at the end good, the others easy.
+            QMap<qsizetype, int> leftOver;
             for (qsizetype w = 0; w < grades.size(); ++w) {
                 QCOMPARE(grades[w].Word, summed[std::size_t(w)]);
-                const bool wrong = w % WordsPerTollGate < 2;
-                QCOMPARE(grades[w].WrongPairs, wrong ? 1 : 0);
-                QCOMPARE(grades[w].Grade, wrong ? TGrade::Hard : TGrade::Easy);
+                const qsizetype place = w % WordsPerTollGate;
+                QCOMPARE(grades[w].WrongPairs, place < 2 ? 1 : 0);
+                if (place >= 2 && grades[w].Grade == TGrade::Good) {
+                    ++leftOver[w / WordsPerTollGate];
+                    continue;
+                }
+                QCOMPARE(grades[w].Grade, place == 0   ? TGrade::Again
+                                          : place == 1 ? TGrade::Hard
+                                                       : TGrade::Easy);
             }
+            for (const int count : leftOver)
+                QCOMPARE(count, 1);
             const int left = session->SecondsLeft();
             Ticks(*session, 10);
             QCOMPARE(session->SecondsLeft(), left);

@@ -19,6 +19,7 @@ TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0, int 
     g.Word.Spelling = spelling;
     g.Word.Meaning = QStringLiteral("释义") + spelling;
     g.Grade = grade;
+    g.Cleared = grade != TGrade::Again; // as a toll gate grades a word it was not told a mistake of
     g.Seconds = 7;
     g.WrongPairs = wrongPairs;
     g.Mistakes = mistakes;

@@ -16,6 +16,7 @@ TWordGrade Grade(const QString& spelling, TGrade grade, int wrongPairs = 0, int 
     g.Word.Pronunciation = QStringLiteral("[") + spelling + QStringLiteral("]");
     g.Word.Meaning = QStringLiteral("释义") + spelling;
     g.Grade = grade;
+    g.Cleared = grade != TGrade::Again; // as a toll gate grades a word it was not told a mistake of
     g.Seconds = 4;
     g.WrongPairs = wrongPairs;
     g.Mistakes = mistakes;
@@ -61,11 +62,14 @@ private slots:
 
     // After the grades are written, each word's row says how it went and when the record brings it back;
     // words of one spelling in another case are one word of the record. Only the wrong pairs a word was
-    // taken up first in are its mistakes; a word still on the board at the end is unfinished.
+    // taken up first in are its mistakes; a word still on the board at the end is unfinished, and a word
+    // paired wrongly and cleared later is forgotten but finished.
     void theRowsFollowTheGradesAndTheRecord() {
         TStoreFixture store;
+        TWordGrade pear = Grade("Pear", TGrade::Again, 3, 2);
+        pear.Cleared = true;
         const QList<TWordGrade> grades = {
-            Grade("apple", TGrade::Easy),      Grade("Pear", TGrade::Hard, 3, 2),
+            Grade("apple", TGrade::Easy),      pear,
             Grade("fig", TGrade::Again),       Grade("kiwi", TGrade::Again, 1, 1),
             Grade("plum", TGrade::Good),       Grade("yew", TGrade::Hard, 1, 0),
             Grade("lime", TGrade::Again, 2, 0)};
