@@ -47,7 +47,7 @@ namespace {
 struct TOptions {
     std::int32_t Days = 60;
     std::int32_t BookWords = 3000;
-    std::int32_t Learners = 3; // simulated learners per row; each plays both schedules with the same memory
+    std::int32_t Learners = 5; // simulated learners per row; each plays both schedules with the same memory
     std::uint64_t Seed = 20261213;
     bool Sensitivity = false;
 };
@@ -219,6 +219,10 @@ struct TRunResult {
     std::int64_t TollGates = 0;          // toll gates that ended (cleared or failed)
     std::int64_t FailedTollGates = 0;
     std::int64_t Failures = 0; // the record could not be written or read
+    // The review round's words as it dealt them: how many, and their summed true chance of recall then
+    // (the scheduler brings a word back when it expects 0.9).
+    std::int64_t ReviewWords = 0;
+    double ReviewRecall = 0;
 };
 
 // The seam between the learner and a kind of toll gate: how the learner answers one toll gate of its kind.
@@ -313,8 +317,8 @@ private:
         return false;
     }
 
-    // The simulated moment as the record takes it: day 0 begins at 20:00 on 4 January 2027 (the learner
-    // plays in the evening; our assumption), and the clock runs on through each day's play.
+    // The simulated moment as the record takes it: day 0 is 4 January 2027, its evening around 20:00 (the
+    // learner plays in the evening; our assumption), and the clock runs on through each day's play.
     QDateTime At() const {
         static const QDateTime start(QDate(2027, 1, 4), QTime(20, 0));
         return start.addMSecs(static_cast<qint64>(std::llround(FNow * 1000.0)));
@@ -322,7 +326,10 @@ private:
     double Day() const { return FNow / 86400.0; }
 
     void PlayDay(std::int32_t day) {
-        FNow = 86400.0 * day;
+        // The learner sits down some time between 19:00 and 21:00 (our assumption). A fixed hour would
+        // find yesterday's words one day due only minutes after the review round was made up.
+        std::uniform_real_distribution<double> hour(-3600.0, 3600.0);
+        FNow = 86400.0 * day + hour(FLearner.Random());
         const double dayStart = FNow;
         // The program starts anew each evening with the book at its place.
         FSession = std::make_unique<TGameSession>();
@@ -374,6 +381,10 @@ private:
             std::uniform_real_distribution<double> unit(0.0, 1.0);
             recall[w] = index >= 0 ? FLearner.Recall(index, Day()) : 0.0;
             knew[w] = unit(FLearner.Random()) < recall[w];
+            if (FSession->PlaysWordList()) {
+                ++FResult.ReviewWords;
+                FResult.ReviewRecall += recall[w];
+            }
             FKnewAtStart.insert(dealt[w].Spelling, knew[w]);
         }
         FGateEnded = false;
@@ -541,6 +552,8 @@ void Add(TRunResult& sum, const TRunResult& one) {
     sum.TollGates += one.TollGates;
     sum.FailedTollGates += one.FailedTollGates;
     sum.Failures += one.Failures;
+    sum.ReviewWords += one.ReviewWords;
+    sum.ReviewRecall += one.ReviewRecall;
 }
 
 double Share(std::int64_t part, std::int64_t whole) {
@@ -550,21 +563,26 @@ double Share(std::int64_t part, std::int64_t whole) {
 void PrintTable(const TOptions& options, const TVariant& variant, const std::vector<TRow>& rows) {
     std::printf("\n%s: %d days, %d-word book, %d learner(s) per row (means per learner)\n", variant.Name,
                 options.Days, options.BookWords, options.Learners);
-    std::printf("%-12s %7s %10s %12s %15s %10s %12s   %s\n", "schedule", "min/day", "words met",
-                "kept R>=0.9", "guess as known", "min used", "gates/fail",
+    std::printf("%-12s %7s %10s %12s %15s %9s %11s %11s   %s\n", "schedule", "min/day", "words met",
+                "kept R>=0.9", "guess as known", "min used", "gates/fail", "R when due",
                 "unknown words graded Again/Hard/Good/Easy");
     for (const TRow& row : rows) {
         const double n = std::max(row.Learners, 1);
         const TRunResult& s = row.Sum;
         const double falseKnown = Share(s.UnknownGrades - s.UnknownByGrade[1], s.Grades);
-        std::printf(
-            "%-12s %7d %10.0f %12.0f %14.1f%% %10.1f %6.0f/%-5.0f   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
-            row.Schedule == TSchedule::BookOrder ? "book order" : "review first", row.Minutes,
-            static_cast<double>(s.WordsMet) / n, static_cast<double>(s.WordsKept) / n, falseKnown,
-            s.SecondsPlayed / 60.0 / n / options.Days, static_cast<double>(s.TollGates) / n,
-            static_cast<double>(s.FailedTollGates) / n, Share(s.UnknownByGrade[1], s.UnknownGrades),
-            Share(s.UnknownByGrade[2], s.UnknownGrades), Share(s.UnknownByGrade[3], s.UnknownGrades),
-            Share(s.UnknownByGrade[4], s.UnknownGrades));
+        char gates[32];
+        std::snprintf(gates, sizeof gates, "%.0f/%.0f", static_cast<double>(s.TollGates) / n,
+                      static_cast<double>(s.FailedTollGates) / n);
+        char due[16] = "-";
+        if (s.ReviewWords > 0)
+            std::snprintf(due, sizeof due, "%.0f%%",
+                          Share(std::llround(s.ReviewRecall * 1000), s.ReviewWords * 1000));
+        std::printf("%-12s %7d %10.0f %12.0f %14.1f%% %9.1f %11s %11s   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
+                    row.Schedule == TSchedule::BookOrder ? "book order" : "review first", row.Minutes,
+                    static_cast<double>(s.WordsMet) / n, static_cast<double>(s.WordsKept) / n, falseKnown,
+                    s.SecondsPlayed / 60.0 / n / options.Days, gates, due,
+                    Share(s.UnknownByGrade[1], s.UnknownGrades), Share(s.UnknownByGrade[2], s.UnknownGrades),
+                    Share(s.UnknownByGrade[3], s.UnknownGrades), Share(s.UnknownByGrade[4], s.UnknownGrades));
     }
     std::fflush(stdout);
 }
@@ -655,9 +673,12 @@ int main(int argc, char** argv) {
         std::printf("\nthe learner's record failed: the figures above mean nothing\n");
         return 1;
     }
-    std::printf("\nguess as known: grades Hard, Good or Easy of words the learner did not know when the toll "
-                "gate began, of all grades\nkept R>=0.9: words met that the learner truly recalls with a "
-                "chance of at least 0.9 at the end\ntook %.1f s\n",
-                seconds);
+    std::printf(
+        "\nguess as known: grades Hard, Good or Easy of words the learner did not know when the toll "
+        "gate began, of all grades\nkept R>=0.9: words met that the learner truly recalls with a "
+        "chance of at least 0.9 at the end\nR when due: the learner's mean true chance of recall of the "
+        "review round's words when they were dealt (the scheduler expects 0.9)\ngates/fail: toll gates "
+        "played, of them failed (out of time or too many mistakes)\ntook %.1f s\n",
+        seconds);
     return 0;
 }
