@@ -334,12 +334,15 @@ private:
         // The program starts anew each evening with the book at its place.
         FSession = std::make_unique<TGameSession>();
         FSession->SetWordSource([this](const QString&, std::int32_t tollGate, TWordInfos& words, QString*) {
-            const auto first = static_cast<std::size_t>(tollGate - 1) * WordsPerTollGate;
+            const auto first = static_cast<std::size_t>(std::max(tollGate - 1, 0)) * WordsPerTollGate;
+            if (first >= FBook.size()) return false;
             const auto last = std::min(first + WordsPerTollGate, FBook.size());
             words.assign(FBook.begin() + static_cast<std::ptrdiff_t>(first),
                          FBook.begin() + static_cast<std::ptrdiff_t>(last));
-            return first < last;
+            return true;
         });
+        QObject::connect(FSession.get(), &TGameSession::tollGateLaidOut,
+                         [this](TLayoutReason reason) { LaidOut(reason); });
         QObject::connect(FSession.get(), &TGameSession::tollGateGraded,
                          [this](const QList<TWordGrade>& grades) { Graded(grades); });
         FSession->Load(FBookSetup);
@@ -371,28 +374,39 @@ private:
         FSession.reset();
     }
 
-    void PlayTollGate() {
-        const TWordInfos& dealt = FSession->Gate().DealtWords();
-        std::vector<bool> knew(dealt.size());
-        std::vector<double> recall(dealt.size());
-        FKnewAtStart.clear();
-        for (std::size_t w = 0; w < dealt.size(); ++w) {
-            const std::int32_t index = WordIndex(dealt[w]);
-            std::uniform_real_distribution<double> unit(0.0, 1.0);
-            recall[w] = index >= 0 ? FLearner.Recall(index, Day()) : 0.0;
-            knew[w] = unit(FLearner.Random()) < recall[w];
-            if (FSession->PlaysWordList()) {
-                ++FResult.ReviewWords;
-                FResult.ReviewRecall += recall[w];
-            }
-            FKnewAtStart.insert(dealt[w].Spelling, knew[w]);
-        }
-        FGateEnded = false;
+    // A toll gate was laid out (a new one, or the same again): its countdown starts from nothing.
+    void LaidOut(TLayoutReason reason) {
         FGateClock = 0;
         FTicks = 0;
+        FFreshDeal = true;
+        FFirstTry = reason == TLayoutReason::NewTollGate;
+    }
+
+    void PlayTollGate() {
+        if (FFreshDeal) {
+            // What the learner knows of each word as the toll gate begins, drawn once per deal.
+            FFreshDeal = false;
+            FGateEnded = false;
+            const TWordInfos& dealt = FSession->Gate().DealtWords();
+            FKnew.assign(dealt.size(), false);
+            FRecall.assign(dealt.size(), 0.0);
+            FKnewAtStart.clear();
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            for (std::size_t w = 0; w < dealt.size(); ++w) {
+                const std::int32_t index = WordIndex(dealt[w]);
+                FRecall[w] = index >= 0 ? FLearner.Recall(index, Day()) : 0.0;
+                FKnew[w] = unit(FLearner.Random()) < FRecall[w];
+                // The review round's words as they come due (not the replays of a failed toll gate).
+                if (FSession->PlaysWordList() && FFirstTry) {
+                    ++FResult.ReviewWords;
+                    FResult.ReviewRecall += FRecall[w];
+                }
+                FKnewAtStart.insert(dealt[w].Spelling, FKnew[w]);
+            }
+        }
         // Only one kind of toll gate yet; another kind picks its own player here.
         TGatePlayer& player = FPairing;
-        player.Play(knew, recall);
+        player.Play(FKnew, FRecall);
     }
 
     // The toll gate ended: the grades go into the record as the window writes them, and the learner's
@@ -464,6 +478,10 @@ private:
     double FGateClock = 0;
     std::int64_t FTicks = 0;
     bool FGateEnded = false;
+    bool FFreshDeal = false; // laid out and not begun: what the learner knows is still to be drawn
+    bool FFirstTry = false;  // a new toll gate, not the replay of a failed one
+    std::vector<bool> FKnew;
+    std::vector<double> FRecall;
     QHash<QString, bool> FKnewAtStart;
 };
 
@@ -488,7 +506,8 @@ void TPairingPlayer::Play(const std::vector<bool>& knew, const std::vector<doubl
     std::vector<std::size_t> known;
     std::vector<std::size_t> unknown;
     for (std::size_t w = 0; w < dealt.size(); ++w)
-        (knew[w] ? known : unknown).push_back(w);
+        // Words cleared already (the player comes back to a toll gate begun) are not played again.
+        if (session.Gate().Outcomes()[w].ClearedAt < 0) (knew[w] ? known : unknown).push_back(w);
     std::shuffle(known.begin(), known.end(), learner.Random());
     std::shuffle(unknown.begin(), unknown.end(), learner.Random());
 
