@@ -445,32 +445,34 @@ std::vector<TRecordedWord> LoadPastMistakes(TDataInterface& db, QString* error) 
         error);
 }
 
-bool RemoveMistakes(TDataInterface& db, const QStringList& spellings, const QDateTime& at, QString* error) {
+namespace {
+
+// Sets `assignments` (with `values` for its marks) on the mistake rows of these spellings that `condition`
+// picks.
+bool UpdateMistakes(TDataInterface& db, const QStringList& spellings, const QString& assignments,
+                    const QString& condition, QVariantList values, QString* error) {
     if (error) error->clear();
     if (!CheckLearnerRecord(db, error)) return false;
-    QVariantList values = {TimeText(at.isValid() ? at : QDateTime::currentDateTime())};
     const QString marks = KeyMarks(spellings, values);
     if (marks.isEmpty()) return true;
     QSqlQuery query(db.Connection());
-    return RunRecordQuery(
-        db, query,
-        QStringLiteral("UPDATE wordmistake SET removedat = ? WHERE removedat = '' AND wordkey IN (%1)")
-            .arg(marks),
-        values, error);
+    return RunRecordQuery(db, query,
+                          QStringLiteral("UPDATE wordmistake SET %1 WHERE %2wordkey IN (%3)")
+                              .arg(assignments, condition, marks),
+                          values, error);
+}
+
+} // namespace
+
+bool RemoveMistakes(TDataInterface& db, const QStringList& spellings, const QDateTime& at, QString* error) {
+    return UpdateMistakes(db, spellings, QStringLiteral("removedat = ?"),
+                          QStringLiteral("removedat = '' AND "),
+                          {TimeText(at.isValid() ? at : QDateTime::currentDateTime())}, error);
 }
 
 bool RestoreMistakes(TDataInterface& db, const QStringList& spellings, QString* error) {
-    if (error) error->clear();
-    if (!CheckLearnerRecord(db, error)) return false;
-    QVariantList values;
-    const QString marks = KeyMarks(spellings, values);
-    if (marks.isEmpty()) return true;
-    QSqlQuery query(db.Connection());
-    return RunRecordQuery(
-        db, query,
-        QStringLiteral("UPDATE wordmistake SET masteredat = '', removedat = '' WHERE wordkey IN (%1)")
-            .arg(marks),
-        values, error);
+    return UpdateMistakes(db, spellings, QStringLiteral("masteredat = '', removedat = ''"), QString(), {},
+                          error);
 }
 
 bool RemoveRecordedWord(TDataInterface& db, const QString& spelling, QString* error) {

@@ -5,10 +5,11 @@ print, and the books shipped in assets/books/ hold nothing of the old notation.
 usage: test_make_books.py SOURCE_DIR      (registered with ctest as tools_BookGenerator)
 """
 
-import importlib.util
 import os
 import re
+import runpy
 import sys
+import types
 import unittest
 
 SOURCE_DIR = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
@@ -16,11 +17,9 @@ SOURCE_DIR = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
 
 
 def load_generator():
+    # The script's name has a hyphen, so it is run as a module of its own rather than imported.
     path = os.path.join(SOURCE_DIR, "tools", "make-books.py")
-    spec = importlib.util.spec_from_file_location("make_books", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(path, run_name="make_books"))
 
 
 books = load_generator()
