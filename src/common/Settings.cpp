@@ -247,6 +247,33 @@ QString DifficultyCaption(std::int32_t difficulty) {
     }
 }
 
+TGateKind GateKindFromInt(std::int32_t value) {
+    switch (value) {
+    case 1:
+        return TGateKind::Spelling;
+    case 2:
+        return TGateKind::Dictation;
+    case 3:
+        return TGateKind::ListenChoose;
+    default:
+        return TGateKind::Pairing;
+    }
+}
+
+QString GateKindCaption(TGateKind kind) {
+    switch (kind) {
+    case TGateKind::Spelling:
+        return QStringLiteral("拼写");
+    case TGateKind::Dictation:
+        return QStringLiteral("听写");
+    case TGateKind::ListenChoose:
+        return QStringLiteral("听音选义");
+    case TGateKind::Pairing:
+        break;
+    }
+    return QStringLiteral("连连看");
+}
+
 TDifficulty DifficultyFromInt(std::int32_t value) {
     switch (value) {
     case 2:

@@ -26,6 +26,25 @@ constexpr std::int32_t DifficultyToInt(TDifficulty difficulty) {
 // What the player reads for a stored difficulty 1..3: 容易, 较难, 困难; empty for any other number.
 QString DifficultyCaption(std::int32_t difficulty);
 
+// The kinds of toll gate a book can be played with. The numbers are stored (the configuration, the
+// places kept for each book, the leaderboard): never renumber them.
+enum class TGateKind : std::int32_t {
+    Pairing = 0,   // 连连看: twenty cards, each English word and its Chinese meaning, matched pair by pair
+    Spelling = 1,  // 拼写: the meaning is shown, the English word is typed
+    Dictation = 2, // 听写: the word is heard and typed
+    ListenChoose = 3, // 听音选义: the word is heard, its meaning chosen out of four
+};
+// The kind a stored number stands for: 0..3, anything else Pairing.
+TGateKind GateKindFromInt(std::int32_t value);
+constexpr std::int32_t GateKindToInt(TGateKind kind) {
+    return static_cast<std::int32_t>(kind);
+}
+// What the player reads for a kind: 连连看, 拼写, 听写, 听音选义.
+QString GateKindCaption(TGateKind kind);
+// Every kind, in the order the menus list them.
+constexpr TGateKind AllGateKinds[] = {TGateKind::Pairing, TGateKind::Spelling, TGateKind::Dictation,
+                                      TGateKind::ListenChoose};
+
 // Values of bookinfo.booktype, kept as they are in the configuration (BookType) and the recent games.
 constexpr std::int32_t BookTypeBook = 0;     // the book's own (alphabetical) order
 constexpr std::int32_t BookTypeShuffled = 2; // a shuffled copy of a book
@@ -41,6 +60,8 @@ struct TGameSetup {
     // The stored book type, as read (a 1 is written back as 1): BookTypeShuffled for the shuffled copy,
     // anything else the book's own order.
     std::int32_t BookType = BookTypeBook;
+    // How its toll gates are played.
+    TGateKind GateKind = TGateKind::Pairing;
 
     bool IsShuffled() const { return BookType == BookTypeShuffled; }
 };

@@ -36,6 +36,12 @@ std::int32_t TGameSession::CountdownSeconds(TDifficulty difficulty) const {
     return FCountdown[DifficultySlot(difficulty)];
 }
 
+std::int32_t TGameSession::SecondsTotal() const {
+    const TGateKind kind = FGate->Kind();
+    const bool typing = kind == TGateKind::Spelling || kind == TGateKind::Dictation;
+    return CountdownSeconds(FSetup.Difficulty) * (typing ? TypingCountdownFactor : 1);
+}
+
 bool TGameSession::HasProgress() const {
     const bool inGame = FState == TGameState::Playing || FState == TGameState::Paused ||
                         (FState == TGameState::Prompting && (FStateBeforePrompt == TGameState::Playing ||
@@ -67,7 +73,28 @@ void TGameSession::ResetCountdown() {
     emit timeLeftChanged(SecondsLeft(), SecondsTotal());
 }
 
+TGateKind TGameSession::TollGateKind() const {
+    const auto gate = static_cast<std::size_t>(std::max(FSetup.TollGateIndex - 1, 0));
+    return FPlaysList && gate < FListKinds.size() ? FListKinds[gate] : FSetup.GateKind;
+}
+
+void TGameSession::PrepareGate() {
+    const TGateKind kind = TollGateKind();
+    if (FGate->Kind() != kind) FGate = MakeTollGate(kind);
+    auto* recall = dynamic_cast<TRecallGate*>(FGate.get());
+    if (!recall || kind != TGateKind::ListenChoose) return;
+    // The wrong choices come from the toll gate's words, then from the list and from the book.
+    QStringList meanings;
+    if (FPlaysList)
+        for (const TWordInfo& word : FListWords)
+            meanings.append(word.Meaning);
+    if (FMeaningSource)
+        meanings += FMeaningSource(FPlaysList ? FBookSetup.StoreTableName : FSetup.StoreTableName);
+    recall->SetMeaningPool(meanings);
+}
+
 void TGameSession::LayOut(TLayoutReason reason) {
+    PrepareGate();
     if (reason == TLayoutReason::NewTollGate) {
         FWords.clear();
         QString error;
@@ -157,6 +184,7 @@ void TGameSession::OpenBook(const TGameSetup& setup) {
     const TDifficulty difficulty = FSetup.Difficulty;
     FPlaysList = false;
     FListWords.clear();
+    FListKinds.clear();
     FSetup = setup;
     FSetup.Difficulty = difficulty;
     NewGame(setup.TollGateIndex, TGameState::Ready);
@@ -166,8 +194,18 @@ void TGameSession::ResumeRecentGame(const TGameSetup& setup) {
     ChangeGame([this, setup] {
         FPlaysList = false;
         FListWords.clear();
+        FListKinds.clear();
         FSetup = setup;
         NewGame(setup.TollGateIndex, TGameState::Ready);
+    });
+}
+
+void TGameSession::SetGateKind(TGateKind kind) {
+    if (kind == FSetup.GateKind && (!FPlaysList || FListKinds.empty())) return;
+    ChangeGame([this, kind] {
+        FSetup.GateKind = kind;
+        FListKinds.clear();
+        NewGame(FSetup.TollGateIndex, TGameState::Ready);
     });
 }
 
@@ -178,16 +216,19 @@ void TGameSession::ChangeCountdowns(const std::array<std::int32_t, 3>& seconds) 
     ChangeGame([this] { NewGame(FSetup.TollGateIndex, TGameState::Ready); });
 }
 
-void TGameSession::PlayWordList(const QString& name, const TWordInfos& words) {
+void TGameSession::PlayWordList(const QString& name, const TWordInfos& words,
+                                const std::vector<TGateKind>& kinds) {
     if (words.empty()) return;
-    ChangeGame([this, name, words] {
+    ChangeGame([this, name, words, kinds] {
         if (!FPlaysList) FBookSetup = FSetup;
         FPlaysList = true;
         FListWords = words;
+        FListKinds = kinds;
         TGameSetup list;
         list.BookName = name;
         list.WordCount = static_cast<std::int32_t>(words.size());
         list.Difficulty = FSetup.Difficulty;
+        list.GateKind = FSetup.GateKind;
         FSetup = list;
         NewGame(1, TGameState::Ready);
     });
@@ -257,13 +298,19 @@ TGateMove TGameSession::Take(const TGateInput& input) {
     case TGateMove::TKind::Wrong:
         SetMistakes(FMistakes + 1);
         if (FFeedback) FFeedback->WrongAnswer(move.Word);
+        if (Recall()) emit boardChanged(); // the right answer is shown
+
         if (const TCardPair cards = Board().LastWrongPair(); !cards.IsEmpty())
             emit wrongPair(cards.First, cards.Second);
         if (FMistakes > MistakesAllowed) FailTollGate(TTollGateFailure::TooManyMistakes);
         break;
+    case TGateMove::TKind::NearMiss:
+        if (FFeedback) FFeedback->AnswerAlmostRight(move.Word);
+        emit boardChanged();
+        break;
     case TGateMove::TKind::Cleared:
         SetMistakes(0);
-        SetScore(FScore + PointsPerPair * static_cast<std::int32_t>(FSetup.Difficulty));
+        if (move.Earned) SetScore(FScore + PointsPerPair * static_cast<std::int32_t>(FSetup.Difficulty));
         if (FFeedback) FFeedback->WordCleared(move.Word);
         emit boardChanged();
         if (FGate->AllCleared()) FinishTollGate();
@@ -288,6 +335,7 @@ TSelectResult TGameSession::Select(std::int32_t index) {
         return TSelectResult::Mismatched;
     case TGateMove::TKind::Ignored:
     case TGateMove::TKind::Looked:
+    case TGateMove::TKind::NearMiss:
         break;
     }
     return TSelectResult::Ignored;
@@ -375,13 +423,15 @@ void TGameSession::GradeTollGate() {
             grade.Seconds = FElapsed; // as long as the toll gate lasted
         } else {
             // A guess is not knowledge: the word the player claimed a wrong meaning for is forgotten,
-            // the word that only answered wrongly for another is at most hard, and the word left over
-            // at the end of a toll gate with wrong pairs was found by elimination, never with ease.
-            const bool leftOver = hadMistakes && outcome.OpenWhenCleared <= 1;
-            grade.Grade = outcome.Mistakes > 0                                      ? TGrade::Again
-                          : outcome.WrongAnswers > 0                                ? TGrade::Hard
-                          : !leftOver && outcome.SinceLastClear <= EasyClearSeconds ? TGrade::Easy
-                                                                                    : TGrade::Good;
+            // the word that only answered wrongly for another, or that needed a hint or a second try,
+            // is at most hard, and the word left over at the end of a toll gate with wrong pairs was
+            // found by elimination, never with ease.
+            const bool leftOver = hadMistakes && outcome.LeftOver;
+            const bool helped = outcome.WrongAnswers > 0 || outcome.Hints > 0 || outcome.SecondTries > 0;
+            grade.Grade = outcome.Mistakes > 0                                        ? TGrade::Again
+                          : helped                                                    ? TGrade::Hard
+                          : !leftOver && outcome.SinceLastClear <= outcome.EasyWithin ? TGrade::Easy
+                                                                                      : TGrade::Good;
             grade.Seconds = outcome.ClearedAt;
         }
         grades.push_back(grade);

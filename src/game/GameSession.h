@@ -4,6 +4,7 @@
 #include "common/WordInfo.h"
 #include "game/Fsrs.h"
 #include "game/PairingGate.h"
+#include "game/RecallGate.h"
 #include "game/TollGate.h"
 #include "game/WordBoard.h"
 
@@ -30,12 +31,17 @@ public:
     virtual void WordCleared(const TWordInfo& word) = 0;
     // A wrong answer for the word.
     virtual void WrongAnswer(const TWordInfo& word) = 0;
+    // A typed answer one slip away from the word: the player tries once more.
+    virtual void AnswerAlmostRight(const TWordInfo& /*word*/) { AnswerDropped(); }
 };
 
 // Reads the words of one toll gate (1-based) of the book stored in `table`, at most WordsPerTollGate of
 // them. False, with a reason for the player in *error (when given), when they cannot be read.
 using TWordSource =
     std::function<bool(const QString& table, std::int32_t tollGate, TWordInfos& words, QString* error)>;
+// Meanings of the words of the book stored in `table` (as many as a listening toll gate may draw its
+// wrong choices from); empty when they cannot be read.
+using TMeaningSource = std::function<QStringList(const QString& table)>;
 
 enum class TGameState {
     Ready,     // a toll gate is laid out and waits for the start; the countdown stands
@@ -104,13 +110,14 @@ public:
     static constexpr std::int32_t MistakesAllowed = 8; // in a row; the next ends the toll gate
     static constexpr std::int32_t PointsPerPair = 100; // times the difficulty
     static constexpr std::array<std::int32_t, 3> DefaultCountdown = {80, 60, 30};
-    // A word cleared cleanly at most this many seconds after the pair before it (or after the toll gate
-    // began) is graded Easy rather than Good.
-    static constexpr std::int32_t EasyClearSeconds = 5;
+    // The countdown of a toll gate that has the player type ten words is this many times the
+    // difficulty's.
+    static constexpr std::int32_t TypingCountdownFactor = 2;
 
     explicit TGameSession(QObject* parent = nullptr);
 
     void SetWordSource(TWordSource source) { FWordSource = std::move(source); }
+    void SetMeaningSource(TMeaningSource source) { FMeaningSource = std::move(source); }
     void SetFeedback(TGameFeedback* feedback) { FFeedback = feedback; }
     // Seconds of the countdown at each difficulty (at least 1); takes effect at the next tick.
     void SetCountdownSeconds(TDifficulty difficulty, std::int32_t seconds);
@@ -131,6 +138,9 @@ public:
     void ChooseBook(const TGameSetup& setup);
     // A whole setup (a recent game), difficulty included; ready, score 0.
     void ResumeRecentGame(const TGameSetup& setup);
+    // Another kind of toll gate for the book (or the list) played: the same toll gate laid out anew,
+    // ready, score 0 (asks first when points would be lost).
+    void SetGateKind(TGateKind kind);
     // New countdowns for the three difficulties; the toll gate starts again, ready, score 0.
     void ChangeCountdowns(const std::array<std::int32_t, 3>& seconds);
     // The player wants to leave the program: quitApproved() follows, at once or once the player agreed.
@@ -144,8 +154,9 @@ public:
     // from toll gate 1, ready, score 0; the difficulty stays. The book's game is set aside with its toll
     // gate and comes back, ready, once the list is finished or its game failed, or with ReturnToBook().
     // Choosing a book or a recent game ends the list too. Asks first when points would be lost. An
-    // empty list changes nothing.
-    void PlayWordList(const QString& name, const TWordInfos& words);
+    // empty list changes nothing. `kinds` gives the kind of each of its toll gates in turn; those past it
+    // are played with the setup's kind.
+    void PlayWordList(const QString& name, const TWordInfos& words, const std::vector<TGateKind>& kinds = {});
     // Back to the book set aside, at its toll gate, ready, score 0 (asks first when points would be
     // lost); nothing when no list is played.
     void ReturnToBook();
@@ -199,6 +210,10 @@ public:
     const TTollGate& Gate() const { return *FGate; }
     // The board of a pairing toll gate; an empty one at other kinds.
     const TWordBoard& Board() const;
+    // The toll gate that asks one word at a time; null at a pairing toll gate.
+    const TRecallGate* Recall() const { return dynamic_cast<const TRecallGate*>(FGate.get()); }
+    // The kind of the toll gate laid out (of a list's toll gate, which may differ from the setup's).
+    TGateKind GateKind() const { return FGate->Kind(); }
     std::int32_t TollGate() const { return FSetup.TollGateIndex; }
     std::int32_t TollGateCount() const { return FSetup.TollGateCount; }
     TDifficulty Difficulty() const { return FSetup.Difficulty; }
@@ -206,8 +221,9 @@ public:
     std::int32_t Mistakes() const { return FMistakes; }
     // Seconds the countdown ran in this game, over all its toll gates.
     std::int32_t PlaySeconds() const { return FPlaySeconds; }
-    std::int32_t SecondsLeft() const { return CountdownSeconds(FSetup.Difficulty) - FElapsed; }
-    std::int32_t SecondsTotal() const { return CountdownSeconds(FSetup.Difficulty); }
+    std::int32_t SecondsLeft() const { return SecondsTotal() - FElapsed; }
+    // The difficulty's countdown, longer at toll gates where the player types.
+    std::int32_t SecondsTotal() const;
     // Points would be lost if the game ended now.
     bool HasProgress() const;
     // The current toll gate has cards to play (its words could be read).
@@ -232,10 +248,12 @@ signals:
     // unfinished (a restart, another difficulty, book or toll gate) grades nothing.
     //   Again  not cleared when the toll gate ended, or a wrong answer was given for it (at pairing: its
     //          card was taken up first in a wrong pair)
-    //   Hard   cleared, and a wrong answer for another word took it in (its card chosen against another)
-    //   Good   cleared, and no wrong answer ever took it in
-    //   Easy   the same, within EasyClearSeconds of the word cleared before it or of the start, unless
-    //          it was the last word left in a toll gate that had wrong answers
+    //   Hard   cleared, and a wrong answer for another word took it in (its card chosen against
+    //          another), or it was answered after a hint or at a second try
+    //   Good   cleared, and nothing of the above
+    //   Easy   the same, within the toll gate's quick time (TWordOutcome::EasyWithin) of the word
+    //          cleared before it or of the start, unless it was left over at the end of a toll gate that
+    //          had wrong answers
     void tollGateGraded(const QList<TWordGrade>& grades);
     void bookFinished(std::int32_t score);
     // The toll gate's words could not be read: the board stays empty and cannot be started.
@@ -269,12 +287,16 @@ private:
     void GradeTollGate();
     // Reads the words of the current toll gate: of the list, or from the word source.
     bool ReadTollGateWords(QString* error);
+    // The kind the current toll gate is played with, and a toll gate of that kind in place.
+    TGateKind TollGateKind() const;
+    void PrepareGate();
     // Ends a word list: the book set aside comes back, ready, score 0.
     void LeaveWordList();
     // Ends any word list and opens the book at its toll gate with the difficulty in force, ready, score 0.
     void OpenBook(const TGameSetup& setup);
 
     TWordSource FWordSource;
+    TMeaningSource FMeaningSource;
     TGameFeedback* FFeedback = nullptr;
     std::array<std::int32_t, 3> FCountdown = DefaultCountdown;
     TGameSetup FSetup;
@@ -291,8 +313,9 @@ private:
     TWordInfos FWords; // of the current toll gate
 
     bool FPlaysList = false;
-    TWordInfos FListWords; // the whole list while one is played
-    TGameSetup FBookSetup; // the book set aside meanwhile
+    TWordInfos FListWords;             // the whole list while one is played
+    std::vector<TGateKind> FListKinds; // and the kinds of its toll gates
+    TGameSetup FBookSetup;             // the book set aside meanwhile
 
     bool FShowSummaries = false;
     QList<TWordGrade> FTryGrades;   // of the toll gate's last try that ended

@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <array>
 
-std::unique_ptr<TTollGate> MakeTollGate(TGateKind kind) {
-    switch (kind) {
-    case TGateKind::Pairing:
-        break;
-    }
-    return std::make_unique<TPairingGate>();
-}
-
 void TPairingGate::Deal(const TWordInfos& words) {
     FBoard.Deal(words);
     const auto dealt = FBoard.AllCleared()
@@ -38,6 +30,9 @@ TGateMove TPairingGate::Take(const TGateInput& input, std::int32_t seconds) {
     case TGateInput::TKind::PutDown:
         if (FBoard.Deselect()) move.Kind = TGateMove::TKind::Dropped;
         return move;
+    case TGateInput::TKind::Answer:
+    case TGateInput::TKind::Hint:
+        return move; // cards are chosen, not typed
     case TGateInput::TKind::Choose:
         break;
     }
@@ -68,7 +63,9 @@ void TPairingGate::TieCardsToWords() {
     FLastClearAt = 0;
     const auto& cards = FBoard.Cards();
     FCardWords.assign(cards.size(), -1);
-    FOutcomes.assign(FWords.size(), TWordOutcome{});
+    TWordOutcome fresh;
+    fresh.EasyWithin = EasyClearSeconds;
+    FOutcomes.assign(FWords.size(), fresh);
     // Each card belongs to the first word alike that has no card of its kind yet, so words that are
     // equal in every field still keep two cards each.
     std::vector<std::array<bool, 2>> taken(FWords.size(), {false, false});
@@ -114,6 +111,7 @@ void TPairingGate::MarkClearedPair(std::int32_t first, std::int32_t second, std:
         outcome.ClearedAt = seconds;
         outcome.SinceLastClear = seconds - FLastClearAt;
         outcome.OpenWhenCleared = open;
+        outcome.LeftOver = open <= 1;
     }
     FLastClearAt = seconds;
 }

@@ -8,6 +8,10 @@
 // (the first card stays taken up).
 class TPairingGate : public TTollGate {
 public:
+    // A pair cleared cleanly at most this many seconds after the pair before it (or after the toll gate
+    // began) came easily.
+    static constexpr std::int32_t EasyClearSeconds = 5;
+
     TGateKind Kind() const override { return TGateKind::Pairing; }
     void Deal(const TWordInfos& words) override;
     void Clear() override;
