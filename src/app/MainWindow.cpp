@@ -44,6 +44,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -157,6 +158,17 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     });
     connect(FBoardView, &TBoardView::speakRequested, this, &TMainWindow::HearWord);
     connect(FBoardView, &TBoardView::bannerFinished, this, &TMainWindow::EndBannerHold);
+
+    // The toll gates that ask one word at a time are shown over the board, in its place.
+    FRecallView = new TRecallGateView(FSession, gameArea);
+    FRecallView->setObjectName(QStringLiteral("recallView"));
+    FRecallView->SetVeilSource([this] { return FBoardView ? FBoardView->VeilText() : QString(); });
+    FRecallView->hide();
+    connect(FRecallView, &TRecallGateView::clickedWhileIdle, FBoardView, &TBoardView::clickedWhileIdle);
+    connect(FRecallView, &TRecallGateView::bannerFinished, this, &TMainWindow::EndBannerHold);
+    connect(FRecallView, &TRecallGateView::wordAsked, this,
+            [this](const QString& spelling) { SpeakAsked(spelling, false); });
+    connect(FRecallView, &TRecallGateView::repeatRequested, this, &TMainWindow::SpeakAsked);
 }
 
 TMainWindow::~TMainWindow() {
@@ -167,6 +179,8 @@ TMainWindow::~TMainWindow() {
     FClassSync = nullptr;
     FCountdownTimer.stop();
     FSession.SetFeedback(nullptr);
+    delete FRecallView;
+    FRecallView = nullptr;
     delete FBoardView;
     FBoardView = nullptr;
     FSounds.Stop();
@@ -305,6 +319,7 @@ void TMainWindow::StartUp() {
     FBoardView->SetListeningMode(listenModeAction->isChecked());
     showPhoneticAction->setChecked(ReadShowPhonetic());
     FBoardView->SetShowPhonetic(showPhoneticAction->isChecked());
+    FRecallView->SetShowPhonetic(showPhoneticAction->isChecked());
     showSummaryAction->setChecked(ReadShowSummary());
     FSession.SetShowSummaries(showSummaryAction->isChecked());
 
@@ -367,6 +382,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
 void TMainWindow::PlaceChildren() {
     backgroundPicture->setGeometry(gameArea->rect());
     if (FBoardView) FBoardView->setGeometry(gameArea->rect());
+    if (FRecallView) FRecallView->setGeometry(gameArea->rect());
     titlePanel->setFixedWidth(std::min(TitlePanelWidth, titleBand->width()));
     titlePanel->move(RoundToEven((titleBand->width() - titlePanel->width()) / 2.0),
                      (titleBand->height() - titlePanel->height()) / 2);
@@ -410,6 +426,7 @@ void TMainWindow::ShowTollGate(TLayoutReason reason) {
     returnToBookAction->setEnabled(list);
     ShowReviewOffer();
     ShowDifficulty();
+    ShowGateKind();
     // A new toll gate gets a whole first second.
     if (FSession.State() == TGameState::Playing) FCountdownTimer.start();
     if (FBoardView) FBoardView->update();
@@ -436,7 +453,11 @@ void TMainWindow::AnnounceTollGate() {
         FBannerHold = true;
     }
     // The hold is in place first: a banner that ends at once releases it.
-    FBoardView->ShowBanner(QStringLiteral("第 %1 关").arg(FSession.TollGate()), BannerMilliseconds);
+    const QString banner = QStringLiteral("第 %1 关").arg(FSession.TollGate());
+    if (FSession.Recall() && FRecallView)
+        FRecallView->ShowBanner(banner, BannerMilliseconds);
+    else
+        FBoardView->ShowBanner(banner, BannerMilliseconds);
 }
 
 void TMainWindow::EndBannerHold() {
@@ -452,6 +473,48 @@ void TMainWindow::ShowDifficulty() {
     difficultyToolAction->setText(DifficultyCaption(difficulty));
     for (QAction* action : difficultyGroup->actions())
         action->setChecked(action->data().toInt() == difficulty);
+}
+
+void TMainWindow::ShowGateKind() {
+    const TGateKind kind = FSession.GateKind();
+    const bool recall = FSession.Recall() != nullptr;
+    if (FRecallView && FRecallView->isHidden() == recall) {
+        const bool focused = FBoardView->hasFocus() ||
+                             FRecallView->isAncestorOf(QApplication::focusWidget()) ||
+                             FRecallView->hasFocus();
+        FRecallView->setVisible(recall);
+        FBoardView->setVisible(!recall);
+        if (focused) FocusGame();
+    }
+    // The menus show the kind the book is played with; a list's toll gate may be played otherwise.
+    const TGateKind chosen = FSession.PlaysWordList() ? kind : FSession.Setup().GateKind;
+    for (QAction* action : gateKindGroup->actions())
+        action->setChecked(action->data().toInt() == GateKindToInt(chosen));
+    gateKindToolAction->setText(GateKindCaption(kind));
+}
+
+void TMainWindow::FocusGame() {
+    if (FSession.Recall() && FRecallView) {
+        FRecallView->FocusAnswer();
+        return;
+    }
+    FBoardView->setFocus();
+}
+
+void TMainWindow::SpeakAsked(const QString& spelling, bool slowly) {
+    // Dictation and listening are heard whatever the 读音 switch says: the word is the question.
+    const TGateKind kind = FSession.GateKind();
+    if (kind != TGateKind::Dictation && kind != TGateKind::ListenChoose) return;
+    if (!slowly) {
+        HearWord(spelling);
+        return;
+    }
+    // Half the speed (a rate 6 steps lower is ×3^(-0.6)), for this word only.
+    TWordSpeaker& speaker = FSounds.Speaker();
+    const int rate = speaker.GetRate();
+    speaker.SetRate(std::max(-10, rate - 6));
+    speaker.Speak(spelling);
+    speaker.SetRate(rate);
 }
 
 void TMainWindow::ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal) {
@@ -478,10 +541,11 @@ void TMainWindow::ShowStatus() {
         statusLine->showMessage(QStringLiteral("已暂停，按 继续 (P) 接着玩"));
         break;
     case TGameState::Playing: {
-        QString text = QStringLiteral("%1 · 第%2关（共%3关） · %4")
+        QString text = QStringLiteral("%1 · 第%2关（共%3关） · %4 · %5")
                            .arg(setup.BookName, QString::number(setup.TollGateIndex),
                                 QString::number(setup.TollGateCount),
-                                DifficultyCaption(DifficultyToInt(setup.Difficulty)));
+                                DifficultyCaption(DifficultyToInt(setup.Difficulty)),
+                                GateKindCaption(FSession.GateKind()));
         // Wrong pairs in a row, out of the number that ends the toll gate.
         if (FSession.Mistakes() > 0)
             text += QStringLiteral(" · 连错 %1/%2")
@@ -606,7 +670,7 @@ void TMainWindow::ShowSummary(TGamePrompt prompt) {
         // The keys go back to the board of the next toll gate.
         if (FSession.State() != TGameState::Playing) return;
         activateWindow();
-        FBoardView->setFocus();
+        FocusGame();
     });
     FSummaryWindow->open();
 }
@@ -652,13 +716,13 @@ void TMainWindow::StartGame() {
     // The first start after midnight counts the day's words anew.
     if (FClock().date() != FDueCountDay) ShowDueCount();
     FSession.Start();
-    // The keys choose cards at once.
-    if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
+    // The keys choose cards (or type the answer) at once.
+    if (FSession.State() == TGameState::Playing) FocusGame();
 }
 
 void TMainWindow::RestartGame() {
     FSession.Restart();
-    if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
+    if (FSession.State() == TGameState::Playing) FocusGame();
 }
 
 void TMainWindow::PauseGame() {
@@ -667,7 +731,7 @@ void TMainWindow::PauseGame() {
 
 void TMainWindow::ContinueGame() {
     FSession.Resume();
-    if (FSession.State() == TGameState::Playing) FBoardView->setFocus();
+    if (FSession.State() == TGameState::Playing) FocusGame();
 }
 
 void TMainWindow::PauseOrContinue() {
@@ -709,6 +773,7 @@ void TMainWindow::SetListeningMode(bool on) {
 void TMainWindow::SetShowPhonetic(bool on) {
     showPhoneticAction->setChecked(on);
     FBoardView->SetShowPhonetic(on);
+    FRecallView->SetShowPhonetic(on);
     WriteShowPhonetic(on);
 }
 
@@ -726,6 +791,18 @@ void TMainWindow::SetDifficulty(TDifficulty difficulty) {
     FSession.SetDifficulty(difficulty);
     // Refused while a question is open: the menus show the difficulty in force.
     ShowDifficulty();
+}
+
+void TMainWindow::SetGateKind(TGateKind kind) {
+    FSession.SetGateKind(kind);
+    // Refused while a question is open, or when the player kept the game: the menus show the kind in force.
+    ShowGateKind();
+    ShowStatus();
+}
+
+void TMainWindow::SetReviewGateKind(std::int32_t kind) {
+    for (QAction* action : reviewKindGroup->actions())
+        action->setChecked(action->data().toInt() == kind);
 }
 
 void TMainWindow::ToggleSpeech(bool on) {
@@ -853,6 +930,7 @@ void TMainWindow::ShowDueCount() {
     reviewAction->setText(FDueWords > 0 ? QStringLiteral("今日复习 (%1)").arg(FDueWords)
                                         : QStringLiteral("今日复习"));
     FBoardView->SetReviewOffer(FDueWords, streak);
+    FRecallView->Refresh();
     ShowReviewOffer();
     // At midnight other words come due and the streak may end: they are counted again then.
     const QDateTime midnight(now.date().addDays(1), QTime(0, 0));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BoardView.h"
+#include "app/RecallGateView.h"
 #include "game/GameSession.h"
 #include "learning/GameSounds.h"
 
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -52,12 +54,15 @@ public:
     QAction* speechSwitchAction;   // checkable: 读音
     QAction* musicSwitchAction;    // checkable: 背景音乐
     QAction* recordScoreAction;
+    QAction* gateKindToolAction; // its menu is gateKindPopup: 游戏方式
     QToolButton* startButton;
     QToolButton* restartButton;
     QToolButton* continueButton;
     QToolButton* pauseButton;
     QToolButton* difficultyButton;
     QMenu* difficultyPopup;
+    QToolButton* gateKindButton;
+    QMenu* gateKindPopup;
     QCheckBox* speechCheck;
     QCheckBox* musicCheck;
     QToolButton* recordScoreButton;
@@ -97,6 +102,11 @@ public:
     QAction* easyAction;
     QAction* harderAction;
     QAction* hardAction;
+    // 游戏方式: one group for the kind of toll gate, in the settings menu and under the tool bar's button;
+    // each action's data is the kind's number.
+    QMenu* gateKindMenu;
+    QActionGroup* gateKindGroup;
+    std::array<QAction*, 4> gateKindActions{};
     QAction* speechAction;               // hidden: the tool bar's check box is the visible switch
     QAction* musicAction;                // hidden, likewise
     QAction* listenModeAction;           // 听音模式: the English cards are heard, not read
@@ -126,7 +136,10 @@ public:
     QAction* reviewAction;       // 今日复习
     QAction* returnToBookAction; // 返回课本, while a list of words is played
     QAction* mistakeBookAction;  // 我的错词
-    QAction* statisticsAction;   // 学习统计
+    // 复习方式: how the day's review and the mistake list are played: 自动 (data -1) or a kind.
+    QMenu* reviewKindMenu;
+    QActionGroup* reviewKindGroup;
+    QAction* statisticsAction; // 学习统计
     // R, on the window: starts the day's review while a book's toll gate waits for its start and words
     // are due (the board's veil offers it).
     QAction* reviewKeyAction;
@@ -143,6 +156,8 @@ public:
     void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
     TGameSession& Session() { return FSession; }
     TBoardView* BoardView() const { return FBoardView; }
+    // The view of a toll gate that asks one word at a time; shown instead of the board at those.
+    TRecallGateView* RecallView() const { return FRecallView; }
     // The answers of a failed toll gate or the summary of a cleared one, while it is open.
     TSummaryWindow* SummaryWindow() const;
     const TGameSetup& GameSetup() const { return FSession.Setup(); }
@@ -173,6 +188,11 @@ public:
     // start): said with the others found at start-up, in the one message.
     void AddStartUpProblem(const QString& problem);
     void SetDifficulty(TDifficulty difficulty);
+    // 游戏方式: the book (or list) is played with this kind from its current toll gate; kept with the
+    // book's place.
+    void SetGateKind(TGateKind kind);
+    // 复习方式: -1 自动, else a kind's number; kept in the configuration.
+    void SetReviewGateKind(std::int32_t kind);
     void ToggleSpeech(bool on);
     void ToggleMusic(bool on);
     void RecordScore();
@@ -258,6 +278,12 @@ private:
     void ShowState(TGameState state);
     void ShowTollGate(TLayoutReason reason);
     void ShowDifficulty();
+    // The board or the recall view, as the kind of the toll gate laid out asks; the menus follow.
+    void ShowGateKind();
+    // The keys go to the toll gate shown: the board, the typing field or the choices.
+    void FocusGame();
+    // A word asked at a toll gate that is heard: it is spoken (slowly: at a lower rate).
+    void SpeakAsked(const QString& spelling, bool slowly);
     void ShowTimeLeft(std::int32_t secondsLeft, std::int32_t secondsTotal);
     void ShowScore(std::int32_t score);
     void AnswerPrompt(TGamePrompt prompt);
@@ -276,8 +302,9 @@ private:
 
     TDataInterface& FData;
     TGameSession FSession;
-    TBoardView* FBoardView = nullptr; // child of gameArea
-    QTimer FCountdownTimer;           // ticks the session once a second while it plays
+    TBoardView* FBoardView = nullptr;       // child of gameArea
+    TRecallGateView* FRecallView = nullptr; // child of gameArea, over the board
+    QTimer FCountdownTimer;                 // ticks the session once a second while it plays
     // The game's sounds and speech (the session's feedback); they open after the first frame.
     TGameSounds FSounds{[this] { return SpeechOn(); },
                         [this](bool speechReady) { MediaStarted(speechReady); }};

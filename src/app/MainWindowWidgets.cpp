@@ -127,6 +127,17 @@ void TMainWindow::CreateToolBar() {
                                          .arg(easyAction->shortcut().toString(QKeySequence::NativeText),
                                               harderAction->shortcut().toString(QKeySequence::NativeText),
                                               hardAction->shortcut().toString(QKeySequence::NativeText)));
+    gateKindPopup = new QMenu(this);
+    gateKindPopup->setObjectName(QStringLiteral("gateKindPopup"));
+    gateKindPopup->addActions(gateKindGroup->actions());
+    gateKindToolAction = new QAction(GateKindCaption(TGateKind::Pairing), toolBar);
+    gateKindToolAction->setObjectName(QStringLiteral("gateKindToolAction"));
+    gateKindToolAction->setMenu(gateKindPopup);
+    gateKindToolAction->setToolTip(QStringLiteral("游戏方式：连连看、拼写、听写或听音选义"));
+    toolBar->addAction(gateKindToolAction);
+    gateKindButton = qobject_cast<QToolButton*>(toolBar->widgetForAction(gateKindToolAction));
+    gateKindButton->setObjectName(QStringLiteral("gateKindButton"));
+    gateKindButton->setPopupMode(QToolButton::InstantPopup);
     toolBar->addSeparator();
     speechCheck = ToolSwitch(toolBar, speechSwitchAction, "speechCheck", "读音");
     musicCheck = ToolSwitch(toolBar, musicSwitchAction, "musicCheck", "背景音乐");
@@ -260,6 +271,30 @@ void TMainWindow::CreateMenu() {
     reviewKeyAction->setShortcut(QKeySequence(Qt::Key_R));
     reviewKeyAction->setEnabled(false);
     addAction(reviewKeyAction);
+    reviewKindMenu = fileMenu->addMenu(QStringLiteral("复习方式"));
+    reviewKindMenu->setObjectName(QStringLiteral("reviewKindMenu"));
+    reviewKindMenu->setStatusTip(QStringLiteral("今日复习和练习错词时用哪种游戏方式"));
+    reviewKindGroup = new QActionGroup(this);
+    reviewKindGroup->setExclusive(true);
+    {
+        QAction* automatic = reviewKindMenu->addAction(QStringLiteral("自动"));
+        automatic->setObjectName(QStringLiteral("reviewKindAutoAction"));
+        automatic->setStatusTip(QStringLiteral("只见过一两次的单词用连连看，已经记住的单词用拼写"));
+        automatic->setData(-1);
+        automatic->setCheckable(true);
+        automatic->setChecked(true);
+        reviewKindGroup->addAction(automatic);
+        for (const TGateKind kind : AllGateKinds) {
+            QAction* action = reviewKindMenu->addAction(GateKindCaption(kind));
+            action->setObjectName(QStringLiteral("reviewKind%1Action").arg(GateKindToInt(kind)));
+            action->setData(GateKindToInt(kind));
+            action->setCheckable(true);
+            reviewKindGroup->addAction(action);
+        }
+        for (QAction* action : reviewKindGroup->actions())
+            connect(action, &QAction::triggered, this,
+                    [this, action] { SetReviewGateKind(action->data().toInt()); });
+    }
     mistakeBookAction = Item(fileMenu, "mistakeBookAction", "我的错词");
     mistakeBookAction->setStatusTip(QStringLiteral("配错过或忘记过的单词，可以练习、导出或移出"));
     statisticsAction = Item(fileMenu, "statisticsAction", "学习统计");
@@ -291,6 +326,25 @@ void TMainWindow::CreateMenu() {
         difficultyGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, difficulty] { SetDifficulty(difficulty); });
     }
+    gateKindMenu = settingsMenu->addMenu(QStringLiteral("游戏方式"));
+    gateKindMenu->setObjectName(QStringLiteral("gateKindMenu"));
+    gateKindGroup = new QActionGroup(this);
+    gateKindGroup->setExclusive(true);
+    const std::array<const char*, 4> kindTips = {
+        "二十张卡片，英文单词和中文意思两两配对", "看中文意思（和音标），输入英文单词",
+        "听单词的读音，输入英文单词", "听单词的读音，从四个意思中选出它的意思"};
+    for (const TGateKind kind : AllGateKinds) {
+        const auto k = static_cast<std::size_t>(GateKindToInt(kind));
+        QAction* action = gateKindMenu->addAction(GateKindCaption(kind));
+        action->setObjectName(QStringLiteral("gateKind%1Action").arg(GateKindToInt(kind)));
+        action->setCheckable(true);
+        action->setData(GateKindToInt(kind));
+        action->setStatusTip(QString::fromUtf8(kindTips[k]));
+        gateKindGroup->addAction(action);
+        gateKindActions[k] = action;
+        connect(action, &QAction::triggered, this, [this, kind] { SetGateKind(kind); });
+    }
+    gateKindActions[0]->setChecked(true);
     QAction* hiddenSeparator = settingsMenu->addSeparator();
     hiddenSeparator->setVisible(false);
     speechAction = Item(settingsMenu, "speechAction", "单词朗读");
