@@ -393,7 +393,13 @@ void TMainWindow::PlaceChildren() {
 // ---- showing the session ------------------------------------------------------------------------
 
 void TMainWindow::ShowState(TGameState state) {
-    // A game that stops playing stops the countdown itself: the banner no longer holds it.
+    // A game that stops playing stops the countdown itself: the banner no longer holds it. A banner
+    // shown over a toll gate that went back to wait for its start (or was paused) is shown again when
+    // it plays.
+    if (state != TGameState::Playing && FRecallView && FRecallView->BannerShown()) {
+        FRecallView->EndBanner();
+        FBannerDue = true;
+    }
     if (state != TGameState::Playing) EndBannerHold();
     // While a question is open the tool bar keeps the state the question interrupted.
     if (state == TGameState::Prompting) {

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -130,21 +131,30 @@ TRecallGateView::TRecallGateView(TGameSession& session, QWidget* parent)
     auto* column = new QVBoxLayout(FPanel);
     column->setContentsMargins(24, 14, 24, 14);
     column->setSpacing(6);
-    const auto label = [this, column](const char* name, Qt::Alignment align = Qt::AlignCenter) {
+    const auto label = [this](const char* name) {
         auto* l = new QLabel(FPanel);
         l->setObjectName(QLatin1String(name));
-        l->setAlignment(align);
+        l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
         l->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-        column->addWidget(l);
         return l;
     };
+    // From the top: where the toll gate is; the question, what to type or choose and how the last answer
+    // went in the middle; the word answered last and the keys at the foot.
     FProgress = label("recallProgress");
     FQuestion = label("recallQuestion");
     FPhonetic = label("recallPhonetic");
     FBlanks = label("recallBlanks");
     FResult = label("recallResult");
     FResult->setTextFormat(Qt::RichText);
+    FKeys = label("recallKeys");
+    FLastWord = label("recallLastWord");
+    FLastWord->setTextFormat(Qt::PlainText);
+    column->addWidget(FProgress);
+    column->addStretch(1);
+    column->addWidget(FQuestion);
+    column->addWidget(FPhonetic);
+    column->addWidget(FBlanks);
     FField = new TRecallField(FPanel);
     FField->setObjectName(QStringLiteral("recallField"));
     FField->setAlignment(Qt::AlignCenter);
@@ -165,10 +175,10 @@ TRecallGateView::TRecallGateView(TGameSession& session, QWidget* parent)
         FChoices[i] = button;
     }
     column->addWidget(FChoiceBox);
+    column->addWidget(FResult);
     column->addStretch(1);
-    FKeys = label("recallKeys");
-    FLastWord = label("recallLastWord");
-    FLastWord->setTextFormat(Qt::PlainText);
+    column->addWidget(FLastWord);
+    column->addWidget(FKeys);
 
     FVeil = new QLabel(this);
     FVeil->setObjectName(QStringLiteral("recallVeil"));
@@ -268,9 +278,9 @@ QString TRecallGateView::ResultText() const {
         return QStringLiteral("差一点，再试一次（你输入的是 %1）").arg(gate->LastAnswer());
     case TRecallGate::TStep::ShowingAnswer:
         if (gate->Kind() == TGateKind::ListenChoose)
-            return QStringLiteral("选错了。正确的意思是第 %1 项：%2，请选它继续")
-                .arg(gate->RightChoice() + 1)
-                .arg(gate->Choices().value(gate->RightChoice()));
+            return QStringLiteral("选错了。听到的单词是 %1，它的意思是第 %2 项，请选它继续")
+                .arg(spelling)
+                .arg(gate->RightChoice() + 1);
         return QStringLiteral("答错了。正确拼写：%1（你输入的是 %2），请照着再输入一次")
             .arg(spelling, gate->LastAnswer());
     case TRecallGate::TStep::Asking:
@@ -339,6 +349,11 @@ void TRecallGateView::Refresh() {
                                "　你的答案：<s style='color:%1'>%4</s><br>请照着再输入一次")
                     .arg(QLatin1String(WrongColour), QLatin1String(RightColour),
                          Html(gate->AskedWord().Spelling), Html(gate->LastAnswer()));
+    } else if (showing) {
+        shown = QStringLiteral("<span style='color:%1'>选错了。</span>听到的单词是 <b>%2</b>，"
+                               "它的意思是第 %3 项，请选它继续")
+                    .arg(QLatin1String(WrongColour), Html(gate->AskedWord().Spelling))
+                    .arg(gate->RightChoice() + 1);
     } else if (asking && gate->Step() == TRecallGate::TStep::TryingAgain) {
         shown = QStringLiteral("<span style='color:%1'>差一点，再试一次</span>（你输入的是 <s>%2</s>）")
                     .arg(QLatin1String(WrongColour), Html(gate->LastAnswer()));
@@ -591,6 +606,8 @@ void TRecallGateView::ScaleFonts() {
     blanks.setPointSizeF(points(24));
     blanks.setBold(true);
     FBlanks->setFont(blanks);
+    // Room under the line for the low strokes of the blanks.
+    FBlanks->setMinimumHeight(QFontMetrics(blanks).height() + static_cast<int>(std::lround(10 * s)));
     QFont field = CardFont(false, 22);
     field.setPointSizeF(points(22));
     FField->setFont(field);

@@ -82,6 +82,8 @@ public:
     void ShowBanner(const QString& text, int milliseconds = 800);
     bool BannerShown() const;
     QString BannerText() const;
+    // Ends the banner at once (bannerFinished() follows).
+    void EndBanner();
 
     // ---- what is shown, for the tests and the screen reader ----
     TRecallField* AnswerField() const { return FField; }
@@ -126,7 +128,6 @@ private:
     void LaidOut();
     void ScaleFonts();
     void PlacePanel();
-    void EndBanner();
     // Emits wordAsked once per word asked, once the game plays and no banner is shown.
     void AnnounceAsked();
     void Notify(QWidget* widget, QAccessible::Event event);

@@ -180,7 +180,8 @@ private slots:
             const int right = Gate(w).RightChoice();
             Press(static_cast<Qt::Key>(Qt::Key_1 + (right + 1) % int(Gate(w).Choices().size())));
             QCOMPARE(Gate(w).Step(), TRecallGate::TStep::ShowingAnswer);
-            QVERIFY(w.RecallView()->ResultText().contains(Gate(w).Choices()[right]));
+            QVERIFY(w.RecallView()->ResultText().contains(wrong));
+            QVERIFY(w.RecallView()->ResultText().contains(QStringLiteral("第 %1 项").arg(right + 1)));
             QVERIFY(w.RecallView()->ChoiceButton(right)->accessibleDescription().contains("正确答案"));
             QCOMPARE(Focused(), w.RecallView()->ChoiceButton(right));
         }
@@ -240,6 +241,40 @@ private slots:
         QCOMPARE(Focused(), typed ? static_cast<QWidget*>(w.RecallView()->AnswerField())
                                   : static_cast<QWidget*>(w.RecallView()->ChoiceButton(0)));
         QVERIFY(w.Session().Score() > 0);
+    }
+
+    void aKindChangedAfterPointsAsksFirstAndWaitsForTheStart() {
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        w.SetGateKind(TGateKind::Spelling);
+        StartByKeyboard(w);
+        AnswerRightly(w);
+        QVERIFY(w.Session().Score() > 0);
+
+        // Kept: nothing changes, and the menus still show the kind played.
+        messages.Answers = {false};
+        w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Dictation))]->trigger();
+        QTRY_VERIFY(!messages.Shown.isEmpty());
+        QTRY_COMPARE(w.Session().Prompt(), TGamePrompt::None);
+        QCOMPARE(w.Session().GateKind(), TGateKind::Spelling);
+        QCOMPARE(w.Session().State(), TGameState::Playing);
+        QVERIFY(w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Spelling))]->isChecked());
+
+        // Given up: the toll gate is laid out anew with the kind and waits, veiled, with no banner over
+        // the veil; the banner comes with the start.
+        messages.Answers = {true};
+        w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Dictation))]->trigger();
+        QTRY_COMPARE(w.Session().GateKind(), TGateKind::Dictation);
+        QTRY_COMPARE(w.Session().State(), TGameState::Ready);
+        QVERIFY(w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Dictation))]->isChecked());
+        QCOMPARE(w.Session().Score(), 0);
+        QVERIFY(w.RecallView()->Veiled());
+        QVERIFY(!w.RecallView()->BannerShown());
+        QTest::keyClick(&w, Qt::Key_F2);
+        QVERIFY(w.RecallView()->BannerShown());
+        QCOMPARE(w.RecallView()->BannerText(), QString("第 1 关"));
     }
 
     void theFieldTakesLettersAndNoInputMethodComposes() {
