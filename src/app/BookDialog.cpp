@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -88,6 +89,17 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     order->addWidget(letterOrderRadio);
     order->addWidget(shuffledOrderRadio);
 
+    gateKindGroup = new QGroupBox(QStringLiteral("游戏方式"), this);
+    gateKindGroup->setObjectName(QStringLiteral("gateKindGroup"));
+    gateKindCombo = new QComboBox(gateKindGroup);
+    gateKindCombo->setObjectName(QStringLiteral("gateKindCombo"));
+    gateKindCombo->setAccessibleName(QStringLiteral("游戏方式"));
+    gateKindCombo->setToolTip(QStringLiteral("这本书用哪种方式玩：连连看、拼写、听写或听音选义；每本书都记得自己的方式"));
+    for (const TGateKind kind : AllGateKinds)
+        gateKindCombo->addItem(GateKindCaption(kind), GateKindToInt(kind));
+    auto* kindRow = new QHBoxLayout(gateKindGroup);
+    kindRow->addWidget(gateKindCombo);
+
     deleteButton = DialogButton(this, "deleteButton", QStringLiteral("删除课本"));
     editButton = DialogButton(this, "editButton", QStringLiteral("修改分类"));
     exportButton = DialogButton(this, "exportButton", QStringLiteral("导出课本"));
@@ -128,6 +140,7 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     auto* right = new QVBoxLayout;
     right->addWidget(bookInfoGroup);
     right->addWidget(orderGroup);
+    right->addWidget(gateKindGroup);
     right->addLayout(manage);
     right->addWidget(removedGroup);
     right->addStretch();
@@ -381,6 +394,7 @@ void TBookDialog::FormShow() {
         shuffledOrderRadio->setChecked(GameSetup.IsShuffled());
         ShowBookInfo();
     }
+    ShowGateKind();
     if (!bookTree->currentItem() && bookTree->topLevelItemCount() > 0)
         bookTree->setCurrentItem(bookTree->topLevelItem(0));
     bookTree->setFocus();
@@ -424,6 +438,18 @@ void TBookDialog::BookClicked() {
     const bool shuffled = book && book->LastOrder == BookTypeShuffled;
     (shuffled ? shuffledOrderRadio : letterOrderRadio)->setChecked(true);
     ShowBookInfo();
+    ShowGateKind();
+}
+
+void TBookDialog::ShowGateKind() {
+    const QTreeWidgetItem* node = bookTree->currentItem();
+    // The book being played goes on with its kind; another book with the kind it was played with last.
+    const bool current = node && node->text(0) == GameSetup.BookName;
+    const TBookStanding* book = StandingOf(node);
+    TGateKind kind = GameSetup.GateKind;
+    if (!current && book)
+        kind = book->ResumeKind(shuffledOrderRadio->isChecked() ? BookTypeShuffled : BookTypeBook);
+    gateKindCombo->setCurrentIndex(gateKindCombo->findData(GateKindToInt(kind)));
 }
 
 void TBookDialog::FromStartClicked() {
@@ -512,6 +538,7 @@ void TBookDialog::SelectClicked() {
     GameSetup.TollGateCount = CeilDiv(GameSetup.WordCount, WordsPerTollGate);
     GameSetup.TollGateIndex = std::clamp(gate, 1, std::max(GameSetup.TollGateCount, 1));
     GameSetup.BookType = order;
+    GameSetup.GateKind = GateKindFromInt(gateKindCombo->currentData().toInt());
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,10 @@ public:
     QGroupBox* orderGroup;
     QRadioButton* letterOrderRadio;
     QRadioButton* shuffledOrderRadio;
+    // 游戏方式 the chosen book is played with: the kind it was played with last, or the one being played;
+    // each item's data is the kind's number.
+    QGroupBox* gateKindGroup;
+    QComboBox* gateKindCombo;
     QPushButton* deleteButton;
     QPushButton* editButton;
     QPushButton* exportButton;
@@ -104,6 +109,8 @@ private:
     void FormShow();
     void ShowBookInfo();
     void ShowPlace();
+    // The kind the highlighted book is played with (in the order checked).
+    void ShowGateKind();
     void LoadStandings();
     void ShowStandings();
     const TBookStanding* StandingOf(const QTreeWidgetItem* node) const;

@@ -845,8 +845,11 @@ void TMainWindow::ChooseBook() {
     const TGameSetup& chosen = dialog.GameSetup;
     if (!dialog.RestartChosen && !FSession.PlaysWordList() &&
         chosen.StoreTableName.compare(current.StoreTableName, Qt::CaseInsensitive) == 0 &&
-        chosen.TollGateIndex == current.TollGateIndex)
+        chosen.TollGateIndex == current.TollGateIndex) {
+        // Only another way of playing it: the toll gate is laid out anew with that kind.
+        if (chosen.GateKind != current.GateKind) SetGateKind(chosen.GateKind);
         return;
+    }
     FSession.ChooseBook(chosen);
 }
 

@@ -404,10 +404,10 @@ void TRecallGateView::Refresh() {
     FKeys->setText(KeysText());
     FLastWord->setText(LastWordText());
     FLastWord->setVisible(!FLastWord->text().isEmpty());
-    setAccessibleDescription(ProgressText() + QStringLiteral("。") + QuestionText());
-
-    // The veil: nothing of the question shows while the game waits or is paused.
+    // The veil: nothing of the question shows (or is told) while the game waits or is paused.
     const QString veil = VeilText();
+    setAccessibleDescription(veil.isEmpty() ? ProgressText() + QStringLiteral("。") + QuestionText()
+                                            : veil.split('\n').join(QStringLiteral("，")));
     if (!veil.isEmpty()) {
         const QStringList lines = veil.split('\n');
         const double s = std::max(0.6, FPanel->width() / double(PanelWidth));

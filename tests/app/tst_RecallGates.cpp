@@ -139,6 +139,7 @@ private slots:
         QVERIFY(w.RecallView()->Veiled());
         QVERIFY(!w.RecallView()->AnswerField()->isVisible());
         QVERIFY(w.WordSpeaker()->LastText().isEmpty());
+        QCOMPARE(w.RecallView()->accessibleDescription(), QString("按 开始游戏 (F2) 开始"));
         // The countdown of a toll gate where the player types is twice the difficulty's.
         QCOMPARE(w.timeBar->maximum(), typed ? 160 : 80);
 
