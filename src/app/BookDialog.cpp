@@ -15,10 +15,10 @@
 #include "store/DataInterface.h"
 #include "store/formats/FormatTable.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,7 +94,8 @@ TBookDialog::TBookDialog(TDataInterface& data, QWidget* owner) : QDialog(owner),
     gateKindCombo = new QComboBox(gateKindGroup);
     gateKindCombo->setObjectName(QStringLiteral("gateKindCombo"));
     gateKindCombo->setAccessibleName(QStringLiteral("游戏方式"));
-    gateKindCombo->setToolTip(QStringLiteral("这本书用哪种方式玩：连连看、拼写、听写或听音选义；每本书都记得自己的方式"));
+    gateKindCombo->setToolTip(
+        QStringLiteral("这本书用哪种方式玩：连连看、拼写、听写或听音选义；每本书都记得自己的方式"));
     for (const TGateKind kind : AllGateKinds)
         gateKindCombo->addItem(GateKindCaption(kind), GateKindToInt(kind));
     auto* kindRow = new QHBoxLayout(gateKindGroup);

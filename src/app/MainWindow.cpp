@@ -35,6 +35,7 @@
 #include "platform/MessageService.h"
 #include "platform/Shell.h"
 #include "store/BookCatalogue.h"
+#include "store/BookPlaces.h"
 #include "store/ClassOutbox.h"
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
@@ -322,6 +323,9 @@ void TMainWindow::StartUp() {
     FBoardView->SetShowPhonetic(showPhoneticAction->isChecked());
     FRecallView->SetShowPhonetic(showPhoneticAction->isChecked());
     showSummaryAction->setChecked(ReadShowSummary());
+    const std::int32_t reviewKind = ReadReviewGateKind();
+    for (QAction* action : reviewKindGroup->actions())
+        action->setChecked(action->data().toInt() == reviewKind);
     FSession.SetShowSummaries(showSummaryAction->isChecked());
 
     // What the configuration gets wrong is corrected and said once, in one message.
@@ -811,6 +815,12 @@ void TMainWindow::SetGateKind(TGateKind kind) {
 void TMainWindow::SetReviewGateKind(std::int32_t kind) {
     for (QAction* action : reviewKindGroup->actions())
         action->setChecked(action->data().toInt() == kind);
+    // The next review round is played so; a configuration that cannot keep it is said.
+    try {
+        WriteReviewGateKind(kind);
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
 }
 
 void TMainWindow::ToggleSpeech(bool on) {
@@ -1019,6 +1029,17 @@ void TMainWindow::LoadRecentMenu() {
 void TMainWindow::ResumeRecentGame(const QString& line) {
     TGameSetup setup = FSession.BookSetup();
     if (!ParseRecentGame(line, setup)) return; // a damaged line changes nothing
+    // The line names no kind of toll gate: the book is played the way it was played last.
+    std::vector<TBookStanding> books;
+    if (LoadBookStandings(FData, books)) {
+        setup.GateKind = TGateKind::Pairing;
+        for (const TBookStanding& book : books) {
+            if (!setup.IsShuffled() && book.Table.compare(setup.StoreTableName, Qt::CaseInsensitive) == 0)
+                setup.GateKind = book.ResumeKind(BookTypeBook);
+            else if (setup.IsShuffled() && book.Name == setup.BookName)
+                setup.GateKind = book.ResumeKind(BookTypeShuffled);
+        }
+    }
     FSession.ResumeRecentGame(setup);
 }
 

@@ -1,8 +1,10 @@
 // The toll gates that ask one word at a time, in the real main window: each kind played by keyboard
 // alone, the typing field that no input method composes into, the veil, the kind kept with the book,
 // and what a screen reader is told.
+#include "DialogDriver.h"
 #include "ScriptedMessages.h"
 #include "StoreFixture.h"
+#include "app/BookDialog.h"
 #include "app/MainWindow.h"
 #include "app/RecallGateView.h"
 #include "app/SummaryWindow.h"
@@ -10,6 +12,8 @@
 #include "platform/IniFile.h"
 #include "store/BookCatalogue.h"
 
+#include <QActionGroup>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +24,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -269,13 +274,93 @@ private slots:
         w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Dictation))]->trigger();
         QTRY_COMPARE(w.Session().GateKind(), TGateKind::Dictation);
         QTRY_COMPARE(w.Session().State(), TGameState::Ready);
-        QVERIFY(w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Dictation))]->isChecked());
+        QVERIFY(
+            w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Dictation))]->isChecked());
         QCOMPARE(w.Session().Score(), 0);
         QVERIFY(w.RecallView()->Veiled());
         QVERIFY(!w.RecallView()->BannerShown());
         QTest::keyClick(&w, Qt::Key_F2);
         QVERIFY(w.RecallView()->BannerShown());
         QCOMPARE(w.RecallView()->BannerText(), QString("第 1 关"));
+    }
+
+    void eachBookComesBackWithTheKindItWasPlayedWith() {
+        Game game;
+        const std::int32_t other = game.Store.ImportBook(QStringLiteral("第二本书"), BookLines.mid(0, 12));
+        SetBookDefault(game.Store.Db, other, 1);
+        TScriptedMessages messages;
+        // Down the tree to the book, the kind shown for it read, another kind chosen when asked, Enter.
+        QString kindShown;
+        auto choose = [&kindShown](const QString& name, std::optional<TGateKind> kind = std::nullopt) {
+            return [name, kind, &kindShown](TBookDialog* d) {
+                QTest::keyClick(d->bookTree, Qt::Key_Home);
+                for (int i = 0; i < 20 && d->bookTree->currentItem()->text(0) != name; ++i)
+                    QTest::keyClick(d->bookTree, Qt::Key_Down);
+                QCOMPARE(d->bookNameEdit->text(), name);
+                kindShown = d->gateKindCombo->currentText();
+                if (kind) d->gateKindCombo->setCurrentIndex(d->gateKindCombo->findData(GateKindToInt(*kind)));
+                QTest::keyClick(d->bookTree, Qt::Key_Return);
+            };
+        };
+        {
+            TMainWindow w(game.Store.Db);
+            ShowActive(w);
+            w.SetGateKind(TGateKind::Spelling);
+            QCOMPARE(w.Session().GateKind(), TGateKind::Spelling);
+
+            // A book never played comes with matching.
+            WhenDialogOpens<TBookDialog>(choose(QStringLiteral("第二本书")));
+            w.chooseBookAction->trigger();
+            QCOMPARE(kindShown, QString("连连看"));
+            QCOMPARE(w.GameSetup().StoreTableName, GetBookStoreTable(game.Store.Db, other));
+            QCOMPARE(w.Session().GateKind(), TGateKind::Pairing);
+            QVERIFY(w.BoardView()->isVisible());
+            // It is chosen in the dialog to be played by listening.
+            WhenDialogOpens<TBookDialog>(choose(QStringLiteral("第二本书"), TGateKind::ListenChoose));
+            w.chooseBookAction->trigger();
+            QCOMPARE(w.Session().GateKind(), TGateKind::ListenChoose);
+            QVERIFY(w.RecallView()->isVisible());
+
+            // The first book comes back with spelling, as it was left.
+            WhenDialogOpens<TBookDialog>(choose(QStringLiteral("水果蔬菜")));
+            w.chooseBookAction->trigger();
+            QCOMPARE(kindShown, QString("拼写"));
+            QCOMPARE(w.GameSetup().StoreTableName, game.Table);
+            QCOMPARE(w.Session().GateKind(), TGateKind::Spelling);
+            QVERIFY(
+                w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Spelling))]->isChecked());
+            QVERIFY(w.close());
+        }
+        // The next start goes on with the book and its kind; the other book still has its own.
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        QCOMPARE(w.Session().GateKind(), TGateKind::Spelling);
+        QVERIFY(w.RecallView()->isVisible() && !w.BoardView()->isVisible());
+        QCOMPARE(w.gateKindButton->text(), QString("拼写"));
+        WhenDialogOpens<TBookDialog>(choose(QStringLiteral("第二本书")));
+        w.chooseBookAction->trigger();
+        QCOMPARE(kindShown, QString("听音选义"));
+        QCOMPARE(w.Session().GateKind(), TGateKind::ListenChoose);
+    }
+
+    void theWayReviewsArePlayedIsKept() {
+        Game game;
+        TScriptedMessages messages;
+        {
+            TMainWindow w(game.Store.Db);
+            ShowActive(w);
+            const QList<QAction*> ways = w.reviewKindGroup->actions();
+            QCOMPARE(ways.size(), 5);
+            QCOMPARE(ways[0]->text(), QString("自动"));
+            QVERIFY(ways[0]->isChecked()); // the default
+            ways[3]->trigger();            // 听写
+            QCOMPARE(ReadReviewGateKind(), GateKindToInt(TGateKind::Dictation));
+            QVERIFY(w.close());
+        }
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        for (QAction* way : w.reviewKindGroup->actions())
+            QCOMPARE(way->isChecked(), way->data().toInt() == GateKindToInt(TGateKind::Dictation));
     }
 
     void theFieldTakesLettersAndNoInputMethodComposes() {
