@@ -476,7 +476,7 @@ void TRecallGateView::Repeat(bool slowly) {
 
 void TRecallGateView::TookMove(const TGateMove& move) {
     if (move.Kind == TGateMove::TKind::Cleared)
-        FResultText = move.Earned ? QStringLiteral("答对了！") : QStringLiteral("好，记住它了");
+        FResultText = move.Earned ? QStringLiteral("答对了！") : QStringLiteral("改正了，这个词很快会再复习");
     else if (move.Kind == TGateMove::TKind::Wrong || move.Kind == TGateMove::TKind::NearMiss)
         FResultText.clear();
     else

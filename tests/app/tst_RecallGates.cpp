@@ -329,6 +329,18 @@ private slots:
             QCOMPARE(w.Session().GateKind(), TGateKind::Spelling);
             QVERIFY(
                 w.gateKindActions[static_cast<std::size_t>(GateKindToInt(TGateKind::Spelling))]->isChecked());
+
+            // A recent toll gate of the other book comes back with the kind that book was played with.
+            QAction* recent = nullptr;
+            for (QAction* item : w.recentMenu->actions())
+                if (item->text().startsWith(QStringLiteral("第二本书"))) recent = item;
+            QVERIFY(recent);
+            recent->trigger();
+            QCOMPARE(w.GameSetup().StoreTableName, GetBookStoreTable(game.Store.Db, other));
+            QCOMPARE(w.Session().GateKind(), TGateKind::ListenChoose);
+            WhenDialogOpens<TBookDialog>(choose(QStringLiteral("水果蔬菜")));
+            w.chooseBookAction->trigger();
+            QCOMPARE(w.Session().GateKind(), TGateKind::Spelling);
             QVERIFY(w.close());
         }
         // The next start goes on with the book and its kind; the other book still has its own.
