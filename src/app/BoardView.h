@@ -106,6 +106,8 @@ public:
     // view (which then does nothing else), and bannerFinished() follows. A new banner ends the old one.
     void ShowBanner(const QString& text, int milliseconds = 800);
     bool BannerShown() const { return !FBannerText.isEmpty(); }
+    // Ends the banner at once (bannerFinished() follows).
+    void EndBanner();
     QString BannerText() const { return FBannerText; }
 
     // Feedback of a pair (a wrong pair's mark, a cleared pair's fade) still running.
@@ -181,7 +183,6 @@ private:
     // Starts the wait before a card is spoken in listening mode.
     void ArmDwell(std::int32_t index);
     void DwellEnded();
-    void EndBanner();
     void StepEffects();
     qint64 Now() const;
     void NotifyFocusedCard();

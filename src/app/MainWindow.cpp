@@ -398,12 +398,14 @@ void TMainWindow::PlaceChildren() {
 // ---- showing the session ------------------------------------------------------------------------
 
 void TMainWindow::ShowState(TGameState state) {
-    // A game that stops playing stops the countdown itself: the banner no longer holds it. A banner
-    // shown over a toll gate that went back to wait for its start (or was paused) is shown again when
-    // it plays.
-    if (state != TGameState::Playing && FRecallView && FRecallView->BannerShown()) {
-        FRecallView->EndBanner();
-        FBannerDue = true;
+    // A game that stops playing stops the countdown itself: the banner no longer holds it, and goes. A
+    // toll gate laid out anew and sent back to wait for its start is announced when it plays.
+    if (state != TGameState::Playing) {
+        const bool shown =
+            (FRecallView && FRecallView->BannerShown()) || (FBoardView && FBoardView->BannerShown());
+        if (FRecallView) FRecallView->EndBanner();
+        if (FBoardView) FBoardView->EndBanner();
+        if (shown && state == TGameState::Ready) FBannerDue = FSession.HasCards();
     }
     if (state != TGameState::Playing) EndBannerHold();
     // While a question is open the tool bar keeps the state the question interrupted.

@@ -284,6 +284,49 @@ private slots:
         QCOMPARE(w.RecallView()->BannerText(), QString("第 1 关"));
     }
 
+    // A toll gate given up for another (its points lost) waits for its start under the veil: the banner
+    // of the new toll gate comes with the start, never over the veil.
+    void aBannerNeverShowsOverTheVeil_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("连连看") << GateKindToInt(TGateKind::Pairing);
+        QTest::newRow("拼写") << GateKindToInt(TGateKind::Spelling);
+    }
+    void aBannerNeverShowsOverTheVeil() {
+        QFETCH(int, kind);
+        Game game;
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        w.SetGateKind(GateKindFromInt(kind));
+        const auto bannerShown = [&w] {
+            return w.Session().Recall() ? w.RecallView()->BannerShown() : w.BoardView()->BannerShown();
+        };
+        QTest::keyClick(&w, Qt::Key_F2);
+        QVERIFY(bannerShown());
+        if (w.Session().Recall()) {
+            Press(Qt::Key_Space);
+            AnswerRightly(w);
+        } else {
+            QTest::keyClick(w.BoardView(), Qt::Key_Escape); // ends the banner
+            const std::vector<TCard>& cards = w.Session().Board().Cards();
+            for (int j = 1; j < int(cards.size()); ++j)
+                if (cards[j].Word.Spelling == cards[0].Word.Spelling) {
+                    w.Session().Select(0);
+                    w.Session().Select(j);
+                }
+        }
+        QVERIFY(w.Session().Score() > 0);
+        QVERIFY(!bannerShown());
+
+        messages.Answers = {true}; // give up the points for toll gate 2
+        w.Session().GoToTollGate(2);
+        QTRY_COMPARE(w.Session().TollGate(), 2);
+        QCOMPARE(w.Session().State(), TGameState::Ready);
+        QVERIFY(!bannerShown());
+        QTest::keyClick(&w, Qt::Key_F2);
+        QVERIFY(bannerShown());
+    }
+
     void eachBookComesBackWithTheKindItWasPlayedWith() {
         Game game;
         const std::int32_t other = game.Store.ImportBook(QStringLiteral("第二本书"), BookLines.mid(0, 12));
