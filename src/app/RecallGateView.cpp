@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -533,6 +534,21 @@ bool TRecallGateView::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TRecallGateView::focusNextPrevChild(bool next) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!FChoiceBox->isVisible() || !FChoiceBox->isAncestorOf(focused))
+        return QWidget::focusNextPrevChild(next);
+    std::vector<QPushButton*> shown;
+    for (QPushButton* button : FChoices)
+        if (button->isVisible()) shown.push_back(button);
+    const auto at = std::find(shown.begin(), shown.end(), focused);
+    if (shown.empty() || at == shown.end()) return QWidget::focusNextPrevChild(next);
+    const auto n = static_cast<std::ptrdiff_t>(shown.size());
+    const std::ptrdiff_t i = ((at - shown.begin()) + (next ? 1 : n - 1)) % n;
+    shown[static_cast<std::size_t>(i)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void TRecallGateView::keyPressEvent(QKeyEvent* event) {

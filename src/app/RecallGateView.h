@@ -119,6 +119,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the four choices: the keys never wander off the question.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     const TRecallGate* Gate() const { return FSession.Recall(); }

@@ -495,6 +495,14 @@ private slots:
         w.SetGateKind(TGateKind::ListenChoose); // points lost: none yet, so nothing is asked
         QCOMPARE(w.Session().GateKind(), TGateKind::ListenChoose);
         StartByKeyboard(w);
+        // Tab goes round the choices and stays on them.
+        QCOMPARE(Focused(), view->ChoiceButton(0));
+        for (int i = 1; i <= int(Gate(w).Choices().size()); ++i) {
+            Press(Qt::Key_Tab);
+            QCOMPARE(Focused(), view->ChoiceButton(i % int(Gate(w).Choices().size())));
+        }
+        QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Focused(), view->ChoiceButton(int(Gate(w).Choices().size()) - 1));
         for (int i = 0; i < int(Gate(w).Choices().size()); ++i) {
             QPushButton* button = view->ChoiceButton(i);
             QCOMPARE(button->accessibleName(), QStringLiteral("%1. %2").arg(i + 1).arg(Gate(w).Choices()[i]));
