@@ -153,11 +153,8 @@ private slots:
         record.PlaySeconds = 185;
         QVERIFY(AddGameRecord(a, record));
         QVERIFY(AddGameRecord(b, record));
-        TRecordFilter filter;
-        filter.BookName = QString("十二个词");
-        filter.Difficulty = 3;
-        QCOMPARE(LoadGameRecords(a, 20, filter).at(0).PlaySeconds, 185);
-        QCOMPARE(LoadGameRecords(b, 20, filter).at(0).PlaySeconds, 185);
+        QCOMPARE(LoadGameRecords(a, 20, {QString("十二个词"), 3}).at(0).PlaySeconds, 185);
+        QCOMPARE(LoadGameRecords(b, 20, {QString("十二个词"), 3}).at(0).PlaySeconds, 185);
     }
 
     // Scores of word lists recorded before practice was kept apart (a name, no table) become practice;
