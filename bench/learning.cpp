@@ -18,6 +18,7 @@
 // throughout: the session's countdown is driven by Tick() from the simulated clock and the record is
 // written at simulated times; the wall clock only measures how long the program took.
 #include "common/Settings.h"
+#include "common/TextUtils.h"
 #include "game/GameSession.h"
 #include "learning/GradeRecorder.h"
 #include "learning/ReviewRound.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -50,6 +52,7 @@ struct TOptions {
     std::int32_t Learners = 5; // simulated learners per row; each plays both schedules with the same memory
     std::uint64_t Seed = 20261213;
     bool Sensitivity = false;
+    bool Ablation = false;
 };
 
 // What a sensitivity run changes in the learner.
@@ -151,9 +154,10 @@ public:
     }
 
     // The toll gate showed the word at `day`: `knew` whether the learner knew it when the toll gate began.
-    // A word known at the start was retrieved (recognised among the meanings); any other word was studied
-    // once its pair was cleared or its answer shown.
-    void Expose(std::int32_t index, double day, bool knew) {
+    // A word known at the start was retrieved; any other word was studied once its pair was cleared or its
+    // answer shown. `produced`: the learner produced the word (typed it from its meaning or its sound,
+    // without a hint) rather than only recognised it.
+    void Expose(std::int32_t index, double day, bool knew, bool produced = false) {
         TTrueWord& word = FWords[static_cast<std::size_t>(index)];
         const double elapsed = day - word.LastSeen;
         const double recall = Recall(index, day);
@@ -166,15 +170,17 @@ public:
                 word.Stability = s * 1.1;
             } else {
                 // A successful retrieval on a later day: FSRS's recall growth, with e^w8 lowered from
-                // FSRS-6's 6.5 to 5 (our assumption: this learner gains less than the scheduler expects),
-                // times 0.5 because matching is recognition among the meanings on the board, not recall: the
-                // testing effect of recognition tests is smaller than that of recall tests (Roediger &
-                // Karpicke 2006, "The power of testing memory"; Kang, McDermott & Roediger 2007, "Test format
-                // and corrective feedback modify the effect of testing on long-term retention"). The 0.5 is
-                // ours.
+                // FSRS-6's 6.5 to 5 (our assumption: this learner gains less than the scheduler expects).
+                // FSRS is fitted on flash cards answered by recall, so a word produced (typed) gains that
+                // in full; a word only recognised (matching, choosing its meaning out of four, or typed
+                // only after a hint) gains half: the testing effect of recognition tests is smaller than
+                // that of recall tests (Roediger & Karpicke 2006, "The power of testing memory"; Kang,
+                // McDermott & Roediger 2007, "Test format and corrective feedback modify the effect of
+                // testing on long-term retention"; Karpicke & Roediger 2008, "The critical importance of
+                // retrieval for learning"). The half is ours.
                 const double growth =
                     5.0 * (11.0 - d) * std::pow(s, -0.1666) * (std::exp(0.796 * (1.0 - recall)) - 1.0);
-                word.Stability = s * (1.0 + 0.5 * growth);
+                word.Stability = s * (1.0 + (produced ? 1.0 : 0.5) * growth);
             }
         } else if (s <= 0) {
             word.Stability = word.FirstStability;
@@ -207,6 +213,15 @@ private:
 enum class TSchedule {
     BookOrder,   // the next toll gates of the book, nothing else
     ReviewFirst, // the day's review round (the words due) first, then the book
+};
+
+// What a row of the table plays. New words are always met in the book by matching (a word never seen
+// cannot be typed or heard and understood); the review round is played with `ReviewKind`.
+struct TPlan {
+    const char* Name = "book order";
+    TSchedule Schedule = TSchedule::BookOrder;
+    TGateKind ReviewKind = TGateKind::Pairing;
+    TGradeRule Rule; // the grade rule's parts in force (all, but in the ablation run)
 };
 
 struct TRunResult {
@@ -248,14 +263,29 @@ private:
     TRun& FRun;
 };
 
+// The toll gates that ask one word at a time: typing the word from its meaning (spelling) or its sound
+// (dictation), or choosing its meaning out of four after hearing it.
+class TRecallPlayer : public TGatePlayer {
+public:
+    explicit TRecallPlayer(TRun& run) : FRun(run) {}
+    void Play(const std::vector<bool>& knew, const std::vector<double>& recall) override;
+
+private:
+    // The learner types `text` after `seconds` of thinking, and the answer is entered.
+    bool Type(const QString& text, double seconds);
+    TRun& FRun;
+};
+
 class TRun {
 public:
-    TRun(const TOptions& options, const TWordInfos& book, TSchedule schedule, std::int32_t minutesADay,
+    TRun(const TOptions& options, const TWordInfos& book, const TPlan& plan, std::int32_t minutesADay,
          TLearner& learner)
-        : FOptions(options), FBook(book), FSchedule(schedule), FBudgetSeconds(60.0 * minutesADay),
-          FLearner(learner), FPairing(*this) {
-        for (std::int32_t i = 0; i < static_cast<std::int32_t>(book.size()); ++i)
+        : FOptions(options), FBook(book), FPlan(plan), FBudgetSeconds(60.0 * minutesADay), FLearner(learner),
+          FPairing(*this), FRecall(*this) {
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(book.size()); ++i) {
             FIndex.insert(book[static_cast<std::size_t>(i)].Spelling, i);
+            FMeanings.append(book[static_cast<std::size_t>(i)].Meaning);
+        }
         FBookSetup.StoreTableName = QStringLiteral("bench_book");
         FBookSetup.BookName = QStringLiteral("模拟词书");
         FBookSetup.WordCount = static_cast<std::int32_t>(book.size());
@@ -310,6 +340,9 @@ public:
         return true;
     }
     std::int32_t WordIndex(const TWordInfo& word) const { return FIndex.value(word.Spelling, -1); }
+    // The learner produced the word at this toll gate (typed it without a hint): its memory gains as from
+    // recall, not only recognition.
+    void MarkProduced(const TWordInfo& word) { FProduced.insert(word.Spelling); }
 
 private:
     static bool Fail(const QString& why, QString* error) {
@@ -333,6 +366,8 @@ private:
         const double dayStart = FNow;
         // The program starts anew each evening with the book at its place.
         FSession = std::make_unique<TGameSession>();
+        FSession->SetGradeRule(FPlan.Rule);
+        FSession->SetMeaningSource([this](const QString&) { return FMeanings; });
         FSession->SetWordSource([this](const QString&, std::int32_t tollGate, TWordInfos& words, QString*) {
             const auto first = static_cast<std::size_t>(std::max(tollGate - 1, 0)) * WordsPerTollGate;
             if (first >= FBook.size()) return false;
@@ -346,7 +381,7 @@ private:
         QObject::connect(FSession.get(), &TGameSession::tollGateGraded,
                          [this](const QList<TWordGrade>& grades) { Graded(grades); });
         FSession->Load(FBookSetup);
-        if (FSchedule == TSchedule::ReviewFirst) {
+        if (FPlan.Schedule == TSchedule::ReviewFirst) {
             const TReviewRound round = PrepareReviewRound(FDb, At());
             if (!round.Error.isEmpty()) {
                 std::fprintf(stderr, "review: %s\n", qPrintable(round.Error));
@@ -354,7 +389,10 @@ private:
             }
             // The learner picks 今日复习 in the window: a few seconds. Our assumption.
             FNow += 3;
-            FSession->PlayWordList(TReviewRound::Name(), round.Words);
+            const std::vector<TGateKind> kinds(
+                static_cast<std::size_t>(CeilDiv(static_cast<std::int32_t>(round.Words.size()), WordsPerTollGate)),
+                FPlan.ReviewKind);
+            FSession->PlayWordList(TReviewRound::Name(), round.Words, kinds);
         }
         // Toll gates until the day's minutes are used; a toll gate begun is played to its end.
         while (FNow - dayStart < FBudgetSeconds) {
@@ -389,24 +427,25 @@ private:
             FGateEnded = false;
             const TWordInfos& dealt = FSession->Gate().DealtWords();
             FKnew.assign(dealt.size(), false);
-            FRecall.assign(dealt.size(), 0.0);
+            FRecallChance.assign(dealt.size(), 0.0);
             FKnewAtStart.clear();
+            FProduced.clear();
             std::uniform_real_distribution<double> unit(0.0, 1.0);
             for (std::size_t w = 0; w < dealt.size(); ++w) {
                 const std::int32_t index = WordIndex(dealt[w]);
-                FRecall[w] = index >= 0 ? FLearner.Recall(index, Day()) : 0.0;
-                FKnew[w] = unit(FLearner.Random()) < FRecall[w];
+                FRecallChance[w] = index >= 0 ? FLearner.Recall(index, Day()) : 0.0;
+                FKnew[w] = unit(FLearner.Random()) < FRecallChance[w];
                 // The review round's words as they come due (not the replays of a failed toll gate).
                 if (FSession->PlaysWordList() && FFirstTry) {
                     ++FResult.ReviewWords;
-                    FResult.ReviewRecall += FRecall[w];
+                    FResult.ReviewRecall += FRecallChance[w];
                 }
                 FKnewAtStart.insert(dealt[w].Spelling, FKnew[w]);
             }
         }
-        // Only one kind of toll gate yet; another kind picks its own player here.
-        TGatePlayer& player = FPairing;
-        player.Play(FKnew, FRecall);
+        TGatePlayer& player =
+            FSession->GateKind() == TGateKind::Pairing ? static_cast<TGatePlayer&>(FPairing) : FRecall;
+        player.Play(FKnew, FRecallChance);
     }
 
     // The toll gate ended: the grades go into the record as the window writes them, and the learner's
@@ -429,7 +468,7 @@ private:
             }
             failed = failed || !grade.Cleared;
             const std::int32_t index = WordIndex(grade.Word);
-            if (index >= 0) FLearner.Expose(index, Day(), knew);
+            if (index >= 0) FLearner.Expose(index, Day(), knew, FProduced.contains(grade.Word.Spelling));
         }
         if (failed) ++FResult.FailedTollGates;
     }
@@ -464,11 +503,13 @@ private:
 
     const TOptions& FOptions;
     const TWordInfos& FBook;
-    TSchedule FSchedule;
+    TPlan FPlan;
     double FBudgetSeconds;
     TLearner& FLearner;
     TPairingPlayer FPairing;
+    TRecallPlayer FRecall;
     QHash<QString, std::int32_t> FIndex;
+    QStringList FMeanings; // of the whole book, for the wrong choices of a listening toll gate
     QTemporaryDir FDir;
     TDataInterface FDb;
     std::unique_ptr<TGameSession> FSession;
@@ -481,8 +522,9 @@ private:
     bool FFreshDeal = false; // laid out and not begun: what the learner knows is still to be drawn
     bool FFirstTry = false;  // a new toll gate, not the replay of a failed one
     std::vector<bool> FKnew;
-    std::vector<double> FRecall;
+    std::vector<double> FRecallChance;
     QHash<QString, bool> FKnewAtStart;
+    QSet<QString> FProduced; // words the learner produced at this toll gate
 };
 
 void TPairingPlayer::Play(const std::vector<bool>& knew, const std::vector<double>& recall) {
@@ -551,10 +593,108 @@ void TPairingPlayer::Play(const std::vector<bool>& knew, const std::vector<doubl
     }
 }
 
+// The recall toll gates, word by word as the gate asks them. `knew` is whether the learner knew the word's
+// meaning as the toll gate began (recognition, as at matching); what it can do with the word asked is
+// drawn from that here.
+void TRecallPlayer::Play(const std::vector<bool>& knew, const std::vector<double>& recall) {
+    TGameSession& session = FRun.Session();
+    TLearner& learner = FRun.Learner();
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double guess = learner.Variant().GuessScale;
+    while (!FRun.GateEnded() && session.State() == TGameState::Playing) {
+        const TRecallGate* gate = session.Recall();
+        if (!gate || gate->Asked() < 0) return;
+        const auto w = static_cast<std::size_t>(gate->Asked());
+        const TWordInfo word = gate->AskedWord();
+        const double r = recall[w];
+        // A word barely known comes more slowly (ACT-R's latency law, as at matching; the factor 1 + (1 - R)
+        // is ours).
+        const double weak = 2.0 - r;
+
+        if (gate->Kind() == TGateKind::ListenChoose) {
+            // Hearing a word is harder than reading it for a learner of English as a foreign language: the
+            // vocabulary a learner recognises by ear is smaller than the one recognised in print (Milton &
+            // Hopkins 2006, "Comparing phonological and orthographic vocabulary size"). A word known in
+            // print is recognised by ear 85 % of the time: our assumption.
+            const bool hears = knew[w] && unit(learner.Random()) < 0.85;
+            // Hearing the word and reading four meanings: about 2 s, more for a weak word; a guess reads the
+            // four and picks one at random, about 4 s (our assumptions).
+            std::int32_t choice = gate->RightChoice();
+            if (!hears) {
+                std::uniform_int_distribution<std::int32_t> pick(0, static_cast<std::int32_t>(gate->Choices().size()) - 1);
+                choice = pick(learner.Random());
+            }
+            if (!FRun.Think(learner.ThinkSeconds(hears ? 2.0 * weak : 4.0 * guess))) return;
+            if (session.Select(choice) == TSelectResult::Mismatched) {
+                // The right meaning is shown and chosen once more: reading it takes about 1.5 s.
+                if (FRun.GateEnded() || !FRun.Think(learner.ThinkSeconds(1.5))) return;
+                session.Select(gate->RightChoice());
+            }
+            continue;
+        }
+
+        // Typing. Producing a word is harder than recognising it: of the words a learner recognises, fewer
+        // can be produced (Laufer & Goldstein 2004, "Testing vocabulary knowledge: size, strength, and
+        // computer adaptiveness": recall trails recognition at every frequency level). Of the words known
+        // by their meaning, 70 % are typed from the meaning without help (spelling); from their sound,
+        // 80 % (dictation: the sound carries much of the spelling). Our assumptions.
+        // A word not known is typed rightly from its sound alone 20 % of the time (the book's words are
+        // regular syllables; an exam word's spelling is less regular) and never from a meaning not
+        // known. Our assumptions.
+        const bool dictation = gate->Kind() == TGateKind::Dictation;
+        const bool produce = knew[w] ? unit(learner.Random()) < (dictation ? 0.8 : 0.7)
+                                     : dictation && unit(learner.Random()) < 0.2;
+        // Typing takes about 0.4 s a letter for a learner typing English words (about 30 words a minute;
+        // our assumption), after the moment it takes to recall the word: about 2 s, more for a weak word.
+        const double typing = 0.4 * static_cast<double>(word.Spelling.size());
+        if (produce) {
+            // One slip of the fingers in 20 words (our assumption): two letters swapped, which the gate lets
+            // through to a second try.
+            if (unit(learner.Random()) < 0.05 && word.Spelling.size() >= 4) {
+                QString slip = word.Spelling;
+                std::swap(slip[1], slip[2]);
+                if (!Type(slip, learner.ThinkSeconds(2.0 * weak) + typing)) return;
+                if (!Type(word.Spelling, learner.ThinkSeconds(1.0) + typing)) return;
+            } else {
+                if (!Type(word.Spelling, learner.ThinkSeconds(2.0 * weak) + typing)) return;
+                if (knew[w]) FRun.MarkProduced(word);
+            }
+            continue;
+        }
+        if (knew[w] && !dictation) {
+            // The learner half knows the word (knows its meaning but cannot bring up its form): it asks for
+            // the first letter or two (1.5 s each, our assumption), and then types it 60 % of the time
+            // (the first letters are the strongest cue to a word's form: the tip-of-the-tongue studies,
+            // Brown & McNeill 1966; the 60 % is ours).
+            const std::int32_t hints = unit(learner.Random()) < 0.5 ? 1 : 2;
+            for (std::int32_t h = 0; h < hints; ++h) {
+                if (!FRun.Think(learner.ThinkSeconds(1.5))) return;
+                session.Take(TGateInput::Hint());
+                if (FRun.GateEnded()) return;
+            }
+            if (unit(learner.Random()) < 0.6) {
+                if (!Type(word.Spelling, learner.ThinkSeconds(2.0 * weak) + typing)) return;
+                continue;
+            }
+        }
+        // Not produced: the learner types its best guess (a wrong word), reads the right spelling shown
+        // (about 2 s, our assumption) and types it once more, as the gate asks.
+        const QString wrong = word.Spelling + QStringLiteral("qx");
+        if (!Type(wrong, learner.ThinkSeconds(4.0 * guess) + typing)) return;
+        if (!Type(word.Spelling, learner.ThinkSeconds(2.0) + typing)) return;
+    }
+}
+
+bool TRecallPlayer::Type(const QString& text, double seconds) {
+    if (!FRun.Think(seconds)) return false;
+    FRun.Session().Take(TGateInput::Answer(text));
+    return !FRun.GateEnded();
+}
+
 // ---- the table ----------------------------------------------------------------------------------------
 
 struct TRow {
-    TSchedule Schedule = TSchedule::BookOrder;
+    TPlan Plan;
     std::int32_t Minutes = 10;
     TRunResult Sum;
     std::int32_t Learners = 0;
@@ -582,7 +722,7 @@ double Share(std::int64_t part, std::int64_t whole) {
 void PrintTable(const TOptions& options, const TVariant& variant, const std::vector<TRow>& rows) {
     std::printf("\n%s: %d days, %d-word book, %d learner(s) per row (means per learner)\n", variant.Name,
                 options.Days, options.BookWords, options.Learners);
-    std::printf("%-12s %7s %10s %12s %15s %9s %11s %11s   %s\n", "schedule", "min/day", "words met",
+    std::printf("%-26s %7s %10s %12s %15s %9s %11s %11s   %s\n", "schedule", "min/day", "words met",
                 "kept R>=0.9", "guess as known", "min used", "gates/fail", "R when due",
                 "unknown words graded Again/Hard/Good/Easy");
     for (const TRow& row : rows) {
@@ -596,8 +736,8 @@ void PrintTable(const TOptions& options, const TVariant& variant, const std::vec
         if (s.ReviewWords > 0)
             std::snprintf(due, sizeof due, "%.0f%%",
                           Share(std::llround(s.ReviewRecall * 1000), s.ReviewWords * 1000));
-        std::printf("%-12s %7d %10.0f %12.0f %14.1f%% %9.1f %11s %11s   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
-                    row.Schedule == TSchedule::BookOrder ? "book order" : "review first", row.Minutes,
+        std::printf("%-26s %7d %10.0f %12.0f %14.1f%% %9.1f %11s %11s   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
+                    row.Plan.Name, row.Minutes,
                     static_cast<double>(s.WordsMet) / n, static_cast<double>(s.WordsKept) / n, falseKnown,
                     s.SecondsPlayed / 60.0 / n / options.Days, gates, due,
                     Share(s.UnknownByGrade[1], s.UnknownGrades), Share(s.UnknownByGrade[2], s.UnknownGrades),
@@ -606,18 +746,50 @@ void PrintTable(const TOptions& options, const TVariant& variant, const std::vec
     std::fflush(stdout);
 }
 
-bool RunVariant(const TOptions& options, const TWordInfos& book, const TVariant& variant) {
+// The rows of the table: book order, and review first with each kind of toll gate for the review round.
+std::vector<TPlan> Plans() {
+    return {
+        {"book order", TSchedule::BookOrder, TGateKind::Pairing, {}},
+        {"review first, matching", TSchedule::ReviewFirst, TGateKind::Pairing, {}},
+        {"review first, spelling", TSchedule::ReviewFirst, TGateKind::Spelling, {}},
+        {"review first, dictation", TSchedule::ReviewFirst, TGateKind::Dictation, {}},
+        {"review first, listening", TSchedule::ReviewFirst, TGateKind::ListenChoose, {}},
+    };
+}
+
+// The ablation rows: review first with matching, the grade rule with one part switched off at a time.
+std::vector<TPlan> AblationPlans() {
+    std::vector<TPlan> plans;
+    const auto add = [&plans](const char* name, bool TGradeRule::*part) {
+        TPlan plan{name, TSchedule::ReviewFirst, TGateKind::Pairing, {}};
+        if (part) plan.Rule.*part = false;
+        plans.push_back(plan);
+    };
+    add("the whole rule", nullptr);
+    add("- own mistake is Again", &TGradeRule::OwnMistakeIsAgain);
+    add("- chosen against is Hard", &TGradeRule::ChosenAgainstIsHard);
+    add("- guessed last is Again", &TGradeRule::GuessedLastIsAgain);
+    add("- left over never Easy", &TGradeRule::LeftOverNotEasy);
+    add("- quick is Easy", &TGradeRule::QuickIsEasy);
+    TPlan none{"none of the parts", TSchedule::ReviewFirst, TGateKind::Pairing, {}};
+    none.Rule = {false, false, false, false, true};
+    plans.push_back(none);
+    return plans;
+}
+
+bool RunVariant(const TOptions& options, const TWordInfos& book, const TVariant& variant,
+                const std::vector<TPlan>& plans, const std::vector<std::int32_t>& minutesADay) {
     std::vector<TRow> rows;
-    for (const std::int32_t minutes : {10, 20})
-        for (const TSchedule schedule : {TSchedule::BookOrder, TSchedule::ReviewFirst}) {
+    for (const std::int32_t minutes : minutesADay)
+        for (const TPlan& plan : plans) {
             TRow row;
-            row.Schedule = schedule;
+            row.Plan = plan;
             row.Minutes = minutes;
             for (std::int32_t l = 0; l < options.Learners; ++l) {
                 // The same learner (the same true memory, the same choices' seed) under each schedule.
                 TLearner learner(options.Seed + 7919 * static_cast<std::uint64_t>(l), options.BookWords,
                                  variant);
-                TRun run(options, book, schedule, minutes, learner);
+                TRun run(options, book, plan, minutes, learner);
                 QString error;
                 if (!run.Open(&error)) {
                     std::fprintf(stderr, "learning: cannot make the record: %s\n", qPrintable(error));
@@ -649,6 +821,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
             options.Learners = 1;
         } else if (arg == "--sensitivity") {
             options.Sensitivity = true;
+        } else if (arg == "--ablation") {
+            options.Ablation = true;
         } else if (arg == "--days" && number(value)) {
             options.Days = static_cast<std::int32_t>(std::min<std::int64_t>(value, 3650));
         } else if (arg == "--words" && number(value)) {
@@ -659,7 +833,7 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
             options.Seed = static_cast<std::uint64_t>(value);
         } else {
             std::fprintf(stderr,
-                         "usage: learning [--quick] [--sensitivity] [--days N] [--words N] [--learners N] "
+                         "usage: learning [--quick] [--sensitivity] [--ablation] [--days N] [--words N] [--learners N] "
                          "[--seed N]\n");
             return false;
         }
@@ -683,8 +857,13 @@ int main(int argc, char** argv) {
         variants.push_back({"guessing twice as slow", 1, 2.0});
     }
     bool ok = true;
-    for (const TVariant& variant : variants)
-        ok = RunVariant(options, book, variant) && ok;
+    if (options.Ablation) {
+        // Review first with matching, at 10 minutes a day: what each part of the grade rule brings.
+        ok = RunVariant(options, book, TVariant{"ablation of the grade rule"}, AblationPlans(), {10});
+    } else {
+        for (const TVariant& variant : variants)
+            ok = RunVariant(options, book, variant, Plans(), {10, 20}) && ok;
+    }
     SetAppPath(QString());
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -422,16 +422,22 @@ void TGameSession::GradeTollGate() {
             grade.Grade = TGrade::Again;
             grade.Seconds = FElapsed; // as long as the toll gate lasted
         } else {
-            // A guess is not knowledge: the word the player claimed a wrong meaning for is forgotten,
+            // A guess is not knowledge: the word the player claimed a wrong meaning for is forgotten;
             // the word that only answered wrongly for another, or that needed a hint or a second try,
-            // is at most hard, and the word left over at the end of a toll gate with wrong pairs was
-            // found by elimination, never with ease.
-            const bool leftOver = hadMistakes && outcome.LeftOver;
-            const bool helped = outcome.WrongAnswers > 0 || outcome.Hints > 0 || outcome.SecondTries > 0;
-            grade.Grade = outcome.Mistakes > 0                                        ? TGrade::Again
-                          : helped                                                    ? TGrade::Hard
-                          : !leftOver && outcome.SinceLastClear <= outcome.EasyWithin ? TGrade::Easy
-                                                                                      : TGrade::Good;
+            // is at most hard; a word that answered wrongly for another and was then left over at the
+            // end was never recognised, only found by elimination; and the word left over at the end
+            // of a toll gate with wrong pairs was found by elimination, never with ease.
+            const TGradeRule& rule = FGradeRule;
+            const bool leftOver = rule.LeftOverNotEasy && hadMistakes && outcome.LeftOver;
+            const bool chosenAgainst = rule.ChosenAgainstIsHard && outcome.WrongAnswers > outcome.Mistakes;
+            const bool helped = chosenAgainst || outcome.Mistakes > 0 || outcome.Hints > 0 ||
+                                outcome.SecondTries > 0;
+            const bool quick = rule.QuickIsEasy && outcome.SinceLastClear <= outcome.EasyWithin;
+            grade.Grade = outcome.Mistakes > 0 && rule.OwnMistakeIsAgain                ? TGrade::Again
+                          : chosenAgainst && outcome.LeftOver && rule.GuessedLastIsAgain ? TGrade::Again
+                          : helped                                                       ? TGrade::Hard
+                          : !leftOver && quick                                           ? TGrade::Easy
+                                                                                         : TGrade::Good;
             grade.Seconds = outcome.ClearedAt;
         }
         grades.push_back(grade);

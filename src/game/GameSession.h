@@ -99,6 +99,20 @@ struct TWordGrade {
 };
 Q_DECLARE_METATYPE(TWordGrade)
 
+// The parts of the rule that grades a toll gate's words (see TGameSession::tollGateGraded), each of
+// which can be switched off to measure what it brings: the program always plays with all of them on.
+struct TGradeRule {
+    bool OwnMistakeIsAgain = true;   // a word answered wrongly is Again (off: Hard)
+    bool ChosenAgainstIsHard = true; // a word chosen against another is at most Hard (off: no mark)
+    bool GuessedLastIsAgain = true;  // a word chosen against another and then left over at the end is
+                                     // Again (off: Hard)
+    bool LeftOverNotEasy = true;     // a word left over at the end of a toll gate with wrong answers is
+                                     // never Easy (off: it may be)
+    bool QuickIsEasy = true;         // a clean word answered within its quick time is Easy (off: Good)
+
+    friend bool operator==(const TGradeRule&, const TGradeRule&) = default;
+};
+
 // One game of a word book, toll gate by toll gate: which book, toll gate and difficulty, the board of
 // the current toll gate, the running score (of every toll gate of this game), consecutive mistakes and
 // the countdown. It has no clock of its own: whoever drives it calls Tick() once a second, and ticks
@@ -119,6 +133,9 @@ public:
     void SetWordSource(TWordSource source) { FWordSource = std::move(source); }
     void SetMeaningSource(TMeaningSource source) { FMeaningSource = std::move(source); }
     void SetFeedback(TGameFeedback* feedback) { FFeedback = feedback; }
+    // The grade rule's parts in force; all on unless changed.
+    void SetGradeRule(const TGradeRule& rule) { FGradeRule = rule; }
+    const TGradeRule& GradeRule() const { return FGradeRule; }
     // Seconds of the countdown at each difficulty (at least 1); takes effect at the next tick.
     void SetCountdownSeconds(TDifficulty difficulty, std::int32_t seconds);
     std::int32_t CountdownSeconds(TDifficulty difficulty) const;
@@ -298,6 +315,7 @@ private:
     TWordSource FWordSource;
     TMeaningSource FMeaningSource;
     TGameFeedback* FFeedback = nullptr;
+    TGradeRule FGradeRule;
     std::array<std::int32_t, 3> FCountdown = DefaultCountdown;
     TGameSetup FSetup;
     std::unique_ptr<TTollGate> FGate = MakeTollGate(TGateKind::Pairing);
