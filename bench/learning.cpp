@@ -230,7 +230,9 @@ struct TRunResult {
     std::int64_t Grades = 0;
     std::int64_t UnknownGrades = 0;      // grades of words not known when their toll gate began
     std::int64_t UnknownByGrade[5] = {}; // of them, by grade (1 Again .. 4 Easy)
+    std::int64_t WordsKeptRecent = 0;    // of them, last seen in the last week
     double SecondsPlayed = 0;            // over all days
+    double ReviewSeconds = 0;            // of them, in the review round
     std::int64_t TollGates = 0;          // toll gates that ended (cleared or failed)
     std::int64_t FailedTollGates = 0;
     std::int64_t Failures = 0; // the record could not be written or read
@@ -318,7 +320,10 @@ public:
             const TTrueWord& word = FLearner.Words()[static_cast<std::size_t>(i)];
             if (!word.Met) continue;
             ++FResult.WordsMet;
-            if (FLearner.Recall(i, end) >= 0.9) ++FResult.WordsKept;
+            if (FLearner.Recall(i, end) < 0.9) continue;
+            ++FResult.WordsKept;
+            // Kept only because it was seen in the last week: what a last look lends, not what lasts.
+            if (end - word.LastSeen <= 7.0) ++FResult.WordsKeptRecent;
         }
         return FResult;
     }
@@ -396,16 +401,19 @@ private:
         }
         // Toll gates until the day's minutes are used; a toll gate begun is played to its end.
         while (FNow - dayStart < FBudgetSeconds) {
+            const bool review = FSession->PlaysWordList();
+            const double before = FNow;
             if (FSession->State() == TGameState::Prompting) {
                 AnswerPrompt();
-                continue;
+            } else {
+                if (FSession->State() == TGameState::Ready) {
+                    if (!FSession->HasCards()) break;
+                    FNow += 1; // the start button
+                    FSession->Start();
+                }
+                PlayTollGate();
             }
-            if (FSession->State() == TGameState::Ready) {
-                if (!FSession->HasCards()) break;
-                FNow += 1; // the start button
-                FSession->Start();
-            }
-            PlayTollGate();
+            if (review) FResult.ReviewSeconds += FNow - before;
         }
         FResult.SecondsPlayed += FNow - dayStart;
         FBookSetup = FSession->BookSetup();
@@ -707,7 +715,9 @@ void Add(TRunResult& sum, const TRunResult& one) {
     sum.UnknownGrades += one.UnknownGrades;
     for (int g = 0; g < 5; ++g)
         sum.UnknownByGrade[g] += one.UnknownByGrade[g];
+    sum.WordsKeptRecent += one.WordsKeptRecent;
     sum.SecondsPlayed += one.SecondsPlayed;
+    sum.ReviewSeconds += one.ReviewSeconds;
     sum.TollGates += one.TollGates;
     sum.FailedTollGates += one.FailedTollGates;
     sum.Failures += one.Failures;
@@ -722,9 +732,9 @@ double Share(std::int64_t part, std::int64_t whole) {
 void PrintTable(const TOptions& options, const TVariant& variant, const std::vector<TRow>& rows) {
     std::printf("\n%s: %d days, %d-word book, %d learner(s) per row (means per learner)\n", variant.Name,
                 options.Days, options.BookWords, options.Learners);
-    std::printf("%-26s %7s %10s %12s %15s %9s %11s %11s   %s\n", "schedule", "min/day", "words met",
-                "kept R>=0.9", "guess as known", "min used", "gates/fail", "R when due",
-                "unknown words graded Again/Hard/Good/Easy");
+    std::printf("%-24s %7s %9s %11s %8s %14s %8s %10s %10s %10s   %s\n", "schedule", "min/day", "words met",
+                "kept R>=0.9", "of them>7d", "guess as known", "min used", "review min", "gates/fail",
+                "R when due", "unknown words graded Again/Hard/Good/Easy");
     for (const TRow& row : rows) {
         const double n = std::max(row.Learners, 1);
         const TRunResult& s = row.Sum;
@@ -736,11 +746,12 @@ void PrintTable(const TOptions& options, const TVariant& variant, const std::vec
         if (s.ReviewWords > 0)
             std::snprintf(due, sizeof due, "%.0f%%",
                           Share(std::llround(s.ReviewRecall * 1000), s.ReviewWords * 1000));
-        std::printf("%-26s %7d %10.0f %12.0f %14.1f%% %9.1f %11s %11s   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
-                    row.Plan.Name, row.Minutes,
-                    static_cast<double>(s.WordsMet) / n, static_cast<double>(s.WordsKept) / n, falseKnown,
-                    s.SecondsPlayed / 60.0 / n / options.Days, gates, due,
-                    Share(s.UnknownByGrade[1], s.UnknownGrades), Share(s.UnknownByGrade[2], s.UnknownGrades),
+        std::printf("%-24s %7d %9.0f %11.0f %8.0f %13.1f%% %8.1f %10.1f %10s %10s   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
+                    row.Plan.Name, row.Minutes, static_cast<double>(s.WordsMet) / n,
+                    static_cast<double>(s.WordsKept) / n,
+                    static_cast<double>(s.WordsKept - s.WordsKeptRecent) / n, falseKnown,
+                    s.SecondsPlayed / 60.0 / n / options.Days, s.ReviewSeconds / 60.0 / n / options.Days, gates,
+                    due, Share(s.UnknownByGrade[1], s.UnknownGrades), Share(s.UnknownByGrade[2], s.UnknownGrades),
                     Share(s.UnknownByGrade[3], s.UnknownGrades), Share(s.UnknownByGrade[4], s.UnknownGrades));
     }
     std::fflush(stdout);
@@ -872,7 +883,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "\nguess as known: grades Hard, Good or Easy of words the learner did not know when the toll "
+        "\nof them>7d: of the words kept, those last seen more than a week before the end\nreview min: minutes a day spent in the review round\n"
+        "guess as known: grades Hard, Good or Easy of words the learner did not know when the toll "
         "gate began, of all grades\nkept R>=0.9: words met that the learner truly recalls with a "
         "chance of at least 0.9 at the end\nR when due: the learner's mean true chance of recall of the "
         "review round's words when they were dealt (the scheduler expects 0.9)\ngates/fail: toll gates "

@@ -624,6 +624,54 @@ private slots:
         QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("EEHEAEEHEA"));
     }
 
+    // Each part of the grade rule, and only it, changes the grades when it is switched off. Words are
+    // cleared in order, each at once; `wrong` lists wrong pairs as (word taken up, word whose meaning
+    // was chosen against it) before the first clear. A word chosen against another and then left over
+    // at the end was never told apart from the rest: it was found by elimination and is Again.
+    void eachPartOfTheGradeRuleCounts_data() {
+        QTest::addColumn<QList<int>>("wrong");
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<QString>("grades");
+        const QList<int> lastChosen = {0, 9, 1, 2};
+        const QList<int> oneWrong = {0, 1};
+        QTest::newRow("the whole rule") << lastChosen << "" << "AAHEEEEEEA";
+        QTest::newRow("a mistake of its own is Again") << lastChosen << "own" << "HHHEEEEEEA";
+        QTest::newRow("chosen against is at most Hard") << lastChosen << "against" << "AAEEEEEEEG";
+        QTest::newRow("chosen against and left over is Again") << lastChosen << "last" << "AAHEEEEEEH";
+        QTest::newRow("left over untouched: good") << oneWrong << "" << "AHEEEEEEEG";
+        QTest::newRow("left over is never Easy") << oneWrong << "leftover" << "AHEEEEEEEE";
+        QTest::newRow("quick is Easy") << oneWrong << "quick" << "AHGGGGGGGG";
+        QTest::newRow("no wrong pair: the last pair may be Easy") << QList<int>() << "" << "EEEEEEEEEE";
+    }
+    void eachPartOfTheGradeRuleCounts() {
+        QFETCH(QList<int>, wrong);
+        QFETCH(QString, off);
+        QFETCH(QString, grades);
+        auto session = NewSession(10);
+        TGradeRule rule;
+        QCOMPARE(session->GradeRule(), rule); // all parts on unless changed
+        rule.OwnMistakeIsAgain = off != "own";
+        rule.ChosenAgainstIsHard = off != "against";
+        rule.GuessedLastIsAgain = off != "last";
+        rule.LeftOverNotEasy = off != "leftover";
+        rule.QuickIsEasy = off != "quick";
+        session->SetGradeRule(rule);
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        for (int i = 0; i + 1 < wrong.size(); i += 2) {
+            const TWordInfo& taken = words[std::size_t(wrong[i])];
+            QCOMPARE(session->Select(IndexOfText(*session, taken.Spelling)), TSelectResult::Selected);
+            QCOMPARE(session->Select(IndexOfText(*session, words[std::size_t(wrong[i + 1])].Meaning)),
+                     TSelectResult::Mismatched);
+            session->Select(IndexOfText(*session, taken.Spelling)); // put down again
+        }
+        for (const TWordInfo& word : words)
+            MatchWord(*session, word);
+        QCOMPARE(graded.size(), 1);
+        QCOMPARE(Letters(GradesAt(graded, 0)), grades);
+    }
+
     // The word whose card was taken up first in a wrong pair is the one paired wrongly, whichever kind
     // of card it was; the word chosen against it only took part. Words never touched are no mistake,
     // even when the toll gate runs out of time with them on the board.
