@@ -395,7 +395,8 @@ private:
             // The learner picks 今日复习 in the window: a few seconds. Our assumption.
             FNow += 3;
             const std::vector<TGateKind> kinds(
-                static_cast<std::size_t>(CeilDiv(static_cast<std::int32_t>(round.Words.size()), WordsPerTollGate)),
+                static_cast<std::size_t>(
+                    CeilDiv(static_cast<std::int32_t>(round.Words.size()), WordsPerTollGate)),
                 FPlan.ReviewKind);
             FSession->PlayWordList(TReviewRound::Name(), round.Words, kinds);
         }
@@ -629,7 +630,8 @@ void TRecallPlayer::Play(const std::vector<bool>& knew, const std::vector<double
             // four and picks one at random, about 4 s (our assumptions).
             std::int32_t choice = gate->RightChoice();
             if (!hears) {
-                std::uniform_int_distribution<std::int32_t> pick(0, static_cast<std::int32_t>(gate->Choices().size()) - 1);
+                std::uniform_int_distribution<std::int32_t> pick(
+                    0, static_cast<std::int32_t>(gate->Choices().size()) - 1);
                 choice = pick(learner.Random());
             }
             if (!FRun.Think(learner.ThinkSeconds(hears ? 2.0 * weak : 4.0 * guess))) return;
@@ -746,13 +748,15 @@ void PrintTable(const TOptions& options, const TVariant& variant, const std::vec
         if (s.ReviewWords > 0)
             std::snprintf(due, sizeof due, "%.0f%%",
                           Share(std::llround(s.ReviewRecall * 1000), s.ReviewWords * 1000));
-        std::printf("%-24s %7d %9.0f %11.0f %8.0f %13.1f%% %8.1f %10.1f %10s %10s   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
+        std::printf("%-24s %7d %9.0f %11.0f %8.0f %13.1f%% %8.1f %10.1f %10s %10s   %4.0f%% %4.0f%% %4.0f%% "
+                    "%4.0f%%\n",
                     row.Plan.Name, row.Minutes, static_cast<double>(s.WordsMet) / n,
                     static_cast<double>(s.WordsKept) / n,
                     static_cast<double>(s.WordsKept - s.WordsKeptRecent) / n, falseKnown,
-                    s.SecondsPlayed / 60.0 / n / options.Days, s.ReviewSeconds / 60.0 / n / options.Days, gates,
-                    due, Share(s.UnknownByGrade[1], s.UnknownGrades), Share(s.UnknownByGrade[2], s.UnknownGrades),
-                    Share(s.UnknownByGrade[3], s.UnknownGrades), Share(s.UnknownByGrade[4], s.UnknownGrades));
+                    s.SecondsPlayed / 60.0 / n / options.Days, s.ReviewSeconds / 60.0 / n / options.Days,
+                    gates, due, Share(s.UnknownByGrade[1], s.UnknownGrades),
+                    Share(s.UnknownByGrade[2], s.UnknownGrades), Share(s.UnknownByGrade[3], s.UnknownGrades),
+                    Share(s.UnknownByGrade[4], s.UnknownGrades));
     }
     std::fflush(stdout);
 }
@@ -778,13 +782,17 @@ std::vector<TPlan> AblationPlans() {
     };
     add("the whole rule", nullptr);
     add("- own mistake is Again", &TGradeRule::OwnMistakeIsAgain);
-    add("- chosen against is Hard", &TGradeRule::ChosenAgainstIsHard);
-    add("- guessed last is Again", &TGradeRule::GuessedLastIsAgain);
-    add("- left over never Easy", &TGradeRule::LeftOverNotEasy);
-    add("- quick is Easy", &TGradeRule::QuickIsEasy);
+    add("- chosen against is Again", &TGradeRule::ChosenAgainstIsAgain);
+    add("- last pair is Again", &TGradeRule::LeftOverIsAgain);
     TPlan none{"none of the parts", TSchedule::ReviewFirst, TGateKind::Pairing, {}};
-    none.Rule = {false, false, false, false, true};
+    none.Rule = {false, false, false, true};
     plans.push_back(none);
+    // Book order, where every toll gate is new words.
+    TPlan book{"book order, whole rule", TSchedule::BookOrder, TGateKind::Pairing, {}};
+    plans.push_back(book);
+    book.Name = "book order, no parts";
+    book.Rule = none.Rule;
+    plans.push_back(book);
     return plans;
 }
 
@@ -843,9 +851,9 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
         } else if (arg == "--seed" && number(value)) {
             options.Seed = static_cast<std::uint64_t>(value);
         } else {
-            std::fprintf(stderr,
-                         "usage: learning [--quick] [--sensitivity] [--ablation] [--days N] [--words N] [--learners N] "
-                         "[--seed N]\n");
+            std::fprintf(stderr, "usage: learning [--quick] [--sensitivity] [--ablation] [--days N] [--words "
+                                 "N] [--learners N] "
+                                 "[--seed N]\n");
             return false;
         }
     }
@@ -883,7 +891,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "\nof them>7d: of the words kept, those last seen more than a week before the end\nreview min: minutes a day spent in the review round\n"
+        "\nof them>7d: of the words kept, those last seen more than a week before the end\nreview min: "
+        "minutes a day spent in the review round\n"
         "guess as known: grades Hard, Good or Easy of words the learner did not know when the toll "
         "gate began, of all grades\nkept R>=0.9: words met that the learner truly recalls with a "
         "chance of at least 0.9 at the end\nR when due: the learner's mean true chance of recall of the "
