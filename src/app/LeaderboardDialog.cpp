@@ -48,6 +48,11 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
     difficultyCombo->addItem(QStringLiteral("全部难度"), 0);
     for (std::int32_t level = 1; level <= 3; ++level)
         difficultyCombo->addItem(DifficultyText(level), level);
+    kindCombo = new QComboBox(this);
+    kindCombo->setObjectName(QStringLiteral("kindCombo"));
+    kindCombo->setAccessibleName(QStringLiteral("游戏方式"));
+    for (const TGateKind kind : AllGateKinds)
+        kindCombo->addItem(GateKindCaption(kind), GateKindToInt(kind));
     LoadBooks();
 
     tabs = new QTabWidget(this);
@@ -97,6 +102,9 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
     choices->addSpacing(16);
     choices->addWidget(new QLabel(QStringLiteral("难度："), this));
     choices->addWidget(difficultyCombo);
+    choices->addSpacing(16);
+    choices->addWidget(new QLabel(QStringLiteral("游戏方式："), this));
+    choices->addWidget(kindCombo);
     choices->addStretch();
 
     sBitBtn1 = DialogButton(this, "sBitBtn1", QStringLiteral("关闭(&C)"), true);
@@ -111,6 +119,8 @@ TLeaderboardDialog::TLeaderboardDialog(TDataInterface& data, QWidget* owner) : Q
     connect(difficultyCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
     connect(bookCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
     connect(difficultyCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
+    connect(kindCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadRecords);
+    connect(kindCombo, &QComboBox::currentIndexChanged, this, &TLeaderboardDialog::LoadClassRecords);
     connect(tabs, &QTabWidget::currentChanged, this, &TLeaderboardDialog::LoadClassRecords);
     connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -134,11 +144,25 @@ bool TLeaderboardDialog::PracticeChosen() const {
     return bookCombo->currentData(PracticeRole).toBool();
 }
 
+TGateKind TLeaderboardDialog::ChosenKind() const {
+    return GateKindFromInt(kindCombo->currentData().toInt());
+}
+
+void TLeaderboardDialog::ChooseKind(TGateKind kind) {
+    const int index = kindCombo->findData(GateKindToInt(kind));
+    if (index >= 0) kindCombo->setCurrentIndex(index);
+}
+
 void TLeaderboardDialog::LoadClassRecords() {
     if (!classScoreList || !FClassSync || tabs->currentIndex() != 1) return;
     classScoreList->clear();
     if (PracticeChosen()) {
         ShowClassState(QStringLiteral("练习和复习的成绩只记在本机，不进入班级排行榜"));
+        return;
+    }
+    if (ChosenKind() != TGateKind::Pairing) {
+        ShowClassState(QStringLiteral("班级排行榜只排连连看的成绩；%1的成绩只记在本机")
+                           .arg(GateKindCaption(ChosenKind())));
         return;
     }
     ShowClassState(QStringLiteral("正在读取…"));
@@ -211,6 +235,7 @@ void TLeaderboardDialog::LoadRecords() {
     if (bookCombo->currentData().isValid()) filter.BookName = bookCombo->currentData().toString();
     filter.Difficulty = difficultyCombo->currentData().toInt();
     filter.Practice = PracticeChosen();
+    filter.GateKind = ChosenKind();
     scoreList->clear();
     int place = 0;
     for (const TGameRecord& record : LoadGameRecords(FData, ListedRecords, filter)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classroom/ClassBackend.h"
+#include "common/Settings.h"
 
 #include <QDialog>
 #include <QList>
@@ -19,7 +20,8 @@ class TDataInterface;
 // "排行榜": the twenty best scores of one book or of all books ("全部课本"), at one difficulty or at all
 // ("全部难度"). Entries made before books were recorded are shown under 全部课本 only, as "（未记录）".
 // Practice (今日复习, 我的错词) is ranked apart: each list is an item of its own below the books
-// ("我的错词（练习）"), and its scores never stand among the books'.
+// ("我的错词（练习）"), and its scores never stand among the books'. Each kind of toll gate (连连看, 拼写,
+// 听写, 听音选义) has its own leaderboard; the class's is of matching only.
 // Two tabs: 本机, this computer's entries; 班级, the class's entries of the same book and difficulty, as
 // the class server answers (asked when the tab is shown or the choice changes, never waited for).
 class TLeaderboardDialog : public QDialog {
@@ -33,7 +35,8 @@ public:
     // ("我的错词（练习）"; item data: the list's name)
     QComboBox* bookCombo = nullptr;
     QComboBox* difficultyCombo = nullptr; // 全部难度, 容易, 较难, 困难 (item data: 0..3)
-    QTreeWidget* scoreList = nullptr;     // 排名, 用户, 得分, 课本, 难度, 用时, 日期
+    QComboBox* kindCombo = nullptr; // 连连看, 拼写, 听写, 听音选义 (item data: the kind's number)
+    QTreeWidget* scoreList = nullptr; // 排名, 用户, 得分, 课本, 难度, 用时, 日期
     QPushButton* sBitBtn1 = nullptr;
     QTabWidget* tabs = nullptr;            // 本机, 班级
     QTreeWidget* classScoreList = nullptr; // 排名, 学生, 得分, 课本, 难度, 用时, 日期
@@ -46,8 +49,11 @@ public:
 
     // Fills the list of books (keeping the chosen one when it still has entries) and the entries.
     void LoadBooks();
-    // The entries of the chosen book and difficulty.
+    // The entries of the chosen book, difficulty and kind.
     void LoadRecords();
+    // Shows the leaderboard of the kind (the one being played, when the dialog opens).
+    void ChooseKind(TGateKind kind);
+    TGateKind ChosenKind() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -122,6 +122,7 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     connect(&FMidnightTimer, &QTimer::timeout, this, &TMainWindow::ShowDueCount);
     FSession.SetFeedback(&FSounds);
     FSession.SetWordSource(BookWordSource(FData, [this] { return FSession.Setup().BookName; }));
+    FSession.SetMeaningSource(BookMeaningSource(FData));
     connect(&FSession, &TGameSession::stateChanged, this, &TMainWindow::ShowState);
     connect(&FSession, &TGameSession::tollGateLaidOut, this, &TMainWindow::ShowTollGate);
     connect(&FSession, &TGameSession::timeLeftChanged, this, &TMainWindow::ShowTimeLeft);
@@ -630,6 +631,7 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
         record.Difficulty = DifficultyToInt(FSession.Difficulty());
         record.PlaySeconds = FSession.PlaySeconds();
         record.Practice = FSession.PlaysWordList(); // ranked apart from the books
+        record.GateKind = FSession.GateKind();      // and each kind of toll gate apart
         const bool added = AddGameRecord(FData, record, ClassServerConfigured());
         if (added && FClassSync) FClassSync->SendSoon();
         if (added && record.Name != ReadPlayerName()) {
@@ -793,6 +795,7 @@ void TMainWindow::SetCountdownTimes() {
 void TMainWindow::ShowLeaderboard() {
     TCountdownHold hold(FSession);
     TLeaderboardDialog dialog(FData, this);
+    dialog.ChooseKind(FSession.GateKind());
     dialog.SetClassSync(FClassSync);
     dialog.exec();
 }
@@ -872,7 +875,7 @@ void TMainWindow::ShowReviewOffer() {
 
 void TMainWindow::StartReview() {
     TCountdownHold hold(FSession);
-    const TReviewRound round = PrepareReviewRound(FData, FClock());
+    const TReviewRound round = PrepareReviewRound(FData, FClock(), ReadReviewGateKind());
     if (!round.Error.isEmpty()) {
         MsgBox::Exclamation(QStringLiteral("无法读取学习记录，不能复习。\n") + round.Error, this);
         return;
@@ -882,7 +885,7 @@ void TMainWindow::StartReview() {
         ShowDueCount();
         return;
     }
-    FSession.PlayWordList(TReviewRound::Name(), round.Words);
+    FSession.PlayWordList(TReviewRound::Name(), round.Words, round.Kinds);
 }
 
 void TMainWindow::ShowMistakeBook() {
@@ -890,7 +893,9 @@ void TMainWindow::ShowMistakeBook() {
     TMistakeBookDialog dialog(FData, this);
     const bool play = dialog.exec() == QDialog::Accepted;
     ShowDueCount(); // words taken out are no longer due
-    if (play) FSession.PlayWordList(QStringLiteral("我的错词"), dialog.WordsToPlay());
+    if (!play) return;
+    const TRoundPlan plan = PlanRound(FData, dialog.WordsToPlay(), ReadReviewGateKind());
+    FSession.PlayWordList(QStringLiteral("我的错词"), plan.Words, plan.Kinds);
 }
 
 void TMainWindow::ShowStatistics() {

@@ -219,6 +219,8 @@ const QString BookNameKey = QStringLiteral("BookName");
 const QString TollGateIndexKey = QStringLiteral("TollGateIndex");
 const QString LevelKey = QStringLiteral("Level");
 const QString BookTypeKey = QStringLiteral("BookType");
+const QString GateKindKey = QStringLiteral("GateKind");
+const QString ReviewGateKindKey = QStringLiteral("ReviewGateKind");
 
 QString LevelIntervalKey(TDifficulty difficulty) {
     return QStringLiteral("LevelInterval%1").arg(DifficultyToInt(difficulty));
@@ -533,6 +535,23 @@ std::int32_t ReadBookType() {
 
 void WriteBookType(std::int32_t bookType) {
     WriteSysInteger(BookTypeKey, bookType);
+}
+
+TGateKind ReadGateKind() {
+    return GateKindFromInt(ReadSysInteger(GateKindKey, GateKindToInt(TGateKind::Pairing)));
+}
+
+void WriteGateKind(TGateKind kind) {
+    WriteSysInteger(GateKindKey, GateKindToInt(kind));
+}
+
+std::int32_t ReadReviewGateKind() {
+    const std::int32_t kind = ReadSysInteger(ReviewGateKindKey, ReviewGateKindAuto);
+    return kind >= 0 && kind <= 3 ? kind : ReviewGateKindAuto;
+}
+
+void WriteReviewGateKind(std::int32_t kind) {
+    WriteSysInteger(ReviewGateKindKey, kind >= 0 && kind <= 3 ? kind : ReviewGateKindAuto);
 }
 
 void CopyGameSetup(const TGameSetup& source, TGameSetup& dest) {

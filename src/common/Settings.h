@@ -205,6 +205,15 @@ TDifficulty ReadDifficulty();
 void WriteDifficulty(TDifficulty difficulty);
 std::int32_t ReadBookType();
 void WriteBookType(std::int32_t bookType);
+// GateKind: how the current game's toll gates are played, 0..3 (TGateKind); matching by default and for
+// any other number.
+TGateKind ReadGateKind();
+void WriteGateKind(TGateKind kind);
+// ReviewGateKind: how the day's review and the mistake list are played: -1 自动 (the default, and for
+// any number that is no kind), else a kind's number.
+constexpr std::int32_t ReviewGateKindAuto = -1;
+std::int32_t ReadReviewGateKind();
+void WriteReviewGateKind(std::int32_t kind);
 
 // ---- configuration file, section "class" ---------------------------------------------------------------
 

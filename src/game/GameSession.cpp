@@ -88,8 +88,11 @@ void TGameSession::PrepareGate() {
     if (FPlaysList)
         for (const TWordInfo& word : FListWords)
             meanings.append(word.Meaning);
-    if (FMeaningSource)
-        meanings += FMeaningSource(FPlaysList ? FBookSetup.StoreTableName : FSetup.StoreTableName);
+    if (FMeaningSource) {
+        const TGameSetup& book = FPlaysList ? FBookSetup : FSetup;
+        if (!book.StoreTableName.isEmpty())
+            meanings += FMeaningSource(book.StoreTableName, book.TollGateIndex);
+    }
     recall->SetMeaningPool(meanings);
 }
 
@@ -415,6 +418,9 @@ void TGameSession::GradeTollGate() {
         grade.WrongPairs = outcome.WrongAnswers;
         grade.Mistakes = outcome.Mistakes;
         grade.Cleared = outcome.ClearedAt >= 0;
+        grade.Kind = FGate->Kind();
+        grade.Hints = outcome.Hints;
+        grade.SecondTries = outcome.SecondTries;
         if (outcome.ClearedAt < 0) {
             grade.Grade = TGrade::Again;
             grade.Seconds = FElapsed; // as long as the toll gate lasted

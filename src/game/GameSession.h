@@ -39,9 +39,9 @@ public:
 // them. False, with a reason for the player in *error (when given), when they cannot be read.
 using TWordSource =
     std::function<bool(const QString& table, std::int32_t tollGate, TWordInfos& words, QString* error)>;
-// Meanings of the words of the book stored in `table` (as many as a listening toll gate may draw its
-// wrong choices from); empty when they cannot be read.
-using TMeaningSource = std::function<QStringList(const QString& table)>;
+// Meanings of words of the book stored in `table` around its toll gate `tollGate` (1-based), for a
+// listening toll gate to draw its wrong choices from; empty when they cannot be read.
+using TMeaningSource = std::function<QStringList(const QString& table, std::int32_t tollGate)>;
 
 enum class TGameState {
     Ready,     // a toll gate is laid out and waits for the start; the countdown stands
@@ -94,6 +94,11 @@ struct TWordGrade {
     // paired this word wrongly. A card that was only chosen against another word's is no mistake of
     // its own.
     std::int32_t Mistakes = 0;
+    // The kind of toll gate it was asked at; at the kinds that ask one word at a time, the letters the
+    // player asked to see and the second tries after an answer one slip away.
+    TGateKind Kind = TGateKind::Pairing;
+    std::int32_t Hints = 0;
+    std::int32_t SecondTries = 0;
 
     friend bool operator==(const TWordGrade&, const TWordGrade&) = default;
 };

@@ -12,6 +12,7 @@ TGameSetup ReadGameSetup(TDataInterface& db, QStringList* problems) {
     setup.TollGateIndex = ReadTollGateIndex();
     setup.Difficulty = ReadDifficulty();
     setup.BookType = ReadBookType();
+    setup.GateKind = ReadGateKind();
     const QStringList corrected = CheckStartupGame(db, setup);
     if (problems) *problems << corrected;
     return setup;
@@ -25,6 +26,7 @@ bool WriteGameSetup(const TGameSetup& setup, QString* error) {
         WriteTollGateIndex(setup.TollGateIndex);
         WriteDifficulty(setup.Difficulty);
         WriteBookType(setup.BookType);
+        WriteGateKind(setup.GateKind);
     } catch (const TAppError& e) {
         if (error) *error = e.Message();
         return false;
@@ -34,7 +36,7 @@ bool WriteGameSetup(const TGameSetup& setup, QString* error) {
 
 bool KeepBookPlace(TDataInterface& db, const TGameSetup& setup, QString* error) {
     if (setup.StoreTableName.isEmpty() || setup.TollGateIndex < 1) return true;
-    return SaveBookPlace(db, setup.StoreTableName, setup.TollGateIndex, error);
+    return SaveBookPlace(db, setup.StoreTableName, setup.TollGateIndex, setup.GateKind, error);
 }
 
 std::array<std::int32_t, 3> ReadCountdowns(QStringList* problems) {

@@ -1,5 +1,9 @@
 #include "learning/ReviewRound.h"
 
+#include "common/TextUtils.h"
+
+#include <QSet>
+
 #include "store/LearnerRecord.h"
 #include "store/LearnerStatistics.h"
 
@@ -32,7 +36,50 @@ TDueSummary SummariseDueWords(TDataInterface& db, const QDateTime& now) {
     return summary;
 }
 
-TReviewRound PrepareReviewRound(TDataInterface& db, const QDateTime& now) {
+bool KnownForRecall(const TRecordedWord& word) {
+    return word.Seen >= KnownAfterMeetings && word.Stability >= KnownStabilityDays;
+}
+
+TRoundPlan PlanRound(const TWordInfos& words, const std::vector<TRecordedWord>& records,
+                     std::int32_t choice) {
+    TRoundPlan plan;
+    const auto gates =
+        static_cast<std::size_t>(CeilDiv(static_cast<std::int32_t>(words.size()), WordsPerTollGate));
+    if (choice != ReviewGateKindAuto) {
+        plan.Words = words;
+        plan.Kinds.assign(gates, GateKindFromInt(choice));
+        return plan;
+    }
+    QSet<QString> known;
+    for (const TRecordedWord& record : records)
+        if (KnownForRecall(record)) known.insert(RecordKey(record.Spelling));
+    TWordInfos matched;
+    TWordInfos spelled;
+    for (const TWordInfo& word : words)
+        (known.contains(RecordKey(word.Spelling)) ? spelled : matched).push_back(word);
+    const auto addGroup = [&plan](const TWordInfos& group, TGateKind kind) {
+        plan.Words.insert(plan.Words.end(), group.begin(), group.end());
+        const auto groupGates = CeilDiv(static_cast<std::int32_t>(group.size()), WordsPerTollGate);
+        plan.Kinds.insert(plan.Kinds.end(), static_cast<std::size_t>(groupGates), kind);
+    };
+    addGroup(matched, TGateKind::Pairing);
+    addGroup(spelled, TGateKind::Spelling);
+    return plan;
+}
+
+TRoundPlan PlanRound(TDataInterface& db, const TWordInfos& words, std::int32_t choice) {
+    std::vector<TRecordedWord> records;
+    if (choice == ReviewGateKindAuto) {
+        QStringList spellings;
+        for (const TWordInfo& word : words)
+            spellings << word.Spelling;
+        QString error;
+        records = FindRecordedWords(db, spellings, &error);
+    }
+    return PlanRound(words, records, choice);
+}
+
+TReviewRound PrepareReviewRound(TDataInterface& db, const QDateTime& now, std::int32_t choice) {
     TReviewRound round;
     QString error;
     const std::vector<TRecordedWord> due = LoadDueWords(db, now, TReviewRound::ReviewRoundWords, &error);
@@ -48,6 +95,8 @@ TReviewRound PrepareReviewRound(TDataInterface& db, const QDateTime& now) {
                 : QStringLiteral("今天没有需要复习的单词。\n玩过的关卡中的单词会按遗忘的规律安排复习。");
         return round;
     }
-    round.Words = RecordedWordInfos(due);
+    TRoundPlan plan = PlanRound(RecordedWordInfos(due), due, choice);
+    round.Words = std::move(plan.Words);
+    round.Kinds = std::move(plan.Kinds);
     return round;
 }

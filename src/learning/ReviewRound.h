@@ -1,11 +1,14 @@
 #pragma once
 
+#include "common/Settings.h"
 #include "common/WordInfo.h"
+#include "store/LearnerRecord.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class TDataInterface;
 
@@ -24,11 +27,35 @@ struct TReviewRound {
     static constexpr std::int32_t ReviewRoundWords = 100;
     static QString Name() { return QStringLiteral("今日复习"); }
 
-    TWordInfos Words;   // empty when nothing is due or the record could not be read
-    QString Error;      // the record could not be read: why, for the player
-    QString NothingDue; // nothing is due: what to tell the player (when the next words come due)
+    TWordInfos Words;             // empty when nothing is due or the record could not be read
+    std::vector<TGateKind> Kinds; // the kind of each of its toll gates, in turn
+    QString Error;                // the record could not be read: why, for the player
+    QString NothingDue;           // nothing is due: what to tell the player (when the next words come due)
 };
-TReviewRound PrepareReviewRound(TDataInterface& db, const QDateTime& now);
+// `choice` is how the round is played (ReviewGateKindAuto, or a kind's number; see PlanRound).
+TReviewRound PrepareReviewRound(TDataInterface& db, const QDateTime& now,
+                                std::int32_t choice = ReviewGateKindAuto);
+
+// A list of words played apart from a book, ready for the session: the words in the order played and
+// the kind of each toll gate of WordsPerTollGate words.
+struct TRoundPlan {
+    TWordInfos Words;
+    std::vector<TGateKind> Kinds;
+};
+// 自动 plays a word by spelling once the record shows it known: met at least KnownAfterMeetings times and
+// remembered across days (a stability of at least KnownStabilityDays). Every other word (met once or
+// twice, or forgotten again and again) is matched, where the cards help.
+constexpr std::int32_t KnownAfterMeetings = 3;
+constexpr double KnownStabilityDays = 3.0;
+bool KnownForRecall(const TRecordedWord& word);
+// The plan of a list for `choice`: with a kind's number every toll gate is of that kind and the order
+// stays; with ReviewGateKindAuto the words to match come first and the known ones after them, each in
+// their own toll gates, each group in the list's order. `records` are the record's rows of the words
+// (any order; a word without one is new to the record, so matched).
+TRoundPlan PlanRound(const TWordInfos& words, const std::vector<TRecordedWord>& records, std::int32_t choice);
+// The same, reading the words' rows from the record; a record that cannot be read plans every toll gate
+// as matching under 自动.
+TRoundPlan PlanRound(TDataInterface& db, const TWordInfos& words, std::int32_t choice);
 
 // "今天 08:30", "明天", "后天", "3月5日", "2027年3月5日": when something happens, seen from now.
 QString DayText(const QDateTime& time, const QDateTime& now);

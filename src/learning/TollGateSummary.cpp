@@ -12,6 +12,16 @@ constexpr qint64 DaysSaidInDays = 30;
 // Only the wrong pairs the word was taken up first in are its own mistakes; a word left on the board
 // when the toll gate ended is unfinished, not wrong.
 QString HowItWent(const TWordGrade& grade) {
+    if (grade.Kind != TGateKind::Pairing) {
+        // Asked one at a time: a wrong answer was given for this word itself.
+        if (!grade.Cleared)
+            return grade.Mistakes > 0 ? QStringLiteral("答错 %1 次，未完成").arg(grade.Mistakes)
+                                      : QStringLiteral("未完成");
+        if (grade.Mistakes > 0) return QStringLiteral("答错 %1 次").arg(grade.Mistakes);
+        if (grade.Hints > 0) return QStringLiteral("提示 %1 个字母后答对").arg(grade.Hints);
+        if (grade.SecondTries > 0) return QStringLiteral("第二次答对");
+        return QStringLiteral("答对");
+    }
     if (!grade.Cleared)
         return grade.Mistakes > 0 ? QStringLiteral("配错 %1 次，未完成").arg(grade.Mistakes)
                                   : QStringLiteral("未完成");

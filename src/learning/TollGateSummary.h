@@ -20,8 +20,9 @@ struct TSummaryRow {
     std::int32_t Mistakes = 0;   // of them, those the player paired it wrongly in (its card first)
     bool Unfinished = false;     // its pair was still on the board when the toll gate ended
     bool Missed = false;         // paired wrongly, or unfinished
-    QString HowItWent;           // "答对", "配错 2 次", "未完成", "配错 1 次，未完成"
-    QString ComesBack;           // "明天", "3天后", "5月20日"; empty when the record cannot say
+    QString HowItWent; // "答对", "配错 2 次", "未完成", "配错 1 次，未完成"; at the kinds that
+                       // ask one word at a time "答错 1 次", "提示 2 个字母后答对", "第二次答对"
+    QString ComesBack; // "明天", "3天后", "5月20日"; empty when the record cannot say
 };
 
 // The rows of a toll gate's (or a word list's) grades, in their order, with each word's next review as

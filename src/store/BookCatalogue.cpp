@@ -295,15 +295,15 @@ bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass) 
     auto text = [](const QString& value) { return value.isNull() ? QString(QLatin1String("")) : value; };
     auto insert = [&] {
         db.OpenQuery(QStringLiteral("INSERT INTO gamerecord (name, score, recoretime, bookname, booktable, "
-                                    "difficulty, playseconds, recordedat, practice) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "difficulty, playseconds, recordedat, practice, gatekind) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {text(record.Name), record.Score, at.date().toString(QStringLiteral("yyyy-MM-dd")),
                       text(record.BookName), text(record.BookTable), record.Difficulty,
                       std::max(record.PlaySeconds, -1), at.toString(RecordedAtFormat),
-                      record.Practice ? 1 : 0});
+                      record.Practice ? 1 : 0, GateKindToInt(record.GateKind)});
     };
-    // Practice is the player's own: the class's leaderboards are of books.
-    if (!toClass || record.Practice) {
+    // Practice is the player's own: the class's leaderboards are of books played by matching.
+    if (!toClass || record.Practice || record.GateKind != TGateKind::Pairing) {
         insert();
         return true;
     }
@@ -338,13 +338,17 @@ std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
         conditions << QStringLiteral("difficulty = ?");
         values << filter.Difficulty;
     }
+    if (filter.GateKind) {
+        conditions << QStringLiteral("gatekind = ?");
+        values << GateKindToInt(*filter.GateKind);
+    }
     values << std::max(count, 0);
     const QString where = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    QSqlQuery query =
-        db.OpenQuery(QStringLiteral("SELECT name, score, bookname, booktable, difficulty, "
-                                    "playseconds, recordedat, recoretime, practice FROM gamerecord") +
-                         where + QStringLiteral(" ORDER BY score DESC, id LIMIT ?"),
-                     values);
+    QSqlQuery query = db.OpenQuery(
+        QStringLiteral("SELECT name, score, bookname, booktable, difficulty, "
+                       "playseconds, recordedat, recoretime, practice, gatekind FROM gamerecord") +
+            where + QStringLiteral(" ORDER BY score DESC, id LIMIT ?"),
+        values);
     std::vector<TGameRecord> records;
     while (query.next()) {
         TGameRecord record;
@@ -357,6 +361,7 @@ std::vector<TGameRecord> LoadGameRecords(TDataInterface& db, std::int32_t count,
         record.RecordedAt = QDateTime::fromString(query.value(6).toString(), RecordedAtFormat);
         record.RecordTime = query.value(7).toString();
         record.Practice = query.value(8).toInt() != 0;
+        record.GateKind = GateKindFromInt(query.value(9).toInt());
         records.push_back(record);
     }
     return records;

@@ -106,18 +106,22 @@ struct TGameRecord {
     // A word list played apart from a book (今日复习, 我的错词; BookName is the list's name, BookTable
     // empty): kept apart from the books' leaderboards, and never sent to the class.
     bool Practice = false;
+    // The kind of toll gate the score was made with; each kind has its own leaderboard.
+    TGateKind GateKind = TGateKind::Pairing;
 };
 // Stores an entry; the name is stored exactly as typed, RecordedAt (the current time when invalid)
 // to the second, and its date in recoretime. With `toClass` (the caller has a class server configured)
-// a book's entry also goes into the class outbox, in the same transaction; practice stays here. True when
+// a book's matching entry also goes into the class outbox, in the same transaction; practice and the
+// other kinds of toll gate stay here (the class leaderboard is of matching). True when
 // stored; a failure (for instance a missing gamerecord or a difficulty outside 0..3) raises TAppError.
 bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass = false);
 
 // Which entries a leaderboard shows: the books' entries, or the practice.
 struct TRecordFilter {
-    std::optional<QString> BookName; // only this book's (or list's) entries; every one when empty
-    std::int32_t Difficulty = 0;     // only this difficulty (1..3); every entry when 0
-    bool Practice = false;           // the practice entries instead of the books'
+    std::optional<QString> BookName;   // only this book's (or list's) entries; every one when empty
+    std::int32_t Difficulty = 0;       // only this difficulty (1..3); every entry when 0
+    bool Practice = false;             // the practice entries instead of the books'
+    std::optional<TGateKind> GateKind; // only entries made with this kind of toll gate; every kind when empty
 };
 // The best `count` entries the filter lets through, highest score first; equal scores in the order
 // they were made.

@@ -21,6 +21,7 @@ void SetError(QString* error, const QString& text) {
 struct TPlace {
     std::int32_t Gate = 0;
     std::int64_t Played = 0; // playorder: higher is later
+    TGateKind Kind = TGateKind::Pairing;
 };
 
 // The listed books without the record's numbers, for a record that cannot be read.
@@ -51,7 +52,8 @@ std::int32_t TBookStanding::ResumeGate(std::int32_t order) const {
     return std::clamp(gate, 1, std::max(TollGates, 1));
 }
 
-bool SaveBookPlace(TDataInterface& db, const QString& table, std::int32_t tollGate, QString* error) {
+bool SaveBookPlace(TDataInterface& db, const QString& table, std::int32_t tollGate, TGateKind kind,
+                   QString* error) {
     if (table.isEmpty() || tollGate < 1) {
         SetError(error, QStringLiteral("无法记住课本的进度：没有单词表或关卡。"));
         return false;
@@ -59,11 +61,11 @@ bool SaveBookPlace(TDataInterface& db, const QString& table, std::int32_t tollGa
     QSqlQuery query(db.Connection());
     return RunRecordQuery(
         db, query,
-        QStringLiteral("INSERT INTO bookplace (booktable, tollgate, playorder) "
-                       "VALUES (?, ?, (SELECT coalesce(max(playorder), 0) + 1 FROM bookplace)) "
+        QStringLiteral("INSERT INTO bookplace (booktable, tollgate, playorder, gatekind) "
+                       "VALUES (?, ?, (SELECT coalesce(max(playorder), 0) + 1 FROM bookplace), ?) "
                        "ON CONFLICT (booktable) DO UPDATE SET tollgate = excluded.tollgate, "
-                       "playorder = excluded.playorder"),
-        {table, tollGate}, error);
+                       "playorder = excluded.playorder, gatekind = excluded.gatekind"),
+        {table, tollGate, GateKindToInt(kind)}, error);
 }
 
 bool LoadBookStandings(TDataInterface& db, std::vector<TBookStanding>& books, QString* error) {
@@ -88,16 +90,18 @@ bool LoadBookStandings(TDataInterface& db, std::vector<TBookStanding>& books, QS
     // Every place with the catalogue row naming its table, in one statement: a book's own table by its
     // name, a shuffled copy by the name of its book.
     QSqlQuery query(db.Connection());
-    if (!RunRecordQuery(db, query,
-                        QStringLiteral("SELECT p.booktable, p.tollgate, p.playorder, b.bookname, b.booktype "
-                                       "FROM bookplace p JOIN bookinfo b "
-                                       "ON b.storetablename = p.booktable COLLATE NOCASE"),
-                        {}, error))
+    if (!RunRecordQuery(
+            db, query,
+            QStringLiteral("SELECT p.booktable, p.tollgate, p.playorder, b.bookname, b.booktype, p.gatekind "
+                           "FROM bookplace p JOIN bookinfo b "
+                           "ON b.storetablename = p.booktable COLLATE NOCASE"),
+            {}, error))
         return false;
     QHash<QString, TPlace> own;    // by the table, in lower case
     QHash<QString, TPlace> copies; // by the book's name
     while (query.next()) {
-        const TPlace place{query.value(1).toInt(), query.value(2).toLongLong()};
+        const TPlace place{query.value(1).toInt(), query.value(2).toLongLong(),
+                           GateKindFromInt(query.value(5).toInt())};
         if (query.value(4).toInt() == BookTypeShuffled)
             copies.insert(query.value(3).toString(), place);
         else
@@ -108,6 +112,8 @@ bool LoadBookStandings(TDataInterface& db, std::vector<TBookStanding>& books, QS
         const TPlace copy = copies.value(book.Name);
         book.Gate = mine.Gate;
         book.CopyGate = copy.Gate;
+        book.GateKind = mine.Kind;
+        book.CopyGateKind = copy.Kind;
         book.LastOrder = copy.Gate > 0 && copy.Played > mine.Played ? BookTypeShuffled : BookTypeBook;
     }
     return true;

@@ -167,6 +167,14 @@ const std::vector<TMigration>& DatabaseMigrations() {
         {8,
          {QStringLiteral("CREATE INDEX reviewlog_day ON reviewlog (reviewedat, grade, wordkey)"),
           QStringLiteral("DROP INDEX reviewlog_time")}},
+        // 9: the kind of toll gate (0 连连看, 1 拼写, 2 听写, 3 听音选义) a book was played with last, kept
+        // with its place, and the kind each score was made with: the leaderboard ranks each kind apart.
+        // Everything played before was matching.
+        {9,
+         {QStringLiteral("ALTER TABLE bookplace ADD COLUMN "
+                         "gatekind INTEGER NOT NULL DEFAULT 0 CHECK (gatekind BETWEEN 0 AND 3)"),
+          QStringLiteral("ALTER TABLE gamerecord ADD COLUMN "
+                         "gatekind INTEGER NOT NULL DEFAULT 0 CHECK (gatekind BETWEEN 0 AND 3)")}},
     };
     return migrations;
 }

@@ -99,6 +99,36 @@ private slots:
         QVERIFY(rows[2].Unfinished && rows[6].Unfinished && !rows[1].Unfinished);
     }
 
+    // At the kinds that ask one word at a time, a wrong answer is "答错", and the help a word needed is
+    // said: the hint letters, the second try.
+    void recallRowsSayWhatTheAnswerNeeded() {
+        TStoreFixture store;
+        struct TCase {
+            const char* Spelling;
+            bool Cleared;
+            int Mistakes, Hints, SecondTries;
+            const char* Said;
+        };
+        const TCase cases[] = {{"apple", true, 0, 0, 0, "答对"},
+                               {"pear", true, 0, 2, 0, "提示 2 个字母后答对"},
+                               {"fig", true, 0, 0, 1, "第二次答对"},
+                               {"kiwi", true, 1, 0, 0, "答错 1 次"},
+                               {"lime", false, 2, 0, 0, "答错 2 次，未完成"},
+                               {"yew", false, 0, 0, 0, "未完成"}};
+        QList<TWordGrade> grades;
+        for (const TCase& c : cases) {
+            TWordGrade grade = Grade(c.Spelling, TGrade::Hard, c.Mistakes, c.Mistakes);
+            grade.Kind = TGateKind::Spelling;
+            grade.Cleared = c.Cleared;
+            grade.Hints = c.Hints;
+            grade.SecondTries = c.SecondTries;
+            grades << grade;
+        }
+        const std::vector<TSummaryRow> rows = SummariseGrades(store.Db, grades, Monday);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].HowItWent, QString::fromUtf8(cases[i].Said));
+    }
+
     // A record that cannot be read leaves the rows without their review day, and says why.
     void aDamagedRecordLeavesTheReviewDayOut() {
         TStoreFixture store;

@@ -88,7 +88,7 @@ private slots:
         QVERIFY(AddGameRecord(store.Db, Entry(name, 300, name)));
         QCOMPARE(LoadGameRecords(store.Db, 20).at(0).Name, name);
         QCOMPARE(LoadRecordBooks(store.Db), QStringList{name});
-        QCOMPARE(LoadGameRecords(store.Db, 20, {name, 0}).size(), std::size_t(1));
+        QCOMPARE(LoadGameRecords(store.Db, 20, {name, 0, false, {}}).size(), std::size_t(1));
         QVERIFY(TableExists(store.Db, "bookinfo"));
         QVERIFY(TableExists(store.Db, "gamerecord"));
     }
@@ -389,6 +389,38 @@ private slots:
         // and practice is listed apart.
         QCOMPARE(LoadRecordBooks(store.Db), (QStringList{"四级", "六级"}));
         QCOMPARE(LoadPracticeNames(store.Db), (QStringList{"我的错词", "今日复习"}));
+    }
+
+    // Each kind of toll gate is ranked apart; only matching goes to the class, whose leaderboard knows
+    // no kinds. Entries made before kinds were kept are matching.
+    void eachKindIsRankedApart() {
+        TStoreFixture store;
+        QVERIFY(store.Db.ExecuteCommand(
+            "INSERT INTO gamerecord (name, score, recoretime) VALUES ('old', 300, '2020-01-01')"));
+        const std::tuple<const char*, int, TGateKind> entries[] = {{"m1", 500, TGateKind::Pairing},
+                                                                   {"s1", 900, TGateKind::Spelling},
+                                                                   {"s2", 400, TGateKind::Spelling},
+                                                                   {"d1", 800, TGateKind::Dictation},
+                                                                   {"l1", 700, TGateKind::ListenChoose}};
+        for (const auto& [name, score, kind] : entries) {
+            TGameRecord entry = Entry(name, score, "四级", 1);
+            entry.GateKind = kind;
+            QVERIFY(AddGameRecord(store.Db, entry, true));
+        }
+        QCOMPARE(store.Scalar("SELECT count(*) FROM classoutbox").toInt(), 1);
+        const std::pair<TGateKind, QStringList> boards[] = {{TGateKind::Pairing, {"m1", "old"}},
+                                                            {TGateKind::Spelling, {"s1", "s2"}},
+                                                            {TGateKind::Dictation, {"d1"}},
+                                                            {TGateKind::ListenChoose, {"l1"}}};
+        for (const auto& [kind, names] : boards) {
+            TRecordFilter filter;
+            filter.GateKind = kind;
+            const auto records = LoadGameRecords(store.Db, 20, filter);
+            QCOMPARE(Names(records), names);
+            for (const TGameRecord& record : records)
+                QCOMPARE(record.GateKind, kind);
+        }
+        QCOMPARE(Names(LoadGameRecords(store.Db, 20)).size(), 6); // every kind when none is asked for
     }
 
     void oldEntriesReadWithoutBookOrTime() {

@@ -94,6 +94,26 @@ private slots:
         QCOMPARE(books.Store.Scalar("SELECT count(*) FROM bookplace").toInt(), 3);
     }
 
+    // The kind of toll gate goes with each order's place and comes back with it; a place kept without
+    // one (or before kinds were kept) is matching.
+    void eachOrderKeepsTheKindItWasPlayedWith() {
+        TwoBooks books;
+        QVERIFY(SaveBookPlace(books.Store.Db, books.Cet4Table, 2, TGateKind::Dictation));
+        QVERIFY(SaveBookPlace(books.Store.Db, books.CopyTable, 3, TGateKind::ListenChoose));
+        QVERIFY(SaveBookPlace(books.Store.Db, books.Cet6Table, 1));
+        std::vector<TBookStanding> standings = Standings(books.Store.Db);
+        QCOMPARE(standings.at(0).ResumeKind(BookTypeBook), TGateKind::Dictation);
+        QCOMPARE(standings.at(0).ResumeKind(BookTypeShuffled), TGateKind::ListenChoose);
+        QCOMPARE(standings.at(1).ResumeKind(BookTypeBook), TGateKind::Pairing);
+        QCOMPARE(standings.at(1).ResumeKind(BookTypeShuffled), TGateKind::Pairing);
+        // Played again with another kind: the new one is kept.
+        QVERIFY(SaveBookPlace(books.Store.Db, books.Cet4Table, 2, TGateKind::Spelling));
+        standings = Standings(books.Store.Db);
+        QCOMPARE(standings.at(0).ResumeKind(BookTypeBook), TGateKind::Spelling);
+        // A number no kind has is refused by the table itself.
+        QVERIFY(!books.Store.Db.ExecuteCommand(QStringLiteral("UPDATE bookplace SET gatekind = 7")));
+    }
+
     void aPlacePastTheEndResumesAtTheLastTollGate() {
         TwoBooks books;
         // A book imported again, shorter than it was.
