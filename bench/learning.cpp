@@ -18,7 +18,6 @@
 // throughout: the session's countdown is driven by Tick() from the simulated clock and the record is
 // written at simulated times; the wall clock only measures how long the program took.
 #include "common/Settings.h"
-#include "common/TextUtils.h"
 #include "game/GameSession.h"
 #include "learning/GradeRecorder.h"
 #include "learning/ReviewRound.h"
@@ -216,11 +215,12 @@ enum class TSchedule {
 };
 
 // What a row of the table plays. New words are always met in the book by matching (a word never seen
-// cannot be typed or heard and understood); the review round is played with `ReviewKind`.
+// cannot be typed or heard and understood); the review round is played as the player's choice
+// `ReviewChoice` plans it: a kind's number, or ReviewGateKindAuto (自动).
 struct TPlan {
     const char* Name = "book order";
     TSchedule Schedule = TSchedule::BookOrder;
-    TGateKind ReviewKind = TGateKind::Pairing;
+    std::int32_t ReviewChoice = GateKindToInt(TGateKind::Pairing);
     TGradeRule Rule; // the grade rule's parts in force (all, but in the ablation run)
 };
 
@@ -372,7 +372,7 @@ private:
         // The program starts anew each evening with the book at its place.
         FSession = std::make_unique<TGameSession>();
         FSession->SetGradeRule(FPlan.Rule);
-        FSession->SetMeaningSource([this](const QString&) { return FMeanings; });
+        FSession->SetMeaningSource([this](const QString&, std::int32_t) { return FMeanings; });
         FSession->SetWordSource([this](const QString&, std::int32_t tollGate, TWordInfos& words, QString*) {
             const auto first = static_cast<std::size_t>(std::max(tollGate - 1, 0)) * WordsPerTollGate;
             if (first >= FBook.size()) return false;
@@ -387,18 +387,14 @@ private:
                          [this](const QList<TWordGrade>& grades) { Graded(grades); });
         FSession->Load(FBookSetup);
         if (FPlan.Schedule == TSchedule::ReviewFirst) {
-            const TReviewRound round = PrepareReviewRound(FDb, At());
+            const TReviewRound round = PrepareReviewRound(FDb, At(), FPlan.ReviewChoice);
             if (!round.Error.isEmpty()) {
                 std::fprintf(stderr, "review: %s\n", qPrintable(round.Error));
                 ++FResult.Failures;
             }
             // The learner picks 今日复习 in the window: a few seconds. Our assumption.
             FNow += 3;
-            const std::vector<TGateKind> kinds(
-                static_cast<std::size_t>(
-                    CeilDiv(static_cast<std::int32_t>(round.Words.size()), WordsPerTollGate)),
-                FPlan.ReviewKind);
-            FSession->PlayWordList(TReviewRound::Name(), round.Words, kinds);
+            FSession->PlayWordList(TReviewRound::Name(), round.Words, round.Kinds);
         }
         // Toll gates until the day's minutes are used; a toll gate begun is played to its end.
         while (FNow - dayStart < FBudgetSeconds) {
@@ -764,11 +760,12 @@ void PrintTable(const TOptions& options, const TVariant& variant, const std::vec
 // The rows of the table: book order, and review first with each kind of toll gate for the review round.
 std::vector<TPlan> Plans() {
     return {
-        {"book order", TSchedule::BookOrder, TGateKind::Pairing, {}},
-        {"review first, matching", TSchedule::ReviewFirst, TGateKind::Pairing, {}},
-        {"review first, spelling", TSchedule::ReviewFirst, TGateKind::Spelling, {}},
-        {"review first, dictation", TSchedule::ReviewFirst, TGateKind::Dictation, {}},
-        {"review first, listening", TSchedule::ReviewFirst, TGateKind::ListenChoose, {}},
+        {"book order", TSchedule::BookOrder, GateKindToInt(TGateKind::Pairing), {}},
+        {"review first, matching", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Pairing), {}},
+        {"review first, spelling", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Spelling), {}},
+        {"review first, dictation", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Dictation), {}},
+        {"review first, listening", TSchedule::ReviewFirst, GateKindToInt(TGateKind::ListenChoose), {}},
+        {"review first, auto", TSchedule::ReviewFirst, ReviewGateKindAuto, {}},
     };
 }
 
@@ -776,7 +773,7 @@ std::vector<TPlan> Plans() {
 std::vector<TPlan> AblationPlans() {
     std::vector<TPlan> plans;
     const auto add = [&plans](const char* name, bool TGradeRule::*part) {
-        TPlan plan{name, TSchedule::ReviewFirst, TGateKind::Pairing, {}};
+        TPlan plan{name, TSchedule::ReviewFirst, GateKindToInt(TGateKind::Pairing), {}};
         if (part) plan.Rule.*part = false;
         plans.push_back(plan);
     };
@@ -784,11 +781,11 @@ std::vector<TPlan> AblationPlans() {
     add("- own mistake is Again", &TGradeRule::OwnMistakeIsAgain);
     add("- chosen against is Again", &TGradeRule::ChosenAgainstIsAgain);
     add("- last pair is Again", &TGradeRule::LeftOverIsAgain);
-    TPlan none{"none of the parts", TSchedule::ReviewFirst, TGateKind::Pairing, {}};
+    TPlan none{"none of the parts", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Pairing), {}};
     none.Rule = {false, false, false, true};
     plans.push_back(none);
     // Book order, where every toll gate is new words.
-    TPlan book{"book order, whole rule", TSchedule::BookOrder, TGateKind::Pairing, {}};
+    TPlan book{"book order, whole rule", TSchedule::BookOrder, GateKindToInt(TGateKind::Pairing), {}};
     plans.push_back(book);
     book.Name = "book order, no parts";
     book.Rule = none.Rule;
