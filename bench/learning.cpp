@@ -1,17 +1,24 @@
 // What learners keep: simulated learners play a 3,000-word book N minutes a day for 60 days through the
-// real game — the session (TGameSession) with its word source and countdown, the real matching toll gate,
-// the grade recorder writing into a real temporary learner's record, and the real day's review round —
-// and the program compares what each learner truly remembers at the end with what the grades claimed.
+// real game — the session (TGameSession) with its word source and countdown, the real toll gates (matching,
+// spelling, dictation, listen-and-choose), the grade recorder writing into a real temporary learner's
+// record, and the real day's review round as the round planner lays it out — and the program compares what
+// each learner truly remembers at the end with what the grades claimed.
 //
-//   build/bench/learning [--quick] [--sensitivity] [--days N] [--words N] [--learners N] [--seed N]
+//   build/bench/learning [--quick] [--sensitivity] [--ablation] [--days N] [--words N] [--learners N]
+//                        [--seed N]
 //
 //   --quick        5 days on a 200-word book, one learner (the test runs this)
 //   --sensitivity  also the runs with forgetting twice as fast, twice as slow, and guessing twice as slow
+//   --ablation     instead of the table: review first with matching at 10 minutes a day, with each part of
+//                  the grade rule switched off in turn (TGradeRule), and book order with the rule and without
 //
-// It prints, for book order only and for review first, at 10 and 20 minutes a day: the words met; the
-// words met that the simulated learner truly recalls with a chance of at least 0.9 at the end; the share of
-// all grades that call a word known (Hard, Good or Easy) although the learner did not know it when the
-// toll gate began; and the minutes played a day. The seed is fixed, so the figures repeat.
+// It prints, at 10 and 20 minutes a day, for book order only and for review first with the review round
+// played by matching, spelling, dictation, listening or 自动 (new words are always met in the book by
+// matching): the words met; the words met that the simulated learner truly recalls with a chance of at
+// least 0.9 at the end, and of them those last seen more than a week before the end; the share of all
+// grades that call a word known (Hard, Good or Easy) although the learner did not know it when the toll gate
+// began; and the minutes played a day, and of them in the review round. The seed is fixed, so the figures
+// repeat.
 //
 // The learner is a model, not a measurement: every number of it is written beside its code, with its
 // source where there is one and marked "our assumption" where there is none. Time is simulated
@@ -243,8 +250,8 @@ struct TRunResult {
 };
 
 // The seam between the learner and a kind of toll gate: how the learner answers one toll gate of its kind.
-// Matching is the only kind so far; a kind that asks for recall (typing a word) adds its own player and
-// its own memory effect (recall instead of recognition) here, and the rest of the run stays as it is.
+// Each player drives the session with the inputs a player gives (clicks, typed text, hints, choices); the
+// memory effect of what it did (recognition or recall) is marked for the run, which applies it.
 class TGatePlayer {
 public:
     virtual ~TGatePlayer() = default;
@@ -684,7 +691,9 @@ void TRecallPlayer::Play(const std::vector<bool>& knew, const std::vector<double
             }
         }
         // Not produced: the learner types its best guess (a wrong word), reads the right spelling shown
-        // (about 2 s, our assumption) and types it once more, as the gate asks.
+        // (about 2 s, our assumption) and types it once more, as the gate asks. At dictation the learner
+        // has heard the word already, so the first letters add little: it takes no hint (our assumption).
+        // A word whose meaning it knew still counts as recognised for its memory (the run's Expose).
         const QString wrong = word.Spelling + QStringLiteral("qx");
         if (!Type(wrong, learner.ThinkSeconds(4.0 * guess) + typing)) return;
         if (!Type(word.Spelling, learner.ThinkSeconds(2.0) + typing)) return;
