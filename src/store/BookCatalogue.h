@@ -118,10 +118,11 @@ bool AddGameRecord(TDataInterface& db, const TGameRecord& record, bool toClass =
 
 // Which entries a leaderboard shows: the books' entries, or the practice.
 struct TRecordFilter {
-    std::optional<QString> BookName;   // only this book's (or list's) entries; every one when empty
-    std::int32_t Difficulty = 0;       // only this difficulty (1..3); every entry when 0
-    bool Practice = false;             // the practice entries instead of the books'
-    std::optional<TGateKind> GateKind; // only entries made with this kind of toll gate; every kind when empty
+    std::optional<QString> BookName; // only this book's (or list's) entries; every one when empty
+    std::int32_t Difficulty = 0;     // only this difficulty (1..3); every entry when 0
+    bool Practice = false;           // the practice entries instead of the books'
+    // Only entries made with this kind of toll gate; every kind when empty.
+    std::optional<TGateKind> GateKind = std::nullopt;
 };
 // The best `count` entries the filter lets through, highest score first; equal scores in the order
 // they were made.
