@@ -1,17 +1,24 @@
 // What learners keep: simulated learners play a 3,000-word book N minutes a day for 60 days through the
-// real game — the session (TGameSession) with its word source and countdown, the real matching toll gate,
-// the grade recorder writing into a real temporary learner's record, and the real day's review round —
-// and the program compares what each learner truly remembers at the end with what the grades claimed.
+// real game — the session (TGameSession) with its word source and countdown, the real toll gates (matching,
+// spelling, dictation, listen-and-choose), the grade recorder writing into a real temporary learner's
+// record, and the real day's review round as the round planner lays it out — and the program compares what
+// each learner truly remembers at the end with what the grades claimed.
 //
-//   build/bench/learning [--quick] [--sensitivity] [--days N] [--words N] [--learners N] [--seed N]
+//   build/bench/learning [--quick] [--sensitivity] [--ablation] [--days N] [--words N] [--learners N]
+//                        [--seed N]
 //
 //   --quick        5 days on a 200-word book, one learner (the test runs this)
 //   --sensitivity  also the runs with forgetting twice as fast, twice as slow, and guessing twice as slow
+//   --ablation     instead of the table: review first with matching at 10 minutes a day, with each part of
+//                  the grade rule switched off in turn (TGradeRule), and book order with the rule and without
 //
-// It prints, for book order only and for review first, at 10 and 20 minutes a day: the words met; the
-// words met that the simulated learner truly recalls with a chance of at least 0.9 at the end; the share of
-// all grades that call a word known (Hard, Good or Easy) although the learner did not know it when the
-// toll gate began; and the minutes played a day. The seed is fixed, so the figures repeat.
+// It prints, at 10 and 20 minutes a day, for book order only and for review first with the review round
+// played by matching, spelling, dictation, listening or 自动 (new words are always met in the book by
+// matching): the words met; the words met that the simulated learner truly recalls with a chance of at
+// least 0.9 at the end, and of them those last seen more than a week before the end; the share of all
+// grades that call a word known (Hard, Good or Easy) although the learner did not know it when the toll gate
+// began; and the minutes played a day, and of them in the review round. The seed is fixed, so the figures
+// repeat.
 //
 // The learner is a model, not a measurement: every number of it is written beside its code, with its
 // source where there is one and marked "our assumption" where there is none. Time is simulated
@@ -27,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -50,6 +58,7 @@ struct TOptions {
     std::int32_t Learners = 5; // simulated learners per row; each plays both schedules with the same memory
     std::uint64_t Seed = 20261213;
     bool Sensitivity = false;
+    bool Ablation = false;
 };
 
 // What a sensitivity run changes in the learner.
@@ -151,9 +160,10 @@ public:
     }
 
     // The toll gate showed the word at `day`: `knew` whether the learner knew it when the toll gate began.
-    // A word known at the start was retrieved (recognised among the meanings); any other word was studied
-    // once its pair was cleared or its answer shown.
-    void Expose(std::int32_t index, double day, bool knew) {
+    // A word known at the start was retrieved; any other word was studied once its pair was cleared or its
+    // answer shown. `produced`: the learner produced the word (typed it from its meaning or its sound,
+    // without a hint) rather than only recognised it.
+    void Expose(std::int32_t index, double day, bool knew, bool produced = false) {
         TTrueWord& word = FWords[static_cast<std::size_t>(index)];
         const double elapsed = day - word.LastSeen;
         const double recall = Recall(index, day);
@@ -166,15 +176,17 @@ public:
                 word.Stability = s * 1.1;
             } else {
                 // A successful retrieval on a later day: FSRS's recall growth, with e^w8 lowered from
-                // FSRS-6's 6.5 to 5 (our assumption: this learner gains less than the scheduler expects),
-                // times 0.5 because matching is recognition among the meanings on the board, not recall: the
-                // testing effect of recognition tests is smaller than that of recall tests (Roediger &
-                // Karpicke 2006, "The power of testing memory"; Kang, McDermott & Roediger 2007, "Test format
-                // and corrective feedback modify the effect of testing on long-term retention"). The 0.5 is
-                // ours.
+                // FSRS-6's 6.5 to 5 (our assumption: this learner gains less than the scheduler expects).
+                // FSRS is fitted on flash cards answered by recall, so a word produced (typed) gains that
+                // in full; a word only recognised (matching, choosing its meaning out of four, or typed
+                // only after a hint) gains half: the testing effect of recognition tests is smaller than
+                // that of recall tests (Roediger & Karpicke 2006, "The power of testing memory"; Kang,
+                // McDermott & Roediger 2007, "Test format and corrective feedback modify the effect of
+                // testing on long-term retention"; Karpicke & Roediger 2008, "The critical importance of
+                // retrieval for learning"). The half is ours.
                 const double growth =
                     5.0 * (11.0 - d) * std::pow(s, -0.1666) * (std::exp(0.796 * (1.0 - recall)) - 1.0);
-                word.Stability = s * (1.0 + 0.5 * growth);
+                word.Stability = s * (1.0 + (produced ? 1.0 : 0.5) * growth);
             }
         } else if (s <= 0) {
             word.Stability = word.FirstStability;
@@ -209,13 +221,25 @@ enum class TSchedule {
     ReviewFirst, // the day's review round (the words due) first, then the book
 };
 
+// What a row of the table plays. New words are always met in the book by matching (a word never seen
+// cannot be typed or heard and understood); the review round is played as the player's choice
+// `ReviewChoice` plans it: a kind's number, or ReviewGateKindAuto (自动).
+struct TPlan {
+    const char* Name = "book order";
+    TSchedule Schedule = TSchedule::BookOrder;
+    std::int32_t ReviewChoice = GateKindToInt(TGateKind::Pairing);
+    TGradeRule Rule; // the grade rule's parts in force (all, but in the ablation run)
+};
+
 struct TRunResult {
     std::int64_t WordsMet = 0;
     std::int64_t WordsKept = 0; // met, and truly recalled with a chance of at least 0.9 at the end
     std::int64_t Grades = 0;
     std::int64_t UnknownGrades = 0;      // grades of words not known when their toll gate began
     std::int64_t UnknownByGrade[5] = {}; // of them, by grade (1 Again .. 4 Easy)
+    std::int64_t WordsKeptRecent = 0;    // of them, last seen in the last week
     double SecondsPlayed = 0;            // over all days
+    double ReviewSeconds = 0;            // of them, in the review round
     std::int64_t TollGates = 0;          // toll gates that ended (cleared or failed)
     std::int64_t FailedTollGates = 0;
     std::int64_t Failures = 0; // the record could not be written or read
@@ -226,8 +250,8 @@ struct TRunResult {
 };
 
 // The seam between the learner and a kind of toll gate: how the learner answers one toll gate of its kind.
-// Matching is the only kind so far; a kind that asks for recall (typing a word) adds its own player and
-// its own memory effect (recall instead of recognition) here, and the rest of the run stays as it is.
+// Each player drives the session with the inputs a player gives (clicks, typed text, hints, choices); the
+// memory effect of what it did (recognition or recall) is marked for the run, which applies it.
 class TGatePlayer {
 public:
     virtual ~TGatePlayer() = default;
@@ -248,14 +272,29 @@ private:
     TRun& FRun;
 };
 
+// The toll gates that ask one word at a time: typing the word from its meaning (spelling) or its sound
+// (dictation), or choosing its meaning out of four after hearing it.
+class TRecallPlayer : public TGatePlayer {
+public:
+    explicit TRecallPlayer(TRun& run) : FRun(run) {}
+    void Play(const std::vector<bool>& knew, const std::vector<double>& recall) override;
+
+private:
+    // The learner types `text` after `seconds` of thinking, and the answer is entered.
+    bool Type(const QString& text, double seconds);
+    TRun& FRun;
+};
+
 class TRun {
 public:
-    TRun(const TOptions& options, const TWordInfos& book, TSchedule schedule, std::int32_t minutesADay,
+    TRun(const TOptions& options, const TWordInfos& book, const TPlan& plan, std::int32_t minutesADay,
          TLearner& learner)
-        : FOptions(options), FBook(book), FSchedule(schedule), FBudgetSeconds(60.0 * minutesADay),
-          FLearner(learner), FPairing(*this) {
-        for (std::int32_t i = 0; i < static_cast<std::int32_t>(book.size()); ++i)
+        : FOptions(options), FBook(book), FPlan(plan), FBudgetSeconds(60.0 * minutesADay), FLearner(learner),
+          FPairing(*this), FRecall(*this) {
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(book.size()); ++i) {
             FIndex.insert(book[static_cast<std::size_t>(i)].Spelling, i);
+            FMeanings.append(book[static_cast<std::size_t>(i)].Meaning);
+        }
         FBookSetup.StoreTableName = QStringLiteral("bench_book");
         FBookSetup.BookName = QStringLiteral("模拟词书");
         FBookSetup.WordCount = static_cast<std::int32_t>(book.size());
@@ -288,7 +327,10 @@ public:
             const TTrueWord& word = FLearner.Words()[static_cast<std::size_t>(i)];
             if (!word.Met) continue;
             ++FResult.WordsMet;
-            if (FLearner.Recall(i, end) >= 0.9) ++FResult.WordsKept;
+            if (FLearner.Recall(i, end) < 0.9) continue;
+            ++FResult.WordsKept;
+            // Kept only because it was seen in the last week: what a last look lends, not what lasts.
+            if (end - word.LastSeen <= 7.0) ++FResult.WordsKeptRecent;
         }
         return FResult;
     }
@@ -310,6 +352,9 @@ public:
         return true;
     }
     std::int32_t WordIndex(const TWordInfo& word) const { return FIndex.value(word.Spelling, -1); }
+    // The learner produced the word at this toll gate (typed it without a hint): its memory gains as from
+    // recall, not only recognition.
+    void MarkProduced(const TWordInfo& word) { FProduced.insert(word.Spelling); }
 
 private:
     static bool Fail(const QString& why, QString* error) {
@@ -333,6 +378,8 @@ private:
         const double dayStart = FNow;
         // The program starts anew each evening with the book at its place.
         FSession = std::make_unique<TGameSession>();
+        FSession->SetGradeRule(FPlan.Rule);
+        FSession->SetMeaningSource([this](const QString&, std::int32_t) { return FMeanings; });
         FSession->SetWordSource([this](const QString&, std::int32_t tollGate, TWordInfos& words, QString*) {
             const auto first = static_cast<std::size_t>(std::max(tollGate - 1, 0)) * WordsPerTollGate;
             if (first >= FBook.size()) return false;
@@ -346,28 +393,31 @@ private:
         QObject::connect(FSession.get(), &TGameSession::tollGateGraded,
                          [this](const QList<TWordGrade>& grades) { Graded(grades); });
         FSession->Load(FBookSetup);
-        if (FSchedule == TSchedule::ReviewFirst) {
-            const TReviewRound round = PrepareReviewRound(FDb, At());
+        if (FPlan.Schedule == TSchedule::ReviewFirst) {
+            const TReviewRound round = PrepareReviewRound(FDb, At(), FPlan.ReviewChoice);
             if (!round.Error.isEmpty()) {
                 std::fprintf(stderr, "review: %s\n", qPrintable(round.Error));
                 ++FResult.Failures;
             }
             // The learner picks 今日复习 in the window: a few seconds. Our assumption.
             FNow += 3;
-            FSession->PlayWordList(TReviewRound::Name(), round.Words);
+            FSession->PlayWordList(TReviewRound::Name(), round.Words, round.Kinds);
         }
         // Toll gates until the day's minutes are used; a toll gate begun is played to its end.
         while (FNow - dayStart < FBudgetSeconds) {
+            const bool review = FSession->PlaysWordList();
+            const double before = FNow;
             if (FSession->State() == TGameState::Prompting) {
                 AnswerPrompt();
-                continue;
+            } else {
+                if (FSession->State() == TGameState::Ready) {
+                    if (!FSession->HasCards()) break;
+                    FNow += 1; // the start button
+                    FSession->Start();
+                }
+                PlayTollGate();
             }
-            if (FSession->State() == TGameState::Ready) {
-                if (!FSession->HasCards()) break;
-                FNow += 1; // the start button
-                FSession->Start();
-            }
-            PlayTollGate();
+            if (review) FResult.ReviewSeconds += FNow - before;
         }
         FResult.SecondsPlayed += FNow - dayStart;
         FBookSetup = FSession->BookSetup();
@@ -389,24 +439,25 @@ private:
             FGateEnded = false;
             const TWordInfos& dealt = FSession->Gate().DealtWords();
             FKnew.assign(dealt.size(), false);
-            FRecall.assign(dealt.size(), 0.0);
+            FRecallChance.assign(dealt.size(), 0.0);
             FKnewAtStart.clear();
+            FProduced.clear();
             std::uniform_real_distribution<double> unit(0.0, 1.0);
             for (std::size_t w = 0; w < dealt.size(); ++w) {
                 const std::int32_t index = WordIndex(dealt[w]);
-                FRecall[w] = index >= 0 ? FLearner.Recall(index, Day()) : 0.0;
-                FKnew[w] = unit(FLearner.Random()) < FRecall[w];
+                FRecallChance[w] = index >= 0 ? FLearner.Recall(index, Day()) : 0.0;
+                FKnew[w] = unit(FLearner.Random()) < FRecallChance[w];
                 // The review round's words as they come due (not the replays of a failed toll gate).
                 if (FSession->PlaysWordList() && FFirstTry) {
                     ++FResult.ReviewWords;
-                    FResult.ReviewRecall += FRecall[w];
+                    FResult.ReviewRecall += FRecallChance[w];
                 }
                 FKnewAtStart.insert(dealt[w].Spelling, FKnew[w]);
             }
         }
-        // Only one kind of toll gate yet; another kind picks its own player here.
-        TGatePlayer& player = FPairing;
-        player.Play(FKnew, FRecall);
+        TGatePlayer& player =
+            FSession->GateKind() == TGateKind::Pairing ? static_cast<TGatePlayer&>(FPairing) : FRecall;
+        player.Play(FKnew, FRecallChance);
     }
 
     // The toll gate ended: the grades go into the record as the window writes them, and the learner's
@@ -429,7 +480,7 @@ private:
             }
             failed = failed || !grade.Cleared;
             const std::int32_t index = WordIndex(grade.Word);
-            if (index >= 0) FLearner.Expose(index, Day(), knew);
+            if (index >= 0) FLearner.Expose(index, Day(), knew, FProduced.contains(grade.Word.Spelling));
         }
         if (failed) ++FResult.FailedTollGates;
     }
@@ -464,11 +515,13 @@ private:
 
     const TOptions& FOptions;
     const TWordInfos& FBook;
-    TSchedule FSchedule;
+    TPlan FPlan;
     double FBudgetSeconds;
     TLearner& FLearner;
     TPairingPlayer FPairing;
+    TRecallPlayer FRecall;
     QHash<QString, std::int32_t> FIndex;
+    QStringList FMeanings; // of the whole book, for the wrong choices of a listening toll gate
     QTemporaryDir FDir;
     TDataInterface FDb;
     std::unique_ptr<TGameSession> FSession;
@@ -481,8 +534,9 @@ private:
     bool FFreshDeal = false; // laid out and not begun: what the learner knows is still to be drawn
     bool FFirstTry = false;  // a new toll gate, not the replay of a failed one
     std::vector<bool> FKnew;
-    std::vector<double> FRecall;
+    std::vector<double> FRecallChance;
     QHash<QString, bool> FKnewAtStart;
+    QSet<QString> FProduced; // words the learner produced at this toll gate
 };
 
 void TPairingPlayer::Play(const std::vector<bool>& knew, const std::vector<double>& recall) {
@@ -551,10 +605,111 @@ void TPairingPlayer::Play(const std::vector<bool>& knew, const std::vector<doubl
     }
 }
 
+// The recall toll gates, word by word as the gate asks them. `knew` is whether the learner knew the word's
+// meaning as the toll gate began (recognition, as at matching); what it can do with the word asked is
+// drawn from that here.
+void TRecallPlayer::Play(const std::vector<bool>& knew, const std::vector<double>& recall) {
+    TGameSession& session = FRun.Session();
+    TLearner& learner = FRun.Learner();
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double guess = learner.Variant().GuessScale;
+    while (!FRun.GateEnded() && session.State() == TGameState::Playing) {
+        const TRecallGate* gate = session.Recall();
+        if (!gate || gate->Asked() < 0) return;
+        const auto w = static_cast<std::size_t>(gate->Asked());
+        const TWordInfo word = gate->AskedWord();
+        const double r = recall[w];
+        // A word barely known comes more slowly (ACT-R's latency law, as at matching; the factor 1 + (1 - R)
+        // is ours).
+        const double weak = 2.0 - r;
+
+        if (gate->Kind() == TGateKind::ListenChoose) {
+            // Hearing a word is harder than reading it for a learner of English as a foreign language: the
+            // vocabulary a learner recognises by ear is smaller than the one recognised in print (Milton &
+            // Hopkins 2006, "Comparing phonological and orthographic vocabulary size"). A word known in
+            // print is recognised by ear 85 % of the time: our assumption.
+            const bool hears = knew[w] && unit(learner.Random()) < 0.85;
+            // Hearing the word and reading four meanings: about 2 s, more for a weak word; a guess reads the
+            // four and picks one at random, about 4 s (our assumptions).
+            std::int32_t choice = gate->RightChoice();
+            if (!hears) {
+                std::uniform_int_distribution<std::int32_t> pick(
+                    0, static_cast<std::int32_t>(gate->Choices().size()) - 1);
+                choice = pick(learner.Random());
+            }
+            if (!FRun.Think(learner.ThinkSeconds(hears ? 2.0 * weak : 4.0 * guess))) return;
+            if (session.Select(choice) == TSelectResult::Mismatched) {
+                // The right meaning is shown and chosen once more: reading it takes about 1.5 s.
+                if (FRun.GateEnded() || !FRun.Think(learner.ThinkSeconds(1.5))) return;
+                session.Select(gate->RightChoice());
+            }
+            continue;
+        }
+
+        // Typing. Producing a word is harder than recognising it: of the words a learner recognises, fewer
+        // can be produced (Laufer & Goldstein 2004, "Testing vocabulary knowledge: size, strength, and
+        // computer adaptiveness": recall trails recognition at every frequency level). Of the words known
+        // by their meaning, 70 % are typed from the meaning without help (spelling); from their sound,
+        // 80 % (dictation: the sound carries much of the spelling). Our assumptions.
+        // A word not known is typed rightly from its sound alone 20 % of the time (the book's words are
+        // regular syllables; an exam word's spelling is less regular) and never from a meaning not
+        // known. Our assumptions.
+        const bool dictation = gate->Kind() == TGateKind::Dictation;
+        const bool produce = knew[w] ? unit(learner.Random()) < (dictation ? 0.8 : 0.7)
+                                     : dictation && unit(learner.Random()) < 0.2;
+        // Typing takes about 0.4 s a letter for a learner typing English words (about 30 words a minute;
+        // our assumption), after the moment it takes to recall the word: about 2 s, more for a weak word.
+        const double typing = 0.4 * static_cast<double>(word.Spelling.size());
+        if (produce) {
+            // One slip of the fingers in 20 words (our assumption): two letters swapped, which the gate lets
+            // through to a second try.
+            if (unit(learner.Random()) < 0.05 && word.Spelling.size() >= 4) {
+                QString slip = word.Spelling;
+                std::swap(slip[1], slip[2]);
+                if (!Type(slip, learner.ThinkSeconds(2.0 * weak) + typing)) return;
+                if (!Type(word.Spelling, learner.ThinkSeconds(1.0) + typing)) return;
+            } else {
+                if (!Type(word.Spelling, learner.ThinkSeconds(2.0 * weak) + typing)) return;
+                if (knew[w]) FRun.MarkProduced(word);
+            }
+            continue;
+        }
+        if (knew[w] && !dictation) {
+            // The learner half knows the word (knows its meaning but cannot bring up its form): it asks for
+            // the first letter or two (1.5 s each, our assumption), and then types it 60 % of the time
+            // (the first letters are the strongest cue to a word's form: the tip-of-the-tongue studies,
+            // Brown & McNeill 1966; the 60 % is ours).
+            const std::int32_t hints = unit(learner.Random()) < 0.5 ? 1 : 2;
+            for (std::int32_t h = 0; h < hints; ++h) {
+                if (!FRun.Think(learner.ThinkSeconds(1.5))) return;
+                session.Take(TGateInput::Hint());
+                if (FRun.GateEnded()) return;
+            }
+            if (unit(learner.Random()) < 0.6) {
+                if (!Type(word.Spelling, learner.ThinkSeconds(2.0 * weak) + typing)) return;
+                continue;
+            }
+        }
+        // Not produced: the learner types its best guess (a wrong word), reads the right spelling shown
+        // (about 2 s, our assumption) and types it once more, as the gate asks. At dictation the learner
+        // has heard the word already, so the first letters add little: it takes no hint (our assumption).
+        // A word whose meaning it knew still counts as recognised for its memory (the run's Expose).
+        const QString wrong = word.Spelling + QStringLiteral("qx");
+        if (!Type(wrong, learner.ThinkSeconds(4.0 * guess) + typing)) return;
+        if (!Type(word.Spelling, learner.ThinkSeconds(2.0) + typing)) return;
+    }
+}
+
+bool TRecallPlayer::Type(const QString& text, double seconds) {
+    if (!FRun.Think(seconds)) return false;
+    FRun.Session().Take(TGateInput::Answer(text));
+    return !FRun.GateEnded();
+}
+
 // ---- the table ----------------------------------------------------------------------------------------
 
 struct TRow {
-    TSchedule Schedule = TSchedule::BookOrder;
+    TPlan Plan;
     std::int32_t Minutes = 10;
     TRunResult Sum;
     std::int32_t Learners = 0;
@@ -567,7 +722,9 @@ void Add(TRunResult& sum, const TRunResult& one) {
     sum.UnknownGrades += one.UnknownGrades;
     for (int g = 0; g < 5; ++g)
         sum.UnknownByGrade[g] += one.UnknownByGrade[g];
+    sum.WordsKeptRecent += one.WordsKeptRecent;
     sum.SecondsPlayed += one.SecondsPlayed;
+    sum.ReviewSeconds += one.ReviewSeconds;
     sum.TollGates += one.TollGates;
     sum.FailedTollGates += one.FailedTollGates;
     sum.Failures += one.Failures;
@@ -582,9 +739,9 @@ double Share(std::int64_t part, std::int64_t whole) {
 void PrintTable(const TOptions& options, const TVariant& variant, const std::vector<TRow>& rows) {
     std::printf("\n%s: %d days, %d-word book, %d learner(s) per row (means per learner)\n", variant.Name,
                 options.Days, options.BookWords, options.Learners);
-    std::printf("%-12s %7s %10s %12s %15s %9s %11s %11s   %s\n", "schedule", "min/day", "words met",
-                "kept R>=0.9", "guess as known", "min used", "gates/fail", "R when due",
-                "unknown words graded Again/Hard/Good/Easy");
+    std::printf("%-24s %7s %9s %11s %8s %14s %8s %10s %10s %10s   %s\n", "schedule", "min/day", "words met",
+                "kept R>=0.9", "of them>7d", "guess as known", "min used", "review min", "gates/fail",
+                "R when due", "unknown words graded Again/Hard/Good/Easy");
     for (const TRow& row : rows) {
         const double n = std::max(row.Learners, 1);
         const TRunResult& s = row.Sum;
@@ -596,28 +753,68 @@ void PrintTable(const TOptions& options, const TVariant& variant, const std::vec
         if (s.ReviewWords > 0)
             std::snprintf(due, sizeof due, "%.0f%%",
                           Share(std::llround(s.ReviewRecall * 1000), s.ReviewWords * 1000));
-        std::printf("%-12s %7d %10.0f %12.0f %14.1f%% %9.1f %11s %11s   %4.0f%% %4.0f%% %4.0f%% %4.0f%%\n",
-                    row.Schedule == TSchedule::BookOrder ? "book order" : "review first", row.Minutes,
-                    static_cast<double>(s.WordsMet) / n, static_cast<double>(s.WordsKept) / n, falseKnown,
-                    s.SecondsPlayed / 60.0 / n / options.Days, gates, due,
-                    Share(s.UnknownByGrade[1], s.UnknownGrades), Share(s.UnknownByGrade[2], s.UnknownGrades),
-                    Share(s.UnknownByGrade[3], s.UnknownGrades), Share(s.UnknownByGrade[4], s.UnknownGrades));
+        std::printf("%-24s %7d %9.0f %11.0f %8.0f %13.1f%% %8.1f %10.1f %10s %10s   %4.0f%% %4.0f%% %4.0f%% "
+                    "%4.0f%%\n",
+                    row.Plan.Name, row.Minutes, static_cast<double>(s.WordsMet) / n,
+                    static_cast<double>(s.WordsKept) / n,
+                    static_cast<double>(s.WordsKept - s.WordsKeptRecent) / n, falseKnown,
+                    s.SecondsPlayed / 60.0 / n / options.Days, s.ReviewSeconds / 60.0 / n / options.Days,
+                    gates, due, Share(s.UnknownByGrade[1], s.UnknownGrades),
+                    Share(s.UnknownByGrade[2], s.UnknownGrades), Share(s.UnknownByGrade[3], s.UnknownGrades),
+                    Share(s.UnknownByGrade[4], s.UnknownGrades));
     }
     std::fflush(stdout);
 }
 
-bool RunVariant(const TOptions& options, const TWordInfos& book, const TVariant& variant) {
+// The rows of the table: book order, and review first with each kind of toll gate for the review round.
+std::vector<TPlan> Plans() {
+    return {
+        {"book order", TSchedule::BookOrder, GateKindToInt(TGateKind::Pairing), {}},
+        {"review first, matching", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Pairing), {}},
+        {"review first, spelling", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Spelling), {}},
+        {"review first, dictation", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Dictation), {}},
+        {"review first, listening", TSchedule::ReviewFirst, GateKindToInt(TGateKind::ListenChoose), {}},
+        {"review first, auto", TSchedule::ReviewFirst, ReviewGateKindAuto, {}},
+    };
+}
+
+// The ablation rows: review first with matching, the grade rule with one part switched off at a time.
+std::vector<TPlan> AblationPlans() {
+    std::vector<TPlan> plans;
+    const auto add = [&plans](const char* name, bool TGradeRule::*part) {
+        TPlan plan{name, TSchedule::ReviewFirst, GateKindToInt(TGateKind::Pairing), {}};
+        if (part) plan.Rule.*part = false;
+        plans.push_back(plan);
+    };
+    add("the whole rule", nullptr);
+    add("- own mistake is Again", &TGradeRule::OwnMistakeIsAgain);
+    add("- chosen against is Again", &TGradeRule::ChosenAgainstIsAgain);
+    add("- last pair is Again", &TGradeRule::LeftOverIsAgain);
+    TPlan none{"none of the parts", TSchedule::ReviewFirst, GateKindToInt(TGateKind::Pairing), {}};
+    none.Rule = {false, false, false, true};
+    plans.push_back(none);
+    // Book order, where every toll gate is new words.
+    TPlan book{"book order, whole rule", TSchedule::BookOrder, GateKindToInt(TGateKind::Pairing), {}};
+    plans.push_back(book);
+    book.Name = "book order, no parts";
+    book.Rule = none.Rule;
+    plans.push_back(book);
+    return plans;
+}
+
+bool RunVariant(const TOptions& options, const TWordInfos& book, const TVariant& variant,
+                const std::vector<TPlan>& plans, const std::vector<std::int32_t>& minutesADay) {
     std::vector<TRow> rows;
-    for (const std::int32_t minutes : {10, 20})
-        for (const TSchedule schedule : {TSchedule::BookOrder, TSchedule::ReviewFirst}) {
+    for (const std::int32_t minutes : minutesADay)
+        for (const TPlan& plan : plans) {
             TRow row;
-            row.Schedule = schedule;
+            row.Plan = plan;
             row.Minutes = minutes;
             for (std::int32_t l = 0; l < options.Learners; ++l) {
                 // The same learner (the same true memory, the same choices' seed) under each schedule.
                 TLearner learner(options.Seed + 7919 * static_cast<std::uint64_t>(l), options.BookWords,
                                  variant);
-                TRun run(options, book, schedule, minutes, learner);
+                TRun run(options, book, plan, minutes, learner);
                 QString error;
                 if (!run.Open(&error)) {
                     std::fprintf(stderr, "learning: cannot make the record: %s\n", qPrintable(error));
@@ -649,6 +846,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
             options.Learners = 1;
         } else if (arg == "--sensitivity") {
             options.Sensitivity = true;
+        } else if (arg == "--ablation") {
+            options.Ablation = true;
         } else if (arg == "--days" && number(value)) {
             options.Days = static_cast<std::int32_t>(std::min<std::int64_t>(value, 3650));
         } else if (arg == "--words" && number(value)) {
@@ -658,9 +857,9 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
         } else if (arg == "--seed" && number(value)) {
             options.Seed = static_cast<std::uint64_t>(value);
         } else {
-            std::fprintf(stderr,
-                         "usage: learning [--quick] [--sensitivity] [--days N] [--words N] [--learners N] "
-                         "[--seed N]\n");
+            std::fprintf(stderr, "usage: learning [--quick] [--sensitivity] [--ablation] [--days N] [--words "
+                                 "N] [--learners N] "
+                                 "[--seed N]\n");
             return false;
         }
     }
@@ -683,8 +882,13 @@ int main(int argc, char** argv) {
         variants.push_back({"guessing twice as slow", 1, 2.0});
     }
     bool ok = true;
-    for (const TVariant& variant : variants)
-        ok = RunVariant(options, book, variant) && ok;
+    if (options.Ablation) {
+        // Review first with matching, at 10 minutes a day: what each part of the grade rule brings.
+        ok = RunVariant(options, book, TVariant{"ablation of the grade rule"}, AblationPlans(), {10});
+    } else {
+        for (const TVariant& variant : variants)
+            ok = RunVariant(options, book, variant, Plans(), {10, 20}) && ok;
+    }
     SetAppPath(QString());
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -693,7 +897,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "\nguess as known: grades Hard, Good or Easy of words the learner did not know when the toll "
+        "\nof them>7d: of the words kept, those last seen more than a week before the end\nreview min: "
+        "minutes a day spent in the review round\n"
+        "guess as known: grades Hard, Good or Easy of words the learner did not know when the toll "
         "gate began, of all grades\nkept R>=0.9: words met that the learner truly recalls with a "
         "chance of at least 0.9 at the end\nR when due: the learner's mean true chance of recall of the "
         "review round's words when they were dealt (the scheduler expects 0.9)\ngates/fail: toll gates "

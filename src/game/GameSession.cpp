@@ -409,9 +409,6 @@ void TGameSession::GradeTollGate() {
     // Graded once: a replay deals the toll gate anew.
     FGateGraded = true;
     const TWordInfos& words = FGate->DealtWords();
-    const bool hadMistakes = std::any_of(outcomes.begin(), outcomes.end(), [](const TWordOutcome& outcome) {
-        return outcome.WrongAnswers > 0;
-    });
     QList<TWordGrade> grades;
     grades.reserve(static_cast<qsizetype>(outcomes.size()));
     for (std::size_t w = 0; w < outcomes.size(); ++w) {
@@ -428,16 +425,19 @@ void TGameSession::GradeTollGate() {
             grade.Grade = TGrade::Again;
             grade.Seconds = FElapsed; // as long as the toll gate lasted
         } else {
-            // A guess is not knowledge: the word the player claimed a wrong meaning for is forgotten,
-            // the word that only answered wrongly for another, or that needed a hint or a second try,
-            // is at most hard, and the word left over at the end of a toll gate with wrong pairs was
-            // found by elimination, never with ease.
-            const bool leftOver = hadMistakes && outcome.LeftOver;
-            const bool helped = outcome.WrongAnswers > 0 || outcome.Hints > 0 || outcome.SecondTries > 0;
-            grade.Grade = outcome.Mistakes > 0                                        ? TGrade::Again
-                          : helped                                                    ? TGrade::Hard
-                          : !leftOver && outcome.SinceLastClear <= outcome.EasyWithin ? TGrade::Easy
-                                                                                      : TGrade::Good;
+            // A guess is not knowledge: a word in a wrong pair, taken up first or chosen against the
+            // other, was not tied to its meaning; the last pair of a board was found by elimination, and
+            // nothing shows it was known; a word that needed a hint or a second try is hard.
+            const TGradeRule& rule = FGradeRule;
+            const bool chosenAgainst = outcome.WrongAnswers > outcome.Mistakes;
+            const bool quick = rule.QuickIsEasy && outcome.SinceLastClear <= outcome.EasyWithin;
+            grade.Grade = outcome.Mistakes > 0 && rule.OwnMistakeIsAgain ? TGrade::Again
+                          : chosenAgainst && rule.ChosenAgainstIsAgain   ? TGrade::Again
+                          : outcome.LeftOver && rule.LeftOverIsAgain     ? TGrade::Again
+                          : outcome.WrongAnswers > 0 || outcome.Hints > 0 || outcome.SecondTries > 0
+                              ? TGrade::Hard
+                          : quick ? TGrade::Easy
+                                  : TGrade::Good;
             grade.Seconds = outcome.ClearedAt;
         }
         grades.push_back(grade);

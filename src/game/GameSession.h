@@ -104,6 +104,17 @@ struct TWordGrade {
 };
 Q_DECLARE_METATYPE(TWordGrade)
 
+// The parts of the rule that grades a toll gate's words (see TGameSession::tollGateGraded), each of
+// which can be switched off to measure what it brings: the program always plays with all of them on.
+struct TGradeRule {
+    bool OwnMistakeIsAgain = true;    // a word answered wrongly is Again (off: Hard)
+    bool ChosenAgainstIsAgain = true; // a word chosen against another is Again (off: Hard)
+    bool LeftOverIsAgain = true;      // the last pair left on a board is Again (off: graded as any other)
+    bool QuickIsEasy = true;          // a clean word answered within its quick time is Easy (off: Good)
+
+    friend bool operator==(const TGradeRule&, const TGradeRule&) = default;
+};
+
 // One game of a word book, toll gate by toll gate: which book, toll gate and difficulty, the board of
 // the current toll gate, the running score (of every toll gate of this game), consecutive mistakes and
 // the countdown. It has no clock of its own: whoever drives it calls Tick() once a second, and ticks
@@ -124,6 +135,9 @@ public:
     void SetWordSource(TWordSource source) { FWordSource = std::move(source); }
     void SetMeaningSource(TMeaningSource source) { FMeaningSource = std::move(source); }
     void SetFeedback(TGameFeedback* feedback) { FFeedback = feedback; }
+    // The grade rule's parts in force; all on unless changed.
+    void SetGradeRule(const TGradeRule& rule) { FGradeRule = rule; }
+    const TGradeRule& GradeRule() const { return FGradeRule; }
     // Seconds of the countdown at each difficulty (at least 1); takes effect at the next tick.
     void SetCountdownSeconds(TDifficulty difficulty, std::int32_t seconds);
     std::int32_t CountdownSeconds(TDifficulty difficulty) const;
@@ -251,14 +265,14 @@ signals:
     // A toll gate ended (cleared, out of time, too many mistakes): one grade per word, in the order they
     // were read. Raised before the notice of how it ended and before any question. A toll gate left
     // unfinished (a restart, another difficulty, book or toll gate) grades nothing.
-    //   Again  not cleared when the toll gate ended, or a wrong answer was given for it (at pairing: its
-    //          card was taken up first in a wrong pair)
-    //   Hard   cleared, and a wrong answer for another word took it in (its card chosen against
-    //          another), or it was answered after a hint or at a second try
+    //   Again  not cleared when the toll gate ended; or a wrong answer took it in: one given for it, or
+    //          (at matching) its card chosen against another word's, which shows the player did not tie
+    //          it to its meaning either; or it was the last pair left on a matching board, found by
+    //          elimination with nothing left to tell it from
+    //   Hard   cleared after a hint or at a second try (a typed answer one slip away)
     //   Good   cleared, and nothing of the above
     //   Easy   the same, within the toll gate's quick time (TWordOutcome::EasyWithin) of the word
-    //          cleared before it or of the start, unless it was left over at the end of a toll gate that
-    //          had wrong answers
+    //          answered before it or of the start; matching has no quick time
     void tollGateGraded(const QList<TWordGrade>& grades);
     void bookFinished(std::int32_t score);
     // The toll gate's words could not be read: the board stays empty and cannot be started.
@@ -303,6 +317,7 @@ private:
     TWordSource FWordSource;
     TMeaningSource FMeaningSource;
     TGameFeedback* FFeedback = nullptr;
+    TGradeRule FGradeRule;
     std::array<std::int32_t, 3> FCountdown = DefaultCountdown;
     TGameSetup FSetup;
     std::unique_ptr<TTollGate> FGate = MakeTollGate(TGateKind::Pairing);

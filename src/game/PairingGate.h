@@ -8,9 +8,10 @@
 // (the first card stays taken up).
 class TPairingGate : public TTollGate {
 public:
-    // A pair cleared cleanly at most this many seconds after the pair before it (or after the toll gate
-    // began) came easily.
-    static constexpr std::int32_t EasyClearSeconds = 5;
+    // Matching grades no word Easy: a pair cleared quickly shows the word was recognised among the cards,
+    // and recognising is weaker practice than recalling, which the memory model's Easy stands for; given
+    // Easy, such words come back too late. No clear is within this many seconds.
+    static constexpr std::int32_t EasyClearSeconds = -1;
 
     TGateKind Kind() const override { return TGateKind::Pairing; }
     void Deal(const TWordInfos& words) override;

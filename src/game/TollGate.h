@@ -68,6 +68,7 @@ struct TWordOutcome {
     std::int32_t Hints = 0;           // letters the player asked to see before answering
     std::int32_t SecondTries = 0;     // answers one slip away that the player was let try again
     std::int32_t EasyWithin = 5;      // cleared cleanly within this many seconds, the word came easily
+                                      // (-1: no answer is that quick)
 };
 
 // One kind of toll gate: it deals its words, takes the player's input and keeps, for each word it

@@ -564,16 +564,16 @@ private slots:
     }
 
     // Clears a one-toll-gate book word by word, `gaps` seconds before each pair, after one wrong pair
-    // of w1's word and w2's meaning: w1 was claimed for a wrong meaning (Again), w2 only answered wrongly
-    // (Hard), and w10, the word left over at the end, was found by elimination (never Easy).
+    // of w1's word and w2's meaning: w1 was claimed for a wrong meaning and w2's meaning offered for
+    // another word (both Again), and w10, the word left over at the end, was found by elimination (Again).
+    // However quick, a pair is no more than Good: matching shows a word recognised, not recalled with ease.
     void aClearedTollGateGradesEachWord_data() {
         QTest::addColumn<QList<int>>("gaps");
         QTest::addColumn<QString>("grades");
-        QTest::newRow("all quick") << QList<int>(10, 0) << "AHEEEEEEEG";
-        QTest::newRow("five seconds is still quick") << QList<int>(10, 5) << "AHEEEEEEEG";
-        QTest::newRow("all slow") << QList<int>(10, 6) << "AHGGGGGGGG";
-        QTest::newRow("quick after the pair before, not after the start")
-            << QList<int>({6, 6, 2, 7, 1, 0, 9, 5, 6, 3}) << "AHEGEEGEGG";
+        QTest::newRow("all at once") << QList<int>(10, 0) << "AAGGGGGGGA";
+        QTest::newRow("five seconds apart") << QList<int>(10, 5) << "AAGGGGGGGA";
+        QTest::newRow("all slow") << QList<int>(10, 6) << "AAGGGGGGGA";
+        QTest::newRow("quick and slow mixed") << QList<int>({6, 6, 2, 7, 1, 0, 9, 5, 6, 3}) << "AAGGGGGGGA";
     }
     void aClearedTollGateGradesEachWord() {
         QFETCH(QList<int>, gaps);
@@ -605,8 +605,74 @@ private slots:
         QCOMPARE(order, QStringList({"graded", "finished"})); // before the book's question
     }
 
+    // At the toll gates that ask one word at a time, every word is graded by how it was answered, the
+    // last one as any other (nothing is left to find by elimination): right at once → Easy, right but
+    // slower than the word's quick time → Good, after a hint or at a second try → Hard, wrong → Again.
+    void aRecallTollGateGradesEachAnswer_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("grade");
+        const int spelling = GateKindToInt(TGateKind::Spelling);
+        const int dictation = GateKindToInt(TGateKind::Dictation);
+        const int listening = GateKindToInt(TGateKind::ListenChoose);
+        QTest::newRow("spelling, at once") << spelling << "right" << 0 << "E";
+        QTest::newRow("spelling, within the quick time") << spelling << "right" << 7 << "E";
+        QTest::newRow("spelling, slowly") << spelling << "right" << 8 << "G";
+        QTest::newRow("spelling, after a hint") << spelling << "hint" << 0 << "H";
+        QTest::newRow("spelling, one slip") << spelling << "slip" << 0 << "H";
+        QTest::newRow("spelling, wrong") << spelling << "wrong" << 0 << "A";
+        QTest::newRow("dictation, at once") << dictation << "right" << 0 << "E";
+        QTest::newRow("dictation, one slip") << dictation << "slip" << 0 << "H";
+        QTest::newRow("dictation, wrong") << dictation << "wrong" << 0 << "A";
+        QTest::newRow("listening, at once") << listening << "right" << 0 << "E";
+        QTest::newRow("listening, slowly") << listening << "right" << 6 << "G";
+        QTest::newRow("listening, wrong") << listening << "wrong" << 0 << "A";
+    }
+    void aRecallTollGateGradesEachAnswer() {
+        QFETCH(int, kind);
+        QFETCH(QString, answer);
+        QFETCH(int, seconds);
+        QFETCH(QString, grade);
+        auto session = NewSession(10);
+        session->SetCountdownSeconds(TDifficulty::Easy, 200);
+        // Words of five signs: their quick time is 4 s and half a second a letter, 7 s.
+        const TWordInfos words = MakeBook(10, QStringLiteral("word"));
+        session->PlayWordList(QStringLiteral("今日复习"), words, {GateKindFromInt(kind)});
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        session->Start();
+        for (int guard = 0; guard < 10 && session->Recall() && session->Recall()->Asked() >= 0; ++guard) {
+            const TRecallGate& gate = *session->Recall();
+            const QString spelling = gate.AskedWord().Spelling;
+            Ticks(*session, seconds);
+            if (gate.Kind() == TGateKind::ListenChoose) {
+                const std::int32_t right = gate.RightChoice();
+                if (answer == "wrong")
+                    QCOMPARE(
+                        session->Take(TGateInput::Choose((right + 1) % std::int32_t(gate.Choices().size())))
+                            .Kind,
+                        TGateMove::TKind::Wrong);
+                QCOMPARE(session->Take(TGateInput::Choose(gate.RightChoice())).Kind,
+                         TGateMove::TKind::Cleared);
+                continue;
+            }
+            if (answer == "hint") QCOMPARE(session->Take(TGateInput::Hint()).Kind, TGateMove::TKind::Looked);
+            if (answer == "slip")
+                QCOMPARE(
+                    session->Take(TGateInput::Answer(spelling.mid(1, 1) + spelling.left(1) + spelling.mid(2)))
+                        .Kind,
+                    TGateMove::TKind::NearMiss);
+            if (answer == "wrong")
+                QCOMPARE(session->Take(TGateInput::Answer(QStringLiteral("zzz"))).Kind,
+                         TGateMove::TKind::Wrong);
+            QCOMPARE(session->Take(TGateInput::Answer(spelling)).Kind, TGateMove::TKind::Cleared);
+        }
+        QCOMPARE(graded.size(), 1);
+        QCOMPARE(Letters(GradesAt(graded, 0)), QString(10, grade.at(0)));
+    }
+
     // A wrong pair marks the words of both its cards, whichever kind was chosen first, and only those:
-    // the word taken up first is forgotten, the one chosen against it hard.
+    // both are forgotten (w10, left over, is Again anyway).
     void aWrongPairMarksBothWordsOnly() {
         auto session = NewSession(10);
         QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
@@ -621,12 +687,68 @@ private slots:
         for (const TWordInfo& word : words)
             MatchWord(*session, word);
         QCOMPARE(graded.size(), 1);
-        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("EEHEAEEHEA"));
+        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("GGAGAGGAGA"));
+    }
+
+    // Each part of the grade rule, and only it, changes the grades when it is switched off. Words are
+    // cleared in order, each at once; `wrong` lists wrong pairs as (word taken up, word whose meaning
+    // was chosen against it) before the first clear. The last pair on the board was found by
+    // elimination, and matching has no quick time: a quick pair is Good.
+    void eachPartOfTheGradeRuleCounts_data() {
+        QTest::addColumn<QList<int>>("wrong");
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<QString>("grades");
+        const QList<int> two = {0, 1, 2, 3};
+        QTest::newRow("the whole rule") << two << ""
+                                        << "AAAAGGGGGA";
+        QTest::newRow("a mistake of its own is Again") << two << "own"
+                                                       << "HAHAGGGGGA";
+        QTest::newRow("chosen against is Again") << two << "against"
+                                                 << "AHAHGGGGGA";
+        QTest::newRow("the last pair is Again") << two << "last"
+                                                << "AAAAGGGGGG";
+        QTest::newRow("the last pair chosen against") << QList<int>{0, 9} << "last"
+                                                      << "AGGGGGGGGA";
+        QTest::newRow("no wrong pair, the last pair still") << QList<int>() << ""
+                                                            << "GGGGGGGGGA";
+        QTest::newRow("no wrong pair, nothing to grade down") << QList<int>() << "last"
+                                                              << "GGGGGGGGGG";
+        QTest::newRow("matching has no quick time") << two << "quick"
+                                                    << "AAAAGGGGGA";
+        QTest::newRow("every part off") << two << "all"
+                                        << "HHHHGGGGGG";
+    }
+    void eachPartOfTheGradeRuleCounts() {
+        QFETCH(QList<int>, wrong);
+        QFETCH(QString, off);
+        QFETCH(QString, grades);
+        auto session = NewSession(10);
+        TGradeRule rule;
+        QCOMPARE(session->GradeRule(), rule); // all parts on unless changed
+        rule.OwnMistakeIsAgain = off != "own" && off != "all";
+        rule.ChosenAgainstIsAgain = off != "against" && off != "all";
+        rule.LeftOverIsAgain = off != "last" && off != "all";
+        rule.QuickIsEasy = off != "quick" && off != "all";
+        session->SetGradeRule(rule);
+        QSignalSpy graded(session.get(), &TGameSession::tollGateGraded);
+        session->Start();
+        const TWordInfos words = FBooks.Tables["book"];
+        for (int i = 0; i + 1 < wrong.size(); i += 2) {
+            const TWordInfo& taken = words[std::size_t(wrong[i])];
+            QCOMPARE(session->Select(IndexOfText(*session, taken.Spelling)), TSelectResult::Selected);
+            QCOMPARE(session->Select(IndexOfText(*session, words[std::size_t(wrong[i + 1])].Meaning)),
+                     TSelectResult::Mismatched);
+            session->Select(IndexOfText(*session, taken.Spelling)); // put down again
+        }
+        for (const TWordInfo& word : words)
+            MatchWord(*session, word);
+        QCOMPARE(graded.size(), 1);
+        QCOMPARE(Letters(GradesAt(graded, 0)), grades);
     }
 
     // The word whose card was taken up first in a wrong pair is the one paired wrongly, whichever kind
-    // of card it was; the word chosen against it only took part. Words never touched are no mistake,
-    // even when the toll gate runs out of time with them on the board.
+    // of card it was; the word chosen against it only took part, though it is Again too. Words never
+    // touched are no mistake, even when the toll gate runs out of time with them on the board.
     void theCardTakenUpFirstIsTheMistake_data() {
         QTest::addColumn<QStringList>("pairs");  // "4m 7m": w5's meaning first, then w8's meaning
         QTest::addColumn<bool>("timeUp");        // the toll gate runs out instead of being cleared
@@ -635,21 +757,21 @@ private slots:
         QTest::addColumn<QString>("grades");
         QTest::newRow("a word, then a wrong meaning") << QStringList{"1s 2m"} << false << "0100000000"
                                                       << "0110000000"
-                                                      << "EAHEEEEEEG";
+                                                      << "GAAGGGGGGA";
         QTest::newRow("a meaning, then a wrong word") << QStringList{"3m 0s"} << false << "0001000000"
                                                       << "1001000000"
-                                                      << "HEEAEEEEEG";
+                                                      << "AGGAGGGGGA";
         QTest::newRow("two meanings, two words") << QStringList{"4m 7m", "9s 2s"} << false << "0000100001"
                                                  << "0010100101"
-                                                 << "EEHEAEEHEA";
+                                                 << "GGAGAGGAGA";
         QTest::newRow("one word wrong three times, against three others")
             << QStringList{"5s 1m", "5s 2m", "5s 8s"} << false << "0000030000"
             << "0110030010"
-            << "EHHEEAEEHG";
+            << "GAAGGAGGAA";
         QTest::newRow("taken up first, then chosen against")
             << QStringList{"6s 7m", "7s 6m"} << false << "0000001100"
             << "0000002200"
-            << "EEEEEEAAEG";
+            << "GGGGGGAAGA";
         QTest::newRow("time-out with nothing tried") << QStringList{} << true << "0000000000"
                                                      << "0000000000"
                                                      << "AAAAAAAAAA";
@@ -772,7 +894,7 @@ private slots:
         QCOMPARE(session->Prompt(),
                  timeUp ? TGamePrompt::ReplayAfterTimeUp : TGamePrompt::ReplayAfterMistakes);
         QList<TWordGrade> got = GradesAt(graded, 0);
-        QCOMPARE(Letters(got), QStringLiteral("EAAAAGAAAA"));
+        QCOMPARE(Letters(got), QStringLiteral("GAAAAGAAAA"));
         QCOMPARE(got[0].Seconds, 2);
         QCOMPARE(got[5].Seconds, 9);
         for (int w : {1, 2, 3, 4, 6, 7, 8, 9}) {
@@ -790,7 +912,8 @@ private slots:
         }
         QCOMPARE(graded.size(), 2);
         got = GradesAt(graded, 1);
-        QCOMPARE(Letters(got), QStringLiteral("EEEEEEEEEE")); // the replay starts clean
+        QCOMPARE(Letters(got),
+                 QStringLiteral("GGGGGGGGGA")); // the replay starts clean: only the last pair is Again
         QCOMPARE(got[9].Seconds, 10);
         QCOMPARE(session->TollGate(), 2);
     }
@@ -901,20 +1024,18 @@ private slots:
             const TWordInfos summed = prompt == TGamePrompt::RoundSummary ? all : gateWords;
             const QList<TWordGrade>& grades = session->PromptGrades();
             QCOMPARE(grades.size(), qsizetype(summed.size()));
-            // Of each toll gate: the word claimed wrongly forgotten, the one chosen against it hard, the
-            // word left over at the end good, the others easy.
+            // Of each toll gate: the word claimed wrongly and the one chosen against it forgotten, the
+            // word left over at the end forgotten (found by elimination), the others good.
             QMap<qsizetype, int> leftOver;
             for (qsizetype w = 0; w < grades.size(); ++w) {
                 QCOMPARE(grades[w].Word, summed[std::size_t(w)]);
                 const qsizetype place = w % WordsPerTollGate;
                 QCOMPARE(grades[w].WrongPairs, place < 2 ? 1 : 0);
-                if (place >= 2 && grades[w].Grade == TGrade::Good) {
+                if (place >= 2 && grades[w].Grade == TGrade::Again) {
                     ++leftOver[w / WordsPerTollGate];
                     continue;
                 }
-                QCOMPARE(grades[w].Grade, place == 0   ? TGrade::Again
-                                          : place == 1 ? TGrade::Hard
-                                                       : TGrade::Easy);
+                QCOMPARE(grades[w].Grade, place < 2 ? TGrade::Again : TGrade::Good);
             }
             for (const int count : leftOver)
                 QCOMPARE(count, 1);
@@ -976,7 +1097,7 @@ private slots:
         for (const TWordInfo& word : TWordInfos(words.begin(), words.begin() + 10))
             MatchWord(*session, word);
         QCOMPARE(graded.size(), 1);
-        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("GEEEEEEEEE"));
+        QCOMPARE(Letters(GradesAt(graded, 0)), QStringLiteral("GGGGGGGGGA"));
     }
 
     // A list played apart from the book: its own toll gates from memory, never the word source, and the
