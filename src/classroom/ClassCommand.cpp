@@ -68,8 +68,11 @@ TClassCommandOutcome RunClassCommand(const QStringList& arguments) {
         if (!args.isEmpty()) return BadUsage();
         TPgClassClient client(server);
         int version = 0;
-        if (!client.InitSchema(&version, &error)) return Failed(error);
-        return Done({{QStringLiteral("version"), QString::number(version)}});
+        QStringList notes;
+        if (!client.InitSchema(&version, &error, &notes)) return Failed(error);
+        TClassCommandOutcome outcome = Done({{QStringLiteral("version"), QString::number(version)}});
+        outcome.Notes = notes;
+        return outcome;
     }
     if (sub == QLatin1String("add-student")) {
         if (args.size() != 1) return BadUsage();
@@ -91,7 +94,8 @@ TClassCommandOutcome RunClassCommand(const QStringList& arguments) {
         TPgClassClient client(server);
         std::vector<TStudentReport> students;
         std::vector<TWordReport> words;
-        if (!client.Report(students, words, &error)) return Failed(error);
+        std::vector<TRejectionReport> rejections;
+        if (!client.Report(students, words, &error, &rejections)) return Failed(error);
         std::vector<QStringList> records;
         for (const TStudentReport& s : students)
             records.push_back({QStringLiteral("student"), s.Student, QString::number(s.DaysActive),
@@ -99,6 +103,9 @@ TClassCommandOutcome RunClassCommand(const QStringList& arguments) {
         for (const TWordReport& w : words)
             records.push_back({QStringLiteral("word"), w.Word, QString::number(w.WrongStudents),
                                QString::number(w.MetStudents)});
+        for (const TRejectionReport& r : rejections)
+            records.push_back(
+                {QStringLiteral("rejected"), r.Student, QString::number(r.Entries), r.Reason, Time(r.Last)});
         return Done(std::move(records));
     }
 

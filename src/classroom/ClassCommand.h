@@ -22,6 +22,7 @@ struct TClassCommandOutcome {
     bool Ok = false;
     bool BadUsage = false; // the arguments make no command: the caller shows the usage
     QString Error;         // why it failed, for the user
+    QStringList Notes;     // what the command could not do all the same, one line each, for the user
 };
 
 TClassCommandOutcome RunClassCommand(const QStringList& arguments);

@@ -4,7 +4,9 @@
 #include "platform/PgConnection.h"
 #include "store/ClassOutbox.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +30,7 @@ class TDataInterface;
 inline const QString ClassStudentRole = QStringLiteral("badgerlink_student");
 inline const QString ClassTeacherRole = QStringLiteral("badgerlink_teacher");
 // The version of the server's schema this program makes.
-constexpr int ClassSchemaVersion = 1;
+constexpr int ClassSchemaVersion = 2;
 
 // The class report.
 struct TStudentReport {
@@ -42,6 +44,21 @@ struct TWordReport {
     std::int32_t WrongStudents = 0; // students who graded it Again or made a wrong pair with it
     std::int32_t MetStudents = 0;
 };
+
+// Entries the server refused (a score no game could make, a toll gate under another student's id …),
+// per student and reason.
+struct TRejectionReport {
+    QString Student;
+    QString Reason;
+    std::int32_t Entries = 0;
+    QDateTime Last; // UTC
+};
+
+// Why `name` cannot be a student's login (empty when it can): 1 to 63 bytes, no control characters,
+// none of the names the server keeps for itself.
+QString StudentNameProblem(const QString& name);
+// A server's or libpq's message on one line: continued lines joined, repeated sentences once.
+QString OneLine(const QString& text);
 
 class TPgClassClient : public TClassBackend {
 public:
@@ -61,8 +78,10 @@ public:
 
     // ---- the teacher -------------------------------------------------------------------------------
     // Creates or upgrades the class schema, the student and teacher groups, the security rules and
-    // the functions; running it again changes nothing. *version: the schema version afterwards.
-    bool InitSchema(int* version, QString* error);
+    // the functions; running it again changes nothing. *version: the schema version afterwards. Then
+    // limits what a student may use of the server (LimitStudents); *notes gets a line for each limit
+    // this role may not set.
+    bool InitSchema(int* version, QString* error, QStringList* notes = nullptr);
     // A login role for a student, member of the student group, with a new password (*password, to be
     // shown once). Any name a role may have (up to 63 bytes), quotes included.
     bool AddStudent(const QString& name, QString* password, QString* error);
@@ -72,7 +91,9 @@ public:
     // Takes book `key` off the server; the students' copies stay. False when it was not published.
     bool Unpublish(std::int32_t key, QString* error);
     // Per student and per word, as the class played.
-    bool Report(std::vector<TStudentReport>& students, std::vector<TWordReport>& words, QString* error);
+    // *rejections: the entries the server refused.
+    bool Report(std::vector<TStudentReport>& students, std::vector<TWordReport>& words, QString* error,
+                std::vector<TRejectionReport>* rejections = nullptr);
 
     // ---- everyone ----------------------------------------------------------------------------------
     std::vector<TClassBook> Books(QString* error) override;
@@ -80,13 +101,17 @@ public:
     bool FetchBook(std::int32_t key, TDataInterface& local, std::int32_t* localKey, QString* error) override;
     std::vector<TClassScore> Leaderboard(const std::optional<QString>& book, std::int32_t difficulty,
                                          std::int32_t count, QString* error) override;
-    // Sends one outbox entry; true when the server has it (now or from before).
-    bool SendEntry(const TOutboxEntry& entry, QString* error);
+    // Sends one outbox entry; true when the server has it (now or from before), *rejected when it
+    // keeps it as a rejection (no game could have sent it; the teacher sees it in the report).
+    bool SendEntry(const TOutboxEntry& entry, QString* error, bool* rejected = nullptr);
     // A batch of entries goes in one server transaction; an entry the server can never take (its data
     // broken) is dropped rather than holding up the rest.
     TOutboxSendResult SendOutbox(TDataInterface& local) override;
 
 private:
+    // Every student login's connections and time-outs, and what the cluster owner alone may set
+    // (temporary files, large objects, the other databases); a line in *notes for each not set.
+    bool LimitStudents(QStringList* notes, QString* error);
     bool Fail(QString* error, const QString& what, const TPgResult& result);
 
     QString FConnInfo;

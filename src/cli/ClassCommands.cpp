@@ -17,6 +17,8 @@ int RunClass(const QStringList& arguments) {
     const TClassCommandOutcome outcome = RunClassCommand(arguments);
     for (const QStringList& record : outcome.Records)
         PrintRecord(record);
+    for (const QString& note : outcome.Notes)
+        PrintError(QStringLiteral("badgerlink-lib: ") + note);
     if (outcome.BadUsage) return Fail(QStringLiteral("usage: badgerlink-lib ") + Usage);
     return outcome.Ok ? 0 : Fail(outcome.Error);
 }

@@ -140,6 +140,12 @@ QString TPgResult::SqlState() const {
     return state ? QString::fromLatin1(state) : QString();
 }
 
+QString TPgResult::PrimaryMessage() const {
+    if (!FResult) return {};
+    const char* message = LibPq().ResultErrorField(FResult, PG_DIAG_MESSAGE_PRIMARY);
+    return message ? QString::fromUtf8(message).trimmed() : QString();
+}
+
 QString TPgResult::Error() const {
     if (!FResult) return {};
     return QString::fromUtf8(LibPq().ResultErrorMessage(FResult)).trimmed();

@@ -39,6 +39,8 @@ public:
     QString SqlState() const;
     // The server's message for a failure.
     QString Error() const;
+    // The server's message alone, without its detail, hint or context (which may quote the statement).
+    QString PrimaryMessage() const;
 
 private:
     pg_result* FResult = nullptr;

@@ -373,6 +373,7 @@ private slots:
         record.Name = "bob";
         record.Score = 1234;
         record.Difficulty = 3;
+        record.PlaySeconds = 95;
         record.BookName = "《班级课本》";
         QVERIFY(AddGameRecord(files.Db, record, ClassServerConfigured()));
         TPlayedGate gate{"《班级课本》", "lib1", 4, true, 80};
@@ -581,6 +582,286 @@ private slots:
         WriteClassServer(QString());
     }
 
+    // The teacher alone cannot set what belongs to the cluster's owner, and init says which, one line
+    // each; once the owner ran it too, a student holds a few connections, their statements end, and
+    // large objects, temporary tables and the cluster's other databases are closed to them.
+    void studentCannotTakeTheServerDown() {
+        // A student made before the limits existed gets them at the next init.
+        QVERIFY(FCluster->RunAsSuperuser(
+            {"CREATE ROLE dora LOGIN PASSWORD 'dora-pw' IN ROLE badgerlink_student"}, Database));
+        TPgClassClient teacher(Conn("teacher"));
+        int version = 0;
+        QString error;
+        QStringList notes;
+        QVERIFY2(teacher.InitSchema(&version, &error, &notes), qPrintable(error));
+        const QString told = notes.join('\n');
+        QCOMPARE(notes.size(), 4);
+        for (const char* what : {"temp_file_limit", "lo_from_bytea", "“postgres”", "“template1”"})
+            QVERIFY2(notes.filter(what).size() == 1, qPrintable(told));
+        for (const QString& note : notes)
+            QVERIFY2(!note.contains('\n') && note.contains("集群所有者"), qPrintable(note));
+        QCOMPARE(TeacherValue("SELECT rolconnlimit || ' ' || array_to_string(rolconfig, ' ') FROM pg_roles "
+                              "WHERE rolname = 'dora'"),
+                 QString("3 statement_timeout=10s idle_in_transaction_session_timeout=30s"));
+        QCOMPARE(TeacherValue("SELECT rolconnlimit FROM pg_roles WHERE rolname = 'alice'"), QString("3"));
+
+        TPgClassClient owner(FCluster->ConnInfo(TPostgresCluster::Superuser(), Database));
+        notes.clear();
+        QVERIFY2(owner.InitSchema(&version, &error, &notes), qPrintable(error));
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join('\n')));
+        notes.clear();
+        QVERIFY2(teacher.InitSchema(&version, &error, &notes), qPrintable(error));
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join('\n')));
+
+        // Ten connections at once: three get in, the rest are refused, and the teacher still gets in.
+        std::vector<std::unique_ptr<TPgConnection>> held;
+        int refused = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto conn = std::make_unique<TPgConnection>();
+            if (conn->Open(Conn("alice"))) {
+                QVERIFY(conn->Run("BEGIN"));
+                held.push_back(std::move(conn));
+            } else {
+                QVERIFY2(conn->ErrorText().contains("too many connections"), qPrintable(conn->ErrorText()));
+                ++refused;
+            }
+        }
+        QCOMPARE(held.size(), size_t(3));
+        QCOMPARE(refused, 7);
+        QCOMPARE(TeacherValue("SELECT count(*) FROM pg_stat_activity WHERE usename = 'alice'"), QString("3"));
+        TPgConnection other;
+        QVERIFY2(other.Open(Conn("bob")), qPrintable(other.ErrorText()));
+        held.clear();
+
+        TPgConnection alice;
+        QVERIFY2(alice.Open(Conn("alice")), qPrintable(alice.ErrorText()));
+        struct TRefused {
+            const char* Statement;
+            QStringList States;
+        };
+        const std::vector<TRefused> refusedStatements = {
+            // Ended by the time-out, or earlier by the temporary files it would write.
+            {"SELECT count(*) FROM generate_series(1, 2000000000)", {"57014", "53400"}},
+            {"SELECT pg_sleep(60)", {"57014"}},
+            {"SELECT lo_from_bytea(0, convert_to(repeat('x', 50000000), 'UTF8'))", {"42501"}},
+            {"SELECT lo_create(0)", {"42501"}},
+            {"SELECT lo_creat(-1)", {"42501"}},
+            {"CREATE TEMP TABLE mine (x int)", {"42501"}},
+        };
+        for (const TRefused& r : refusedStatements) {
+            TPgResult result = alice.Exec(r.Statement);
+            QVERIFY2(!result.Ok() && r.States.contains(result.SqlState()),
+                     qPrintable(QString("%1: %2 %3").arg(r.Statement, result.SqlState(), result.Error())));
+        }
+        QVERIFY(alice.Exec("SELECT 1").Ok());
+        for (const char* database : {"postgres", "template1"}) {
+            TPgConnection elsewhere;
+            QVERIFY2(!elsewhere.Open(FCluster->ConnInfo("alice", database)), database);
+            QVERIFY2(elsewhere.ErrorText().contains("permission denied"), qPrintable(elsewhere.ErrorText()));
+        }
+    }
+
+    // What no game could have sent is refused, counted and shown to the teacher; the same answer for
+    // every refusal, so an id of another student's row reveals nothing; a real game's entries go in.
+    void forgedEntriesAreRejected() {
+        FCluster->SetPassword("dora", "dora-pw");
+        TStoreFixture files;
+        const std::int32_t key = files.ImportBook("短书", TStoreFixture::NumberedLines(25), 2);
+        TPgClassClient teacher(Conn("teacher"));
+        QString error;
+        QVERIFY2(teacher.Publish(files.Db, key, nullptr, &error), qPrintable(error));
+
+        // Straight into the tables: not at all, and no duplicate key is told apart.
+        TPgConnection alice;
+        QVERIFY(alice.Open(Conn("alice")));
+        TPgClassClient bob(Conn("bob"));
+        const QString bobGate = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QJsonObject gate{{"book", "短书"},
+                         {"tollgate", 1},
+                         {"cleared", true},
+                         {"seconds", 30.0},
+                         {"playedat", "2026-03-02T09:00:00Z"},
+                         {"words", QJsonArray{QJsonObject{
+                                       {"word", "w1"}, {"grade", 3}, {"wrongpairs", 0}, {"seconds", 2.0}}}}};
+        bool rejected = true;
+        QVERIFY2(bob.SendEntry({0, bobGate, ClassOutboxGate, gate, 0}, &error, &rejected), qPrintable(error));
+        QVERIFY(!rejected);
+        for (const QString& statement :
+             {QString(
+                  "INSERT INTO badgerlink.scores (id,book,difficulty,score,play_seconds,played_at) VALUES "
+                  "(gen_random_uuid(), '小学英语常用词', 1, 2147483647, 0, '2999-01-01')"),
+              QString("INSERT INTO badgerlink.grades (gate_id, word, grade, played_at) VALUES ('%1', 'x', 1, "
+                      "now())")
+                  .arg(bobGate),
+              QString("INSERT INTO badgerlink.gates (id, played_at) VALUES ('%1', now())").arg(bobGate)}) {
+            TPgResult r = alice.Exec(statement);
+            QVERIFY2(r.SqlState() == "42501", qPrintable(statement + ": " + r.SqlState()));
+        }
+
+        // Through the game's own calls.
+        struct TForged {
+            const char* Name;
+            const char* Book;
+            int Difficulty;
+            int Score;
+            int PlaySeconds;
+            const char* PlayedAt;
+            const char* Reason;
+        };
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const std::vector<TForged> forged = {
+            {"the issue's", "小学英语常用词", 1, 2147483647, 0, "2999-01-01T00:00:00Z", "最高分"},
+            {"above the published book's three gates", "短书", 3, 9300, 600, "2026-03-01T08:00:00Z",
+             "最高分"},
+            {"no time for the points", "短书", 1, 100, 0, "2026-03-01T08:00:00Z", "用时"},
+            {"unknown time", "短书", 1, 100, -1, "2026-03-01T08:00:00Z", "用时"},
+            {"a hundred gates in a minute", "长书", 1, 100000, 60, "2026-03-01T08:00:00Z", "用时"},
+            {"next year", "短书", 1, 100, 30, "2027-12-01T08:00:00Z", "将来"},
+            {"difficulty 9", "短书", 9, 100, 30, "2026-03-01T08:00:00Z", "难度"},
+        };
+        TPgClassClient client(Conn("dora"));
+        QStringList reasons;
+        for (const TForged& f : forged) {
+            QJsonObject p{{"book", f.Book},
+                          {"difficulty", f.Difficulty},
+                          {"score", f.Score},
+                          {"playseconds", f.PlaySeconds},
+                          {"playedat", f.PlayedAt}};
+            QVERIFY2(client.SendEntry(
+                         {0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxScore, p, 0},
+                         &error, &rejected),
+                     qPrintable(error));
+            QVERIFY2(rejected, f.Name);
+            reasons << f.Reason;
+        }
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.scores WHERE student = 'dora'"), QString("0"));
+        // The best a real game can make of the book, and an unpublished book's long game, go in.
+        for (const auto& [book, score, seconds] :
+             {std::tuple{"短书", 9000, 45}, std::tuple{"长书", 30000, 200}}) {
+            QJsonObject p{{"book", book},
+                          {"difficulty", 3},
+                          {"score", score},
+                          {"playseconds", seconds},
+                          {"playedat", now}};
+            QVERIFY2(client.SendEntry(
+                         {0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxScore, p, 0},
+                         &error, &rejected),
+                     qPrintable(error));
+            QVERIFY2(!rejected, book);
+        }
+
+        // Grades under Bob's gate: refused like any forgery; his gate stays his, nothing counts for her.
+        gate["words"] =
+            QJsonArray{QJsonObject{{"word", "forged"}, {"grade", 1}, {"wrongpairs", 0}, {"seconds", 1.0}}};
+        QVERIFY2(client.SendEntry({0, bobGate, ClassOutboxGate, gate, 0}, &error, &rejected),
+                 qPrintable(error));
+        QVERIFY(rejected);
+        reasons << "另一名学生";
+        // A broken word list.
+        QJsonObject broken = gate;
+        broken["words"] =
+            QJsonArray{QJsonObject{{"word", "x"}, {"grade", 7}, {"wrongpairs", 0}, {"seconds", 1.0}}};
+        QVERIFY(client.SendEntry(
+            {0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxGate, broken, 0}, &error,
+            &rejected));
+        QVERIFY(rejected);
+        reasons << "评分";
+        QCOMPARE(TeacherValue("SELECT string_agg(student || ':' || word, ',') FROM badgerlink.grades WHERE "
+                              "gate_id = $1",
+                              {bobGate}),
+                 QString("bob:w1"));
+        QCOMPARE(TeacherValue("SELECT count(*) FROM badgerlink.grades WHERE student = 'dora'"), QString("0"));
+
+        // The outbox counts them as refused, not sent, and is empty afterwards.
+        TStoreFixture own;
+        QVERIFY(AddOutboxEntry(own.Db, ClassOutboxScore, ScorePayload(2147483647, "小学英语常用词")));
+        QVERIFY(AddOutboxEntry(own.Db, ClassOutboxScore, ScorePayload(400, "短书")));
+        const TOutboxSendResult sent = client.SendOutbox(own.Db);
+        QVERIFY2(sent.Complete, qPrintable(sent.Error));
+        QCOMPARE(sent.Sent, 1);
+        QCOMPARE(sent.Rejected, 1);
+        reasons << "最高分";
+
+        // The teacher's report: every refusal, by reason.
+        QTemporaryDir folder;
+        const QString tool = ToolFolder(folder, "teacher");
+        QVERIFY(!tool.isEmpty());
+        QProcess report;
+        report.setWorkingDirectory(folder.path());
+        report.start(tool, {"class", "report"});
+        QVERIFY(report.waitForFinished(60000));
+        QCOMPARE(report.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(report.readAllStandardOutput())
+                                      .split('\n')
+                                      .filter(QRegularExpression("^rejected\tdora\t"));
+        int counted = 0;
+        for (const QString& line : lines) {
+            const QStringList fields = line.split('\t');
+            QCOMPARE(fields.size(), 5);
+            counted += fields[2].toInt();
+        }
+        QCOMPARE(counted, reasons.size());
+        for (const QString& reason : reasons)
+            QVERIFY2(!lines.filter(reason).isEmpty(), qPrintable(reason + "\n" + lines.join('\n')));
+        QVERIFY(teacher.Unpublish(key, &error));
+    }
+
+    void refusedStudentNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("reserved") << "public"
+                                  << "保留";
+        QTest::newRow("reserved, capitals") << "PUBLIC"
+                                            << "保留";
+        QTest::newRow("the server's prefix") << "pg_admin"
+                                             << "保留";
+        QTest::newRow("tab") << "tab\tname"
+                             << "控制字符";
+        QTest::newRow("line break") << "two\nlines"
+                                    << "控制字符";
+        QTest::newRow("too long") << QString(64, 'x') << "63";
+    }
+    // A name that cannot be a student's login is refused before anything is made, in one Chinese line
+    // that quotes no password or verifier.
+    void refusedStudentNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        TPgClassClient teacher(Conn("teacher"));
+        QString password, error;
+        QVERIFY(!teacher.AddStudent(name, &password, &error));
+        QVERIFY2(error.contains(why) && !error.contains('\n') && !error.contains("SCRAM"), qPrintable(error));
+        QVERIFY(password.isEmpty());
+        if (!name.startsWith("public", Qt::CaseInsensitive))
+            QCOMPARE(TeacherValue("SELECT count(*) FROM pg_roles WHERE rolname = $1", {name}), QString("0"));
+        // A student may not add one: the server's refusal, on one line, without the verifier.
+        TPgClassClient student(Conn("alice"));
+        QVERIFY(!student.AddStudent("mallory", &password, &error));
+        QVERIFY2(error.contains("不允许") && !error.contains('\n') && !error.contains("SCRAM"),
+                 qPrintable(error));
+    }
+
+    // The server goes away under a connected client: one line, no sentence twice.
+    void serverGoneIsOneLine() {
+        TPgClassClient client(Conn("bob"));
+        QString error;
+        QVERIFY2(client.Connect(&error), qPrintable(error));
+        QVERIFY(FCluster->Stop(&error));
+        QVERIFY(!client.SendEntry(
+            {0, QUuid::createUuid().toString(QUuid::WithoutBraces), ClassOutboxScore, ScorePayload(100), 0},
+            &error));
+        QVERIFY2(FCluster->Start(&error), qPrintable(error));
+        QVERIFY2(error.contains("连接断了") && !error.contains('\n') && !error.contains('\t'),
+                 qPrintable(error));
+        const QStringList sentences = error.split(QRegularExpression("[；（）]"), Qt::SkipEmptyParts);
+        QCOMPARE(QSet<QString>(sentences.begin(), sentences.end()).size(), sentences.size());
+        QCOMPARE(OneLine("FATAL:  terminating connection\nserver closed the connection unexpectedly\n"
+                         "\tThis probably means the server terminated abnormally\n"
+                         "server closed the connection unexpectedly\n"
+                         "\tThis probably means the server terminated abnormally\n"),
+                 QString("FATAL: terminating connection；server closed the connection unexpectedly This "
+                         "probably means the server terminated abnormally"));
+    }
+
     // The teacher's session with the tool, and the class report of two students' wrong words.
     void teachersTool() {
         QTemporaryDir folder;
@@ -604,8 +885,8 @@ private slots:
         TRun r = run({"import", "words.txt", "水果", "1"});
         QCOMPARE(r.Code, 0);
         const QString key = r.Out.trimmed();
-        QCOMPARE(run({"class", "init"}).Out, QString("version\t1\n"));
-        QCOMPARE(run({"class", "init"}).Out, QString("version\t1\n"));
+        QCOMPARE(run({"class", "init"}).Out, QString("version\t%1\n").arg(ClassSchemaVersion));
+        QCOMPARE(run({"class", "init"}).Out, QString("version\t%1\n").arg(ClassSchemaVersion));
         r = run({"class", "add-student", "carol"});
         QCOMPARE(r.Code, 0);
         QVERIFY(r.Out.startsWith("carol\t"));
