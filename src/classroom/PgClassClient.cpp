@@ -471,14 +471,19 @@ bool TPgClassClient::LimitStudents(QStringList* notes, QString* error) {
                  .arg(reserved)
                  .arg(TeacherConnections));
 
-    // Temporary files of one statement (a huge sort) are bounded for everyone in the class's database.
-    FConn.Exec(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET temp_file_limit = %L', "
-                              "current_database(), '256MB'); END $$"));
-    if (firstValue(QStringLiteral("SELECT count(*) FROM pg_db_role_setting s JOIN pg_database d "
-                                  "ON d.oid = s.setdatabase WHERE d.datname = current_database() "
-                                  "AND s.setrole = 0 AND 'temp_file_limit=256MB' = ANY (s.setconfig)")) !=
-        QLatin1String("1"))
-        note(QStringLiteral("没能限制临时文件的大小（temp_file_limit）：") + owner);
+    // Temporary files of one statement (a huge sort) are bounded for everyone in the class's database,
+    // unless the owner bounded them already (the server's configuration, or the database's).
+    const QString databaseLimit = QStringLiteral(
+        "SELECT count(*) FROM pg_db_role_setting s JOIN pg_database d ON d.oid = s.setdatabase "
+        "WHERE d.datname = current_database() AND s.setrole = 0 "
+        "AND array_to_string(s.setconfig, ' ') LIKE '%temp_file_limit=%'");
+    if (firstValue(QStringLiteral("SELECT current_setting('temp_file_limit')")) == QLatin1String("-1") &&
+        firstValue(databaseLimit) != QLatin1String("1")) {
+        FConn.Exec(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET temp_file_limit = %L', "
+                                  "current_database(), '256MB'); END $$"));
+        if (firstValue(databaseLimit) != QLatin1String("1"))
+            note(QStringLiteral("没能限制临时文件的大小（temp_file_limit）：") + owner);
+    }
 
     // Large objects: nobody in the class's database makes one. A REVOKE by a role without the right to
     // it only warns, so what counts is whether PUBLIC still may.
