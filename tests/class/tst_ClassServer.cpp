@@ -833,11 +833,20 @@ private slots:
         QVERIFY(password.isEmpty());
         if (!name.startsWith("public", Qt::CaseInsensitive))
             QCOMPARE(TeacherValue("SELECT count(*) FROM pg_roles WHERE rolname = $1", {name}), QString("0"));
-        // A student may not add one: the server's refusal, on one line, without the verifier.
-        TPgClassClient student(Conn("alice"));
-        QVERIFY(!student.AddStudent("mallory", &password, &error));
-        QVERIFY2(error.contains("不允许") && !error.contains('\n') && !error.contains("SCRAM"),
-                 qPrintable(error));
+        // Those who may not add one: the server's refusal, on one line, without the statement that
+        // carries the verifier (a teacher who may not make roles fails inside the function).
+        QVERIFY(FCluster->RunAsSuperuser({"DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                          "'helper') THEN CREATE ROLE helper LOGIN PASSWORD 'helper-pw' "
+                                          "IN ROLE badgerlink_teacher; END IF; END $$"},
+                                         Database));
+        FCluster->SetPassword("helper", "helper-pw");
+        for (const char* user : {"alice", "helper"}) {
+            TPgClassClient client(Conn(user));
+            QVERIFY(!client.AddStudent("mallory", &password, &error));
+            QVERIFY2(error.contains("不允许") && !error.contains('\n') && !error.contains("SCRAM") &&
+                         !error.contains("CREATE ROLE"),
+                     qPrintable(error));
+        }
     }
 
     // The server goes away under a connected client: one line, no sentence twice.
