@@ -899,6 +899,13 @@ private slots:
         r = run({"class", "add-student", "carol"});
         QCOMPARE(r.Code, 0);
         QVERIFY(r.Out.startsWith("carol\t"));
+        // Names that cannot be a login: one line each, nothing printed as made.
+        for (const char* name : {"public", "tab\tname"}) {
+            r = run({"class", "add-student", name});
+            QCOMPARE(r.Code, 1);
+            QVERIFY2(r.Out.isEmpty() && r.Err.count('\n') == 1 && !r.Err.contains("SCRAM"),
+                     qPrintable(r.Err));
+        }
         r = run({"class", "publish", key});
         QVERIFY2(r.Code == 0, qPrintable(r.Err));
         QCOMPARE(r.Out, key + "\t1\n");
