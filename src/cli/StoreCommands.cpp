@@ -37,7 +37,7 @@ bool ParseInt(const QString& text, std::int32_t& value) {
 // The database the configuration beside the tool names, as the game opens it.
 bool OpenConfigured(TDataInterface& db) {
     if (db.OpenDatabase()) return true;
-    Fail(QStringLiteral("cannot open the word database %1: %2").arg(db.FileName(), db.LastError()));
+    Fail(QStringLiteral("无法打开单词数据库 %1：%2").arg(db.FileName(), db.LastError()));
     return false;
 }
 
@@ -131,9 +131,13 @@ int Import(const QStringList& arguments, const QString& usage) {
     TImportOptions options;
     options.Key = key;
     options.List = list;
-    options.SkipLine = [stopOnError](qint64 line) {
-        PrintError(stopOnError ? QStringLiteral("line %1 cannot be imported; stopping").arg(line)
-                               : QStringLiteral("line %1 cannot be imported; skipped").arg(line));
+    options.SkipBadLine = [stopOnError](const TBadLine& line) {
+        const QString where =
+            QStringLiteral("第 %1 %2")
+                .arg(QString::number(line.Number), line.Unit.isEmpty() ? QStringLiteral("行") : line.Unit);
+        const QString why = line.Reason.isEmpty() ? QStringLiteral("不是单词") : line.Reason;
+        PrintError(stopOnError ? QStringLiteral("%1无法导入：%2；导入停止").arg(where, why)
+                               : QStringLiteral("%1无法导入：%2；已跳过").arg(where, why));
         return !stopOnError;
     };
     if (perLesson) {

@@ -89,11 +89,14 @@ private slots:
         r = Run({"import", file, "Tom's \"book\"", "3"});
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, QString("1\n"));
-        QVERIFY(r.Err.contains("5")); // the skipped line's number
+        // The skipped line by its number, and why.
+        QVERIFY2(r.Err.contains("第 5 行无法导入：没有“[”（每行应是“单词[音标]释义”）；已跳过"),
+                 qPrintable(r.Err));
 
         r = Run({"import", file, "stopped", "3", "--stop-on-error"});
         QCOMPARE(r.Code, 1);
-        QVERIFY(r.Err.contains("5"));
+        QVERIFY2(r.Err.contains("第 5 行无法导入：没有“[”（每行应是“单词[音标]释义”）；导入停止"),
+                 qPrintable(r.Err));
         QCOMPARE(r.Out, QString()); // and the list below shows no book "stopped"
 
         for (const QStringList& refused : QList<QStringList>{{"import", file, "Tom's \"book\"", "3"},
@@ -177,7 +180,7 @@ private slots:
         r = Run({"import", csv, "表格", "2", "--key", "50"});
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, QString("50\n"));
-        QVERIFY(r.Err.contains("line 3"));
+        QVERIFY2(r.Err.contains("第 3 行无法导入：没有单词；已跳过"), qPrintable(r.Err));
         QCOMPARE(Run({"gate", "lib50", "1"}).Out, QString("apple\t\tn. 苹果, 苹果树\nbook\t\t书\n"));
 
         const QString kvtml =

@@ -292,6 +292,7 @@ public:
             word.Meaning = meaning;
             word.Pronunciation = Unbracketed(phonetic);
             word.Bad = word.Spelling.isEmpty();
+            word.Reason = word.Bad ? BadNoWord : nullptr;
             if (!f(word)) return false;
         }
         if (query.lastError().isValid()) {
