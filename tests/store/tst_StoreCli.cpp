@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+#include <vector>
+
 namespace {
 struct TRun {
     int Code = -1;
@@ -98,6 +101,16 @@ private slots:
         QVERIFY2(r.Err.contains("第 5 行无法导入：没有“[”（每行应是“单词[音标]释义”）；导入停止"),
                  qPrintable(r.Err));
         QCOMPARE(r.Out, QString()); // and the list below shows no book "stopped"
+
+        // Refused arguments say what is expected, in Chinese.
+        for (const auto& [args, why] : std::vector<std::pair<QStringList, QString>>{
+                 {{"import", file, "x", "8"}, "课本类别 CLASS 应是 1 到 7 之间的整数，而不是“8”"},
+                 {{"import", file, "x", "3", "--key", "0"}, "--key 后面应是一个正整数"},
+                 {{"preview", file, "--format", "doc"}, "--format 后面应是以下格式之一"}}) {
+            r = Run(args);
+            QCOMPARE(r.Code, 1);
+            QVERIFY2(r.Err.contains(why), qPrintable(r.Err));
+        }
 
         for (const QStringList& refused : QList<QStringList>{{"import", file, "Tom's \"book\"", "3"},
                                                              {"import", file, "x", "8"},
