@@ -1,11 +1,14 @@
 // The import's reading of Anki packages: the zip file, the bounded unpacking of the collection (zstd for
-// the newest), the SQLite collection opened read-only, the note types' fields and the notes' HTML.
+// the newest), the SQLite collection read as hostile (views, triggers, virtual tables and values longer
+// than any note refused; a budget of work), the note types' fields and the notes' HTML. Nothing is left
+// in the temporary folder, whatever the answer.
 
 #include "FuzzSupport.h"
 
 #include "store/formats/WordListPreview.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Qt's SQL drivers are plug-ins, found through the application object.
@@ -22,7 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.MaxPackageEntrySize = 4 * 1024 * 1024;
     TWordListPreview preview;
     QString error;
-    if (!PreviewWordList(file, options, preview, &error)) {
+    const bool read = PreviewWordList(file, options, preview, &error);
+    static const QString scratch =
+        QStringLiteral("badgerlink-anki-%1-*").arg(QCoreApplication::applicationPid());
+    FUZZ_CHECK(
+        QDir(QDir::tempPath()).entryList({scratch}, QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    if (!read) {
         FUZZ_CHECK(!error.isEmpty());
         return 0;
     }

@@ -37,7 +37,7 @@ bool ParseInt(const QString& text, std::int32_t& value) {
 // The database the configuration beside the tool names, as the game opens it.
 bool OpenConfigured(TDataInterface& db) {
     if (db.OpenDatabase()) return true;
-    Fail(QStringLiteral("cannot open the word database %1: %2").arg(db.FileName(), db.LastError()));
+    Fail(QStringLiteral("无法打开单词数据库 %1：%2").arg(db.FileName(), db.LastError()));
     return false;
 }
 
@@ -77,7 +77,7 @@ bool TakeListOptions(QStringList& args, TWordListOptions& options) {
             const QString name = i + 1 < args.size() ? args[i + 1] : QString();
             const std::optional<TWordListFormat> format = WordListFormatByToolName(name);
             if (!format) {
-                Fail(QStringLiteral("--format needs one of ") +
+                Fail(QStringLiteral("--format 后面应是以下格式之一：") +
                      WordListToolNames().join(QStringLiteral(", ")));
                 return false;
             }
@@ -106,7 +106,7 @@ int Import(const QStringList& arguments, const QString& usage) {
             args.removeAt(i);
         } else if (args[i] == QLatin1String("--key")) {
             if (i + 1 >= args.size() || !ParseInt(args[i + 1], key) || key <= 0)
-                return Fail(QStringLiteral("--key needs a positive whole number"));
+                return Fail(QStringLiteral("--key 后面应是一个正整数（新课本的编号）"));
             args.remove(i, 2);
         } else {
             ++i;
@@ -117,7 +117,7 @@ int Import(const QStringList& arguments, const QString& usage) {
     const QString& name = args[1];
     std::int32_t bookClass = 0;
     if (!ParseInt(args[2], bookClass) || bookClass < 1 || bookClass > 7)
-        return Fail(QStringLiteral("CLASS must be a book class from 1 to 7, not \"%1\"").arg(args[2]));
+        return Fail(QStringLiteral("课本类别 CLASS 应是 1 到 7 之间的整数，而不是“%1”").arg(args[2]));
 
     TDataInterface db;
     if (!OpenConfigured(db)) return 1;
@@ -131,9 +131,13 @@ int Import(const QStringList& arguments, const QString& usage) {
     TImportOptions options;
     options.Key = key;
     options.List = list;
-    options.SkipLine = [stopOnError](qint64 line) {
-        PrintError(stopOnError ? QStringLiteral("line %1 cannot be imported; stopping").arg(line)
-                               : QStringLiteral("line %1 cannot be imported; skipped").arg(line));
+    options.SkipBadLine = [stopOnError](const TBadLine& line) {
+        const QString where =
+            QStringLiteral("第 %1 %2")
+                .arg(QString::number(line.Number), line.Unit.isEmpty() ? QStringLiteral("行") : line.Unit);
+        const QString why = line.Reason.isEmpty() ? QStringLiteral("不是单词") : line.Reason;
+        PrintError(stopOnError ? QStringLiteral("%1无法导入：%2；导入停止").arg(where, why)
+                               : QStringLiteral("%1无法导入：%2；已跳过").arg(where, why));
         return !stopOnError;
     };
     if (perLesson) {

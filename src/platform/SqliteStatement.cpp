@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 TSqliteStatement::TSqliteStatement(const QSqlDatabase& db, const QString& statement) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
@@ -155,4 +157,58 @@ TSqliteFailure SqliteFailureKind(int code) {
     default:
         return TSqliteFailure::Row;
     }
+}
+
+namespace {
+
+// The progress handler is called after about this many of SQLite's instructions.
+constexpr int ProgressStep = 1000;
+
+} // namespace
+
+TSqliteUntrusted::TSqliteUntrusted(const QSqlDatabase& db, qint64 maxValueBytes, qint64 workBudget)
+    : FBudget(workBudget) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+    FConnection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!FConnection) return;
+    bool ok = true;
+    const auto set = [&](int option, int value) {
+        int now = -1;
+        ok = sqlite3_db_config(FConnection, option, value, &now) == SQLITE_OK && now == value && ok;
+    };
+    set(SQLITE_DBCONFIG_DEFENSIVE, 1);
+    set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0);
+    set(SQLITE_DBCONFIG_ENABLE_TRIGGER, 0);
+    set(SQLITE_DBCONFIG_ENABLE_VIEW, 0);
+    set(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0);
+    const int length = int(std::min<qint64>(std::max<qint64>(maxValueBytes, 1024), 0x7fffffff));
+    sqlite3_limit(FConnection, SQLITE_LIMIT_LENGTH, length);
+    sqlite3_limit(FConnection, SQLITE_LIMIT_SQL_LENGTH, 100 * 1000);
+    sqlite3_limit(FConnection, SQLITE_LIMIT_EXPR_DEPTH, 100);
+    sqlite3_limit(FConnection, SQLITE_LIMIT_COMPOUND_SELECT, 4);
+    sqlite3_limit(FConnection, SQLITE_LIMIT_FUNCTION_ARG, 8);
+    sqlite3_limit(FConnection, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(FConnection, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 100);
+    sqlite3_limit(FConnection, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
+    ok = ok && sqlite3_limit(FConnection, SQLITE_LIMIT_LENGTH, -1) == length;
+    sqlite3_progress_handler(FConnection, ProgressStep, &TSqliteUntrusted::Progress, this);
+    FValid = ok;
+}
+
+TSqliteUntrusted::~TSqliteUntrusted() {
+    if (FConnection) sqlite3_progress_handler(FConnection, 0, nullptr, nullptr);
+}
+
+bool TSqliteUntrusted::TooLong(const QString& nativeErrorCode) {
+    bool number = false;
+    const int code = nativeErrorCode.toInt(&number);
+    return number && (code & 0xff) == SQLITE_TOOBIG;
+}
+
+int TSqliteUntrusted::Progress(void* self) {
+    auto* guard = static_cast<TSqliteUntrusted*>(self);
+    guard->FWork += ProgressStep;
+    guard->FOver = guard->FWork > guard->FBudget;
+    return guard->FOver ? 1 : 0;
 }

@@ -83,3 +83,37 @@ private:
 // file. Row means anything else (a check failed, a key in use: the row itself, not the storage).
 enum class TSqliteFailure { None, Row, Full, ReadOnly, Busy, Io, Corrupt };
 TSqliteFailure SqliteFailureKind(int code);
+
+// An SQLite file from someone else, read as hostile for as long as the object lives: SQLite's defensive
+// mode, its schema not trusted (no functions with side effects in views, triggers or indexes), triggers
+// and views switched off, no value or row longer than maxValueBytes, short statements and expressions,
+// and a budget of work per statement: a statement that runs more than workBudget of SQLite's
+// instructions is interrupted. Meant for a connection opened read-only just before.
+class TSqliteUntrusted {
+public:
+    TSqliteUntrusted(const QSqlDatabase& db, qint64 maxValueBytes, qint64 workBudget);
+    ~TSqliteUntrusted();
+    TSqliteUntrusted(const TSqliteUntrusted&) = delete;
+    TSqliteUntrusted& operator=(const TSqliteUntrusted&) = delete;
+
+    // False when a setting could not be made (then nothing should be read).
+    bool IsValid() const { return FValid; }
+    // Gives the next statement the whole budget again.
+    void Restart() {
+        FWork = 0;
+        FOver = false;
+    }
+    // Whether the last statement was interrupted for going over the budget.
+    bool OverBudget() const { return FOver; }
+    // Whether an SQLite result code (as Qt's nativeErrorCode() gives it) says a value was too long.
+    static bool TooLong(const QString& nativeErrorCode);
+
+private:
+    static int Progress(void* self);
+
+    sqlite3* FConnection = nullptr;
+    qint64 FBudget = 0;
+    qint64 FWork = 0;
+    bool FOver = false;
+    bool FValid = false;
+};

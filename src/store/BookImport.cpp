@@ -49,10 +49,11 @@ public:
         FReport.SkippedUnit = unit;
     }
     // True when the line is skipped and the import goes on; false when the player stopped it there.
-    bool operator()(qint64 number, QStringView text) {
+    bool operator()(qint64 number, QStringView text, const char16_t* reason) {
         bool skip = true;
         if (FOptions.SkipBadLine)
-            skip = FOptions.SkipBadLine({number, text.toString(), FUnit});
+            skip = FOptions.SkipBadLine(
+                {number, text.toString(), FUnit, reason ? QString::fromUtf16(reason) : QString()});
         else if (FOptions.SkipLine)
             skip = FOptions.SkipLine(number);
         if (!skip) {
@@ -138,8 +139,12 @@ QString ImportLineQuestion(const TBadLine& line) {
     const QString shown = IsBlank(line.Text) ? (unit == QStringLiteral("行") ? QStringLiteral("（空行）")
                                                                              : QStringLiteral("（空）"))
                                              : QStringLiteral("“%1”").arg(text);
-    return QStringLiteral("导入的词库中第 %1 %2有错误，不能作为单词导入：\n%3\n跳过它继续导入吗？")
-        .arg(QString::number(line.Number), unit, shown);
+    // A blank line shows as such: its reason would only repeat it.
+    const QString reason = line.Reason.isEmpty() || line.Reason == QStringView(BadBlank)
+                               ? QString()
+                               : QStringLiteral("（%1）").arg(line.Reason);
+    return QStringLiteral("导入的词库中第 %1 %2有错误，不能作为单词导入%3：\n%4\n跳过它继续导入吗？")
+        .arg(QString::number(line.Number), unit, reason, shown);
 }
 
 QString SkippedLinesText(const std::vector<TImportReport>& reports) {
@@ -251,7 +256,7 @@ bool StoreListWords(TDataInterface& db, const QString& table,
                                             EncodeWordText(word.Pronunciation.toString()),
                                             EncodeWordText(word.Meaning.toString()))
                              : inserter.Add(word.Spelling, word.Pronunciation, word.Meaning);
-        if (!stored && !skipLine(word.Number, ListWordText(word))) {
+        if (!stored && !skipLine(word.Number, ListWordText(word), word.Bad ? word.Reason : BadTooLong)) {
             stoppedAt = skipLine.StoppedAt;
             return false;
         }
@@ -438,7 +443,13 @@ bool ImportWordLib(TDataInterface& db, const QString& fileName, const QString& b
                 }
             }
             // The lines before it are stored (or asked about) first, so questions come in file order.
-            if (!added && (!inserter.Flush() || !skipLine(n, line))) return false;
+            if (!added) {
+                // A line that is no word, or one the word table refuses (only a text too long: the
+                // storage failing ends the import).
+                const char16_t* reason =
+                    damaged || IsBlank(parts.Spelling) ? LineFault(line, damaged) : BadTooLong;
+                if (!inserter.Flush() || !skipLine(n, line, reason)) return false;
+            }
             result.LineCount = n;
             Report(options.Progress, n, total);
             return true;

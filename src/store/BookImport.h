@@ -28,6 +28,7 @@ struct TBadLine {
     qint64 Number = 0; // counted from 1
     QString Text;      // the line as the file has it (an entry's or a note's texts); may be empty
     QString Unit;      // what Number counts: "行", "个条目", "条笔记"
+    QString Reason;    // why it cannot be taken ("没有单词"); may be empty
 };
 
 // What ImportWordLib asks and tells.

@@ -292,7 +292,7 @@ private slots:
             if (!e.Buttons.isEmpty()) shown << e.Text.split('\n').value(1);
         QCOMPARE(shown, asked);
         QCOMPARE(messages.Shown.first().Text.split('\n').first(),
-                 QString("导入的词库中第 2 行有错误，不能作为单词导入："));
+                 QString("导入的词库中第 2 行有错误，不能作为单词导入（没有单词）："));
         const std::int32_t key = FindBookId(store.Db, QStringLiteral("mixed"), BookTypeBook);
         if (stored.isEmpty()) {
             QCOMPARE(messages.Shown.last().Kind, TMessageKind::Exclamation);

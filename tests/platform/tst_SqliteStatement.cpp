@@ -1,7 +1,10 @@
 // Statements run straight on SQLite: texts stored exactly as given (in UTF-16 or UTF-8), a parameter
-// left out of a run, whole numbers read back, and a function of the program called by a statement.
+// left out of a run, whole numbers read back, and a function of the program called by a statement; a
+// connection read as hostile: views and triggers off, long values refused, a statement over its budget
+// of work stopped.
 #include "platform/SqliteStatement.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -104,6 +107,54 @@ private slots:
         std::vector<std::int64_t> values;
         QVERIFY(!read.ReadIntegers(values));
         QVERIFY(read.LastError().contains(QLatin1String("twice")));
+    }
+
+    // What an untrusted connection refuses, and that a plain statement still runs under the guard. A
+    // statement that never ends without the budget shows as the test's timeout.
+    void anUntrustedConnectionRefusesWhatCostsTooMuch_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<bool>("overBudget");
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("a plain read") << "SELECT count(*) FROM t" << true << false << false;
+        QTest::newRow("a value within the length")
+            << "SELECT length(hex(zeroblob(1000))) FROM t" << true << false << false;
+        QTest::newRow("an endless recursive query")
+            << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c" << false
+            << true << false;
+        QTest::newRow("a value longer than the limit")
+            << "SELECT hex(randomblob(400000000)) FROM t" << false << false << true;
+        QTest::newRow("a stored value longer than the limit")
+            << "SELECT b FROM t WHERE a = 'long'" << false << false << true;
+        QTest::newRow("a view") << "SELECT count(*) FROM v" << false << false << false;
+    }
+    void anUntrustedConnectionRefusesWhatCostsTooMuch() {
+        QFETCH(QString, statement);
+        QFETCH(bool, runs);
+        QFETCH(bool, overBudget);
+        QFETCH(bool, tooLong);
+        TMemoryDb db;
+        QSqlQuery setup(db.Db);
+        QVERIFY(
+            setup.exec(QStringLiteral("INSERT INTO t VALUES ('short', 'x'), ('long', zeroblob(100000))")));
+        QVERIFY(setup.exec(QStringLiteral("CREATE VIEW v AS SELECT a FROM t")));
+        QVERIFY(setup.exec(QStringLiteral("CREATE TABLE log (a)")));
+        QVERIFY(setup.exec(QStringLiteral("CREATE TRIGGER spy AFTER UPDATE ON t BEGIN INSERT INTO log VALUES "
+                                          "(new.a); END")));
+        setup.finish();
+        TSqliteUntrusted guard(db.Db, 50000, 10'000'000);
+        QVERIFY(guard.IsValid());
+        QSqlQuery query(db.Db);
+        const bool ran = query.exec(statement) && query.next();
+        QCOMPARE(ran, runs);
+        QCOMPARE(guard.OverBudget(), overBudget);
+        QCOMPARE(TSqliteUntrusted::TooLong(query.lastError().nativeErrorCode()), tooLong);
+        // The next statement has the whole budget again, and triggers do not fire.
+        guard.Restart();
+        QVERIFY(!guard.OverBudget());
+        QVERIFY(query.exec(QStringLiteral("UPDATE t SET b = 'y' WHERE a = 'short'")));
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM log")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
     }
 };
 

@@ -211,7 +211,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, unit);
         QFETCH(QString, shown);
-        const QStringList lines = ImportLineQuestion(TBadLine{number, text, unit}).split('\n');
+        const QStringList lines = ImportLineQuestion(TBadLine{number, text, unit, {}}).split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QString("导入的词库中第 %1 %2有错误，不能作为单词导入：").arg(number).arg(unit));
         QCOMPARE(lines[1], shown);
@@ -322,28 +322,55 @@ private slots:
         QCOMPARE(GetBookWordCount(store.Db, 1), 3);
     }
 
+    // Every line that is no word is asked about with the reason, and the question says it.
+    void aBadLineIsAskedAboutWithItsReason() {
+        TStoreFixture store;
+        const QString file = store.WriteFile("r.txt", "a[]1\r\n\r\nno brackets\r\n[x]y\r\n" +
+                                                          QByteArray(300, 'l') + "[]m\r\nc[]3\r\n");
+        QStringList reasons;
+        TImportOptions options;
+        options.SkipBadLine = [&reasons](const TBadLine& line) {
+            reasons << QString("%1%2：%3").arg(line.Number).arg(line.Unit, line.Reason);
+            return true;
+        };
+        QVERIFY(ImportWordLib(store.Db, file, "reasons", 3, options));
+        QCOMPARE(reasons,
+                 (QStringList{"2行：是空行", "3行：没有“[”（每行应是“单词[音标]释义”）", "4行：没有单词",
+                              "5行：太长（单词和释义最多 255 个字符，音标最多 200 个字符）"}));
+        QCOMPARE(ImportLineQuestion(TBadLine{4, "[x]y", "行", "没有单词"}).split('\n').first(),
+                 QString("导入的词库中第 4 行有错误，不能作为单词导入（没有单词）："));
+    }
+
     void badFilesAreRefusedAndWriteNothing_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes"); // "-": no file
-        QTest::newRow("missing file") << "missing.txt" << QByteArray("-");
-        QTest::newRow("a folder") << "data" << QByteArray("-");
+        QTest::addColumn<QString>("why");      // a part of the message
+        QTest::newRow("missing file") << "missing.txt" << QByteArray("-") << "不存在";
+        QTest::newRow("a folder") << "data" << QByteArray("-") << "文件夹";
         // A PNG signature and the start of its header: 20 bytes.
         QTest::newRow("binary") << "b.png"
-                                << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20).repeated(50);
-        QTest::newRow("control characters") << "c.txt" << QByteArray("\x01\x02\x03\x04[x]y\r\n").repeated(20);
-        QTest::newRow("empty file") << "e.txt" << QByteArray();
-        QTest::newRow("only empty lines") << "l.txt" << QByteArray("\r\n\r\n  \r\n\r\n");
-        QTest::newRow("UTF-16 without BOM") << "u.txt" << QByteArray("b\0o\0o\0k\0[\0]\0x\0", 14);
+                                << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20).repeated(50)
+                                << "不是文本文件";
+        QTest::newRow("control characters")
+            << "c.txt" << QByteArray("\x01\x02\x03\x04[x]y\r\n").repeated(20) << "不是文本文件";
+        QTest::newRow("empty file") << "e.txt" << QByteArray() << "";
+        QTest::newRow("only empty lines") << "l.txt" << QByteArray("\r\n\r\n  \r\n\r\n") << "";
+        QTest::newRow("UTF-16 without BOM") << "u.txt" << QByteArray("b\0o\0o\0k\0[\0]\0x\0", 14) << "";
+        // An editor's UTF-8 mark before GBK text: the mark is wrong, the file is text.
+        QTest::newRow("GBK after a UTF-8 mark")
+            << "g.txt" << QByteArray("\xEF\xBB\xBF") + ToGbk(Sample.join("\r\n")).repeated(5)
+            << "开头的标记说它是 UTF-8 编码，但内容是另一种编码";
     }
     void badFilesAreRefusedAndWriteNothing() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
         TStoreFixture store;
         const QString file = bytes == "-" ? store.App.File(name) : store.WriteFile(name, bytes);
         QList<qint64> asked;
         TImportReport report;
         QVERIFY(!ImportWordLib(store.Db, file, "bad", 3, Answer(true, &asked), &report));
-        QVERIFY(!report.Error.isEmpty());
+        QVERIFY2(!report.Error.isEmpty() && report.Error.contains(why), qPrintable(report.Error));
         QVERIFY(asked.isEmpty());
         QVERIFY(!TableExists(store.Db, "lib1"));
         QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(0));

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+#include <vector>
+
 namespace {
 struct TRun {
     int Code = -1;
@@ -89,12 +92,25 @@ private slots:
         r = Run({"import", file, "Tom's \"book\"", "3"});
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, QString("1\n"));
-        QVERIFY(r.Err.contains("5")); // the skipped line's number
+        // The skipped line by its number, and why.
+        QVERIFY2(r.Err.contains("第 5 行无法导入：没有“[”（每行应是“单词[音标]释义”）；已跳过"),
+                 qPrintable(r.Err));
 
         r = Run({"import", file, "stopped", "3", "--stop-on-error"});
         QCOMPARE(r.Code, 1);
-        QVERIFY(r.Err.contains("5"));
+        QVERIFY2(r.Err.contains("第 5 行无法导入：没有“[”（每行应是“单词[音标]释义”）；导入停止"),
+                 qPrintable(r.Err));
         QCOMPARE(r.Out, QString()); // and the list below shows no book "stopped"
+
+        // Refused arguments say what is expected, in Chinese.
+        for (const auto& [args, why] : std::vector<std::pair<QStringList, QString>>{
+                 {{"import", file, "x", "8"}, "课本类别 CLASS 应是 1 到 7 之间的整数，而不是“8”"},
+                 {{"import", file, "x", "3", "--key", "0"}, "--key 后面应是一个正整数"},
+                 {{"preview", file, "--format", "doc"}, "--format 后面应是以下格式之一"}}) {
+            r = Run(args);
+            QCOMPARE(r.Code, 1);
+            QVERIFY2(r.Err.contains(why), qPrintable(r.Err));
+        }
 
         for (const QStringList& refused : QList<QStringList>{{"import", file, "Tom's \"book\"", "3"},
                                                              {"import", file, "x", "8"},
@@ -177,7 +193,7 @@ private slots:
         r = Run({"import", csv, "表格", "2", "--key", "50"});
         QCOMPARE(r.Code, 0);
         QCOMPARE(r.Out, QString("50\n"));
-        QVERIFY(r.Err.contains("line 3"));
+        QVERIFY2(r.Err.contains("第 3 行无法导入：没有单词；已跳过"), qPrintable(r.Err));
         QCOMPARE(Run({"gate", "lib50", "1"}).Out, QString("apple\t\tn. 苹果, 苹果树\nbook\t\t书\n"));
 
         const QString kvtml =

@@ -3,13 +3,16 @@
 // out in each format reading back the same.
 #include "StoreFixture.h"
 #include "common/TextCodec.h"
+#include "platform/ScratchFolder.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
 #include "store/formats/FormatTable.h"
 #include "store/formats/WordListPreview.h"
 #include "store/formats/WordListSource.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,6 +119,13 @@ bool WriteZip(const QString& path, const std::map<std::string, QByteArray>& entr
         }
     }
     return zip_close(zip) == 0;
+}
+
+// The scratch folders of this process in the temporary folder.
+QStringList ScratchFolders() {
+    return QDir(QDir::tempPath())
+        .entryList({QString("badgerlink-anki-%1-*").arg(QCoreApplication::applicationPid())},
+                   QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 const char* const FrontBackModels = "{\"1342697561419\": {\"id\": 1342697561419, \"name\": \"Basic\", "
@@ -490,6 +500,163 @@ private slots:
         import.List = options;
         QVERIFY(!ImportWordLib(store.Db, file, "炸弹", 1, import));
         QVERIFY(ReadBookInfos(store.Db).empty());
+    }
+
+    // Collections made to hang the import, fill the memory or run statements of their own: refused with
+    // the reason before anything is read from them, and nothing left in the temporary folder. A
+    // collection that is read for ever shows as the test's timeout.
+    void hostileCollections_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("message");
+        const QString col = "CREATE TABLE col (id integer primary key, models text not null)";
+        const QString models = QString("INSERT INTO col VALUES (1, '%1')").arg(FrontBackModels);
+        const QString notes =
+            "CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null)";
+        QTest::newRow("notes a view of endless rows")
+            << QStringList{col, models,
+                           "CREATE VIEW notes AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                           "FROM c) "
+                           "SELECT x AS id, 1342697561419 AS mid, 'a' || char(31) || 'b' AS flds FROM c"}
+            << "视图";
+        QTest::newRow("notes a view of a huge value")
+            << QStringList{col, models,
+                           "CREATE VIEW notes AS SELECT 1 AS id, 1342697561419 AS mid, "
+                           "'apple' || char(31) || hex(randomblob(400000000)) AS flds"}
+            << "视图";
+        QTest::newRow("col a view")
+            << QStringList{"CREATE TABLE c0 (id integer primary key, models text)",
+                           "CREATE VIEW col AS SELECT * FROM c0", notes,
+                           "INSERT INTO notes VALUES (1, 1, 'apple' || char(31) || '苹果')"}
+            << "视图";
+        QTest::newRow("a stored field longer than any note")
+            << QStringList{col, models, notes,
+                           "INSERT INTO notes VALUES (1, 1342697561419, 'apple' || char(31) || "
+                           "hex(zeroblob(5000000)))"}
+            << "超过 8 MB";
+        QTest::newRow("a trigger on notes")
+            << QStringList{col, models, notes, "CREATE TABLE log (x)",
+                           "CREATE TRIGGER spy AFTER INSERT ON notes BEGIN INSERT INTO log VALUES (1); END"}
+            << "触发器";
+        QTest::newRow("notes a virtual table")
+            << QStringList{col, models, "CREATE VIRTUAL TABLE notes USING fts5(id, mid, flds)"} << "虚拟表";
+    }
+    void hostileCollections() {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, message);
+        TStoreFixture store;
+        const QString file = store.App.File("hostile.apkg");
+        const QByteArray collection = SqliteFile(statements);
+        QVERIFY(!collection.isEmpty());
+        QVERIFY(WriteZip(file, {{"collection.anki2", collection}, {"media", "{}"}}));
+        TWordListOptions options;
+        options.Format = TWordListFormat::Anki;
+        TWordListPreview preview;
+        QString error;
+        QVERIFY(!PreviewWordList(file, options, preview, &error));
+        QVERIFY2(error.contains(message) && error.contains("不予导入"), qPrintable(error));
+        QCOMPARE(ScratchFolders(), QStringList());
+        TImportOptions import;
+        import.List = options;
+        QVERIFY(!ImportWordLib(store.Db, file, "恶意", 1, import));
+        QVERIFY(ReadBookInfos(store.Db).empty());
+        QCOMPARE(ScratchFolders(), QStringList());
+    }
+
+    // A zstd collection is measured before anything of it is written: one that unpacks past the limit, or
+    // needs more memory to unpack than any real collection, is refused without the temporary folder
+    // (here a file, where nothing can be made) being used at all; a sound one needs it.
+    void zstdBombsAreRefusedBeforeAnythingIsWritten_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unpacks past the limit") << 0 << "超过 4 MB";
+        QTest::newRow("needs a huge window") << 1 << "过多内存";
+        QTest::newRow("a sound collection") << 2 << "临时文件夹";
+    }
+    void zstdBombsAreRefusedBeforeAnythingIsWritten() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        TStoreFixture store;
+        const QString file = store.App.File("bomb.apkg");
+        QByteArray packed;
+        if (kind == 0) packed = Zstd(QByteArray(64 * 1024 * 1024, '\0'));
+        if (kind == 1) {
+            // A frame of unknown size whose window is 128 MB: the decoder would hold all of it.
+            ZSTD_CCtx* cctx = ZSTD_createCCtx();
+            ZSTD_CCtx_setParameter(cctx, ZSTD_c_windowLog, 27);
+            packed.resize(1024 * 1024);
+            const QByteArray zeros(64 * 1024, '\0');
+            ZSTD_inBuffer in{zeros.constData(), std::size_t(zeros.size()), 0};
+            ZSTD_outBuffer out{packed.data(), std::size_t(packed.size()), 0};
+            ZSTD_compressStream2(cctx, &out, &in, ZSTD_e_continue);
+            ZSTD_inBuffer none{nullptr, 0, 0};
+            QCOMPARE(ZSTD_compressStream2(cctx, &out, &none, ZSTD_e_end), std::size_t(0));
+            ZSTD_freeCCtx(cctx);
+            packed.resize(qsizetype(out.pos));
+        }
+        if (kind == 2)
+            packed = Zstd(Anki21bCollection({7, "苹果\x1f"
+                                                "apple\x1f"}));
+        QVERIFY(WriteZip(file, {{"collection.anki21b", packed}}));
+        QTemporaryDir temp;
+        QFile notAFolder(temp.filePath("file"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
+        TWordListOptions options;
+        options.Format = TWordListFormat::Anki;
+        options.MaxPackageEntrySize = 4 * 1024 * 1024;
+        TWordListPreview preview;
+        QString error;
+        QVERIFY(!PreviewWordList(file, options, preview, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(QFileInfo(notAFolder.fileName()).isFile());
+    }
+
+    // A scratch folder left by a process that no longer runs (one killed in the middle of an import) is
+    // removed, a symbolic link of that name without following it; those of running processes stay.
+    void staleScratchFoldersAreRemoved() {
+        QTemporaryDir temp, outside;
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
+        QProcess ended;
+        ended.start("true");
+        QVERIFY(ended.waitForStarted());
+        const qint64 dead = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QProcess running;
+        running.start("sleep", {"600"});
+        QVERIFY(running.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            running.kill();
+            running.waitForFinished();
+        });
+        const auto name = [](qint64 pid, const char* rest) {
+            return QString("badgerlink-anki-%1-%2").arg(pid).arg(rest);
+        };
+        QDir dir(temp.path());
+        for (const QString& folder : {name(dead, "a1b2c3"), name(QCoreApplication::applicationPid(), "mine"),
+                                      name(running.processId(), "busy"), QString("badgerlink-anki-x-1"),
+                                      QString("other-%1-a").arg(dead)}) {
+            QVERIFY(dir.mkdir(folder));
+            QFile f(dir.filePath(folder + "/collection.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile kept(outside.filePath("kept"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        QVERIFY(QFile::link(outside.path(), dir.filePath(name(dead, "link"))));
+        QCOMPARE(RemoveStaleScratchFolders("badgerlink-anki"), 2);
+        QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        left.sort();
+        QStringList expected{name(QCoreApplication::applicationPid(), "mine"),
+                             name(running.processId(), "busy"), "badgerlink-anki-x-1",
+                             QString("other-%1-a").arg(dead)};
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(QFileInfo::exists(outside.filePath("kept")));
     }
 
     // What a column holds, by most of its cells.

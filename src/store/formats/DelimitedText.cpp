@@ -323,6 +323,10 @@ public:
         word.Meaning = field(MeaningColumn, 1);
         word.Pronunciation = Unbracketed(field(PhoneticColumn, 2));
         word.Bad = bad || fields.size() < 2 || word.Spelling.trimmed().isEmpty();
+        word.Reason = !word.Bad                           ? nullptr
+                      : bad                               ? BadNotText
+                      : word.Spelling.trimmed().isEmpty() ? BadNoWord
+                                                          : BadOneColumn;
         return word;
     }
     QString FStripped[3];

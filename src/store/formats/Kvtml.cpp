@@ -286,6 +286,7 @@ public:
             word.Meaning = m->second.first;
         }
         word.Bad = word.Spelling.trimmed().isEmpty();
+        word.Reason = word.Bad ? BadNoWord : nullptr;
         return word;
     }
 

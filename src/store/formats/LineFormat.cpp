@@ -20,6 +20,7 @@ public:
         const bool read = Text->ForEachLine([&](qint64 n, QStringView line, bool damaged) {
             word.Number = n;
             word.Bad = damaged || !SplitWordLine(line, info);
+            word.Reason = word.Bad ? LineFault(line, damaged) : nullptr;
             word.Spelling = info.Spelling;
             word.Pronunciation = info.Pronunciation;
             word.Meaning = info.Meaning;
@@ -117,6 +118,12 @@ bool SplitWordLine(QStringView line, TWordInfo& word) {
     for (QString* spare : {&word.Extra1, &word.Extra2, &word.Extra3, &word.Extra4, &word.Extra5})
         spare->clear();
     return !IsBlank(parts.Spelling);
+}
+
+const char16_t* LineFault(QStringView line, bool damaged) {
+    if (damaged) return BadNotText;
+    if (IsBlank(line)) return BadBlank;
+    return line.contains(u'[') ? BadNoWord : BadNoBracket;
 }
 
 TFormatClaim ClaimWordLines(const TTextSample& sample) {

@@ -36,6 +36,9 @@ TLineParts SplitLineParts(QStringView line);
 // spelling is blank (empty, or only spaces and control characters).
 bool SplitWordLine(const QString& line, TWordInfo& word);
 bool SplitWordLine(QStringView line, TWordInfo& word);
+// Why a line SplitWordLine refuses (or one with bytes that are not text) is no word, as the player is
+// told: blank, no "[", nothing before it.
+const char16_t* LineFault(QStringView line, bool damaged);
 
 // Likely when most of the first lines read as the game's own (or no line holds anything).
 TFormatClaim ClaimWordLines(const TTextSample& sample);

@@ -242,8 +242,20 @@ public:
                 if (!Survey(census)) return fail(ReadFailure());
             }
         }
-        if (!census.IsText(FEncoding == TWordEncoding::Utf8Damaged))
+        if (!census.IsText(FEncoding == TWordEncoding::Utf8Damaged)) {
+            // A UTF-8 mark before text in another encoding (a GBK file some editor marked): the mark is
+            // wrong, not the text.
+            if (FEncoding == TWordEncoding::Utf8Marked && !census.HasNul) {
+                FEncoding = TWordEncoding::Gbk;
+                TTextCensus gbk;
+                if (Survey(gbk) && gbk.IsText(false))
+                    return fail(
+                        QStringLiteral("文件“%1”开头的标记说它是 UTF-8 编码，但内容是另一种编码（可能是 "
+                                       "GBK）的文本；请把它另存为 UTF-8 编码后再导入")
+                            .arg(NativePath(fileName)));
+            }
             return fail(QStringLiteral("文件“%1”不是文本文件").arg(NativePath(fileName)));
+        }
         LineCount = census.Lines;
         AnyText = census.AnyText;
         return true;

@@ -24,7 +24,17 @@ struct TListWord {
     QStringView Pronunciation;
     QStringView Meaning;
     QStringView Text;
+    // Why the word is Bad, as the player is told (one of the texts below).
+    const char16_t* Reason = nullptr;
 };
+
+// Why a line (entry, note) cannot be taken as a word.
+inline constexpr char16_t BadNotText[] = u"含有不是文本的字节（文件的这一处已损坏或不是所认定的编码）";
+inline constexpr char16_t BadBlank[] = u"是空行";
+inline constexpr char16_t BadNoWord[] = u"没有单词";
+inline constexpr char16_t BadNoBracket[] = u"没有“[”（每行应是“单词[音标]释义”）";
+inline constexpr char16_t BadOneColumn[] = u"只有一列，缺少释义";
+inline constexpr char16_t BadTooLong[] = u"太长（单词和释义最多 255 个字符，音标最多 200 个字符）";
 // Told every word in order; false stops the reading.
 using TListWordProc = std::function<bool(const TListWord&)>;
 
