@@ -67,7 +67,8 @@ struct TWordOutcome {
                                       // last pair of a matching board is found by elimination
     std::int32_t Hints = 0;           // letters the player asked to see before answering
     std::int32_t SecondTries = 0;     // answers one slip away that the player was let try again
-    std::int32_t EasyWithin = 5;      // cleared cleanly within this many seconds, the word came easily
+    std::int32_t EasyWithin = 5;      // cleared cleanly within this many seconds, the word came easily;
+                                      // negative where no answer counts as easy (matching)
                                       // (-1: no answer is that quick)
 };
 

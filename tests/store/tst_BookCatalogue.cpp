@@ -88,7 +88,7 @@ private slots:
         QVERIFY(AddGameRecord(store.Db, Entry(name, 300, name)));
         QCOMPARE(LoadGameRecords(store.Db, 20).at(0).Name, name);
         QCOMPARE(LoadRecordBooks(store.Db), QStringList{name});
-        QCOMPARE(LoadGameRecords(store.Db, 20, {name, 0, false, {}}).size(), std::size_t(1));
+        QCOMPARE(LoadGameRecords(store.Db, 20, {name, 0}).size(), std::size_t(1));
         QVERIFY(TableExists(store.Db, "bookinfo"));
         QVERIFY(TableExists(store.Db, "gamerecord"));
     }
