@@ -16,6 +16,8 @@ struct TCliCommand {
 
 // The word-library commands (database, books, toll gates).
 std::vector<TCliCommand> StoreCommands();
+// The offline dictionary's commands (lookup, add-word).
+std::vector<TCliCommand> DictionaryCommands();
 // The class server's commands (one command "class" with its own subcommands).
 std::vector<TCliCommand> ClassCommands();
 // The class command's usage, the same in both programs.

@@ -14,6 +14,8 @@ int main(int argc, char* argv[]) {
     ConfigFileName = QStringLiteral("data") + QDir::separator() + QStringLiteral("linkconfig.ini");
 
     std::vector<TCliCommand> commands = StoreCommands();
+    for (TCliCommand& c : DictionaryCommands())
+        commands.push_back(std::move(c));
     for (TCliCommand& c : ClassCommandsElsewhere())
         commands.push_back(std::move(c));
     for (TCliCommand& c : MediaCommandsElsewhere())
