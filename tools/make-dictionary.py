@@ -31,6 +31,9 @@ The database (all texts UTF-8):
   form(folded, entry, kind) an inflected form in lower case and the entry it comes from (kind: p past,
                             d past participle, i present participle, 3 third person, r comparative,
                             t superlative, s plural)
+  suggestion(prefix, words) the SUGGESTIONS words offered for a prefix of one or two characters (in lower
+                            case), the most frequent first, one a line; longer prefixes are ranked by
+                            the index entry_word(word, rank)
   example(entry, seq, pos, sentence)  up to EXAMPLES_PER_WORD WordNet example sentences that use the
                             word, with the part of speech of their sense (n, v, adj, adv)
 """
@@ -57,6 +60,7 @@ MEANING_LINE_CHARS = 120
 EXAMPLES_PER_WORD = 3
 MAX_WORD_LENGTH = 40
 COMMON_RANK = 4000
+SUGGESTIONS = 10
 
 # A word or a short phrase a learner may type: letters, apostrophes, hyphens and dots inside, single
 # blanks between its words.
@@ -242,14 +246,33 @@ def uses(sentence, spellings):
 def examples_for(entry, candidates):
     spellings = {entry["folded"]} | {form.lower() for kind, form in entry["exchange"] if kind in FORM_KINDS}
     chosen = []
-    for rank, pos, sentence in sorted(candidates, key=lambda c: (c[0], WORDNET_POS.index(
-            next(p for p in WORDNET_POS if p[1] == c[1])), c[2])):
+    order = [pos for _, pos in WORDNET_POS]
+    # The most frequent senses first (WordNet lists a lemma's senses so), nouns before verbs among
+    # equals, a sense's examples in WordNet's order.
+    for rank, pos, sentence in sorted(candidates, key=lambda c: (c[0], order.index(c[1]))):
         if any(sentence == s for _, s in chosen) or not uses(sentence, spellings):
             continue
         chosen.append((pos, sentence))
         if len(chosen) == EXAMPLES_PER_WORD:
             break
     return chosen
+
+
+def suggestion_order(entry):
+    """The words offered for a prefix: the most frequent first, then those without a rank in order."""
+    return (entry["rank"] == 0, entry["rank"], entry["folded"], entry["word"])
+
+
+def suggestions(entries):
+    """(prefix, words): the SUGGESTIONS words offered for each prefix of one or two characters, which
+    begin too many words to rank them at each keystroke."""
+    by_prefix = {}
+    for entry in entries:
+        for length in (1, 2):
+            if len(entry["folded"]) >= length:
+                by_prefix.setdefault(entry["folded"][:length], []).append(entry)
+    return sorted((prefix, "\n".join(e["word"] for e in sorted(words, key=suggestion_order)[:SUGGESTIONS]))
+                  for prefix, words in by_prefix.items())
 
 
 # --- the database --------------------------------------------------------------------------------
@@ -259,7 +282,8 @@ CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE entry(id INTEGER PRIMARY KEY, word TEXT NOT NULL COLLATE NOCASE,
   phonetic TEXT NOT NULL, meaning TEXT NOT NULL, card TEXT NOT NULL, tags TEXT NOT NULL,
   rank INTEGER NOT NULL, forms TEXT NOT NULL);
-CREATE INDEX entry_word ON entry(word);
+CREATE INDEX entry_word ON entry(word, rank);
+CREATE TABLE suggestion(prefix TEXT PRIMARY KEY, words TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE form(folded TEXT NOT NULL, entry INTEGER NOT NULL, kind TEXT NOT NULL,
   PRIMARY KEY(folded, entry, kind)) WITHOUT ROWID;
 CREATE TABLE example(entry INTEGER NOT NULL, seq INTEGER NOT NULL, pos TEXT NOT NULL,
@@ -279,6 +303,7 @@ def write(out, entries, forms, examples, sources):
         (e["id"], e["word"], e["phonetic"], e["meaning"], "" if e["card"] == e["meaning"].replace("\n", "；") else e["card"], e["tags"], e["rank"],
          e["forms"]) for e in entries])
     db.executemany("INSERT INTO form VALUES (?,?,?)", forms)
+    db.executemany("INSERT INTO suggestion VALUES (?,?)", suggestions(entries))
     db.executemany("INSERT INTO example VALUES (?,?,?,?)", examples)
     meta = {
         "format": "1",

@@ -1123,21 +1123,15 @@ QString TMainWindow::QueryWordAddress(const QString& typed) {
 }
 
 void TMainWindow::LookUpWord() {
-    const QString typed = queryEdit->text();
-    const QString address = QueryWordAddress(typed);
-    if (address.isEmpty()) return;
-    // The installed books answer at once, without a network; the online dictionary is one click away.
-    const std::vector<TWordLookupHit> hits = LookUpWordInBooks(FData, typed);
-    if (hits.empty()) {
-        if (MsgBox::Question(
-                QStringLiteral("已安装的课本中没有“%1”这个单词。\n是否到在线字典查询？").arg(typed.trimmed()),
-                this))
-            OpenAddress(QUrl(address, QUrl::StrictMode));
-        return;
-    }
+    // The offline dictionary answers at once, without a network; the online dictionary is one click away.
     TCountdownHold hold(FSession);
-    TWordLookupDialog dialog(typed.trimmed(), hits, this);
-    if (dialog.exec() == QDialog::Accepted) OpenAddress(QUrl(address, QUrl::StrictMode));
+    TWordLookupDialog dialog(FDictionary, FData, queryEdit->text(), this);
+    connect(&dialog, &TWordLookupDialog::speakRequested, this, &TMainWindow::HearWord);
+    connect(&dialog, &TWordLookupDialog::onlineRequested, this, [this](const QString& typed) {
+        const QString address = QueryWordAddress(typed);
+        if (!address.isEmpty()) OpenAddress(QUrl(address, QUrl::StrictMode));
+    });
+    dialog.exec();
 }
 
 void TMainWindow::ShowHelp(const QString& section) {

@@ -4,6 +4,7 @@
 #include "app/RecallGateView.h"
 #include "game/GameSession.h"
 #include "learning/GameSounds.h"
+#include "store/Dictionary.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -221,7 +222,8 @@ public:
     void ShowDueCount();
     // The words due as last counted (0 when none, or the record cannot be read).
     std::int64_t DueWords() const { return FDueWords; }
-    // Looks the typed word up in the installed books; the online dictionary when asked.
+    // Opens 查词 on the typed word: the offline dictionary's entry and the books that hold it; the online
+    // dictionary when asked.
     void LookUpWord();
     // Shows the help in the program's own help window, at a section of it (empty: the top).
     void ShowHelp(const QString& section = QString());
@@ -301,6 +303,8 @@ private:
     void ReportRecordFailure(const QString& error);
 
     TDataInterface& FData;
+    // The offline dictionary of 查词; its file is opened by the first word looked up or typed.
+    TDictionary FDictionary;
     TGameSession FSession;
     TBoardView* FBoardView = nullptr;       // child of gameArea
     TRecallGateView* FRecallView = nullptr; // child of gameArea, over the board

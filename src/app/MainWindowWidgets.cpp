@@ -1,6 +1,7 @@
 // Building the main window: its tool bar, the dictionary band and title row above the game, and its
 // menus. What they do is in MainWindow.cpp.
 #include "app/MainWindow.h"
+#include "app/WordLookupDialog.h"
 
 #include "app/ElidedLabel.h"
 #include "app/SpinEdit.h"
@@ -192,6 +193,9 @@ void TMainWindow::CreateBands() {
     dictionaryPanel->adjustSize();
     connect(queryButton, &QToolButton::clicked, this, &TMainWindow::LookUpWord);
     connect(queryEdit, &QLineEdit::returnPressed, this, &TMainWindow::LookUpWord);
+    // The dictionary's words beginning with what is typed; choosing one looks it up.
+    auto* suggestions = new TDictionaryCompleter(FDictionary, queryEdit);
+    connect(suggestions, &TDictionaryCompleter::chosen, this, &TMainWindow::LookUpWord);
     column->addWidget(dictionaryBand);
 
     // The title row of the game: book, countdown, toll gate, score.

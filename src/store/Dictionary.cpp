@@ -70,9 +70,14 @@ QString DictionaryKey(const QString& typed) {
             c = QLatin1Char('\'');
         else if (u == 0x2010 || u == 0x2011 || u == 0x2012 || u == 0x2013 || u == 0x2212)
             c = QLatin1Char('-');
-        else if (u == '\t' || u == 0x3000 || u == 0x00A0)
+        else if (u == 0x3000 || u == 0x00A0)
             c = QLatin1Char(' ');
     }
+    // Blanks and line ends around the word go (a word copied with its line end); a control character
+    // inside it (two lines pasted, a tab) is no word.
+    text = text.trimmed();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QString();
     text = text.simplified();
     if (text.isEmpty() || text.size() > MaxLookupLength) return QString();
     if (!std::all_of(text.begin(), text.end(), KeyCharacter)) return QString();
@@ -216,15 +221,26 @@ QStringList TDictionary::Suggestions(const QString& typed, int count) {
     QStringList words;
     const QString key = DictionaryKey(typed);
     if (key.isEmpty() || count <= 0 || !Available()) return words;
-    // The column compares without regard to case, so the range runs from the key up to the key followed
-    // by a character above every one a spelling holds.
     const QByteArray from = Utf8(key);
+    // One or two letters begin thousands of words: the file holds their lists made ready.
+    if (key.size() <= 2) {
+        FFile.Select("SELECT words FROM suggestion WHERE prefix = ?1", {Utf8(key.toLower())},
+                     [&](const TSqliteReadOnlyFile::TRow& row) {
+                         words = row.Text(0).split('\n', Qt::SkipEmptyParts).mid(0, count);
+                         return false;
+                     });
+        return words;
+    }
+    // The column compares without regard to case, so the range runs from the key up to the key followed
+    // by a character above every one a spelling holds; the index holds the rank, so the rows are ranked
+    // without reading the entries.
     const QByteArray to = from + '\x7f';
-    FFile.Select("SELECT word FROM entry WHERE word >= ?1 AND word < ?2 ORDER BY word LIMIT ?3",
-                 {from, to, std::int64_t(count)}, [&](const TSqliteReadOnlyFile::TRow& row) {
-                     words << row.Text(0);
-                     return true;
-                 });
+    FFile.Select(
+        "SELECT word FROM entry WHERE word >= ?1 AND word < ?2 ORDER BY rank = 0, rank, word LIMIT ?3",
+        {from, to, std::int64_t(count)}, [&](const TSqliteReadOnlyFile::TRow& row) {
+            words << row.Text(0);
+            return true;
+        });
     return words;
 }
 

@@ -79,7 +79,8 @@ public:
     // The entries of a word, case ignored; an inflected form ("went", "children") finds its head word
     // too. Nothing is found for text DictionaryKey refuses, nor when the file is unavailable.
     TDictionaryAnswer LookUp(const QString& typed);
-    // The first `count` words beginning with the typed text, case ignored, in alphabetical order.
+    // The `count` most frequent words beginning with the typed text, case ignored, the most frequent
+    // first (words without a rank last, in alphabetical order).
     QStringList Suggestions(const QString& typed, int count = 10);
     // For a misspelling: up to `count` words at the smallest edit distance (at most 2; a swap of two
     // neighbouring letters counts 1), the more frequent first. Empty for a word the dictionary has.
