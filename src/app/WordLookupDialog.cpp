@@ -149,7 +149,8 @@ TWordLookupDialog::TWordLookupDialog(TDictionary& dictionary, TDataInterface& da
         const TWordInfo word = WordToKeep();
         if (!word.Spelling.isEmpty()) emit keepRequested(word);
     });
-    connect(onlineButton, &QPushButton::clicked, this, [this] { emit onlineRequested(FTyped); });
+    // The online dictionary gets the line as typed, blanks included, as the main window's 查词 does.
+    connect(onlineButton, &QPushButton::clicked, this, [this] { emit onlineRequested(wordEdit->text()); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(520, 460);
     LookUp(typed);
@@ -163,9 +164,13 @@ void TWordLookupDialog::LookUp(const QString& typed) {
     FBookHits.clear();
     FNearest.clear();
     if (FAnswer.Found()) {
-        // The books that hold the entry's word, or its head word for an inflected form.
+        // The books that hold the word as typed, and those that hold its entries' words (the head word
+        // of an inflected form).
+        QStringList spellings{FAnswer.Key};
         for (const TDictionaryEntry& entry : FAnswer.Entries)
-            for (const TWordLookupHit& hit : LookUpWordInBooks(FData, entry.Word))
+            if (!spellings.contains(entry.Word, Qt::CaseInsensitive)) spellings << entry.Word;
+        for (const QString& spelling : spellings)
+            for (const TWordLookupHit& hit : LookUpWordInBooks(FData, spelling))
                 FBookHits.push_back(hit);
     } else {
         if (BookSearchable(typed)) FBookHits = LookUpWordInBooks(FData, typed);

@@ -212,7 +212,7 @@ TDictionaryAnswer TDictionary::LookUp(const QString& typed) {
         const bool again = std::any_of(answer.FormOf.begin(), answer.FormOf.end(), [&](const TFormOf& f) {
             return f.HeadWord == headWord && f.Kind == caption;
         });
-        if (!again) answer.FormOf.push_back({answer.Key, caption, headWord});
+        if (!again) answer.FormOf.push_back({answer.Key.toLower(), caption, headWord});
     }
     return answer;
 }

@@ -31,6 +31,7 @@
 #include "platform/IniFile.h"
 #include "store/BookCatalogue.h"
 #include "store/BookPlaces.h"
+#include "store/Dictionary.h"
 #include "store/LearnerRecord.h"
 
 #include <QCheckBox>
@@ -1355,13 +1356,17 @@ private slots:
         QFETCH(QString, query);
         Game game;
         TScriptedMessages messages;
-        messages.Answers = {true}; // not in the books: to the online dictionary
         TMainWindow w(game.Store.Db);
         Show(w);
+        // 在线查词 in the 查词 window opens the online dictionary for the word typed.
+        WhenDialogOpens<TWordLookupDialog>([](TWordLookupDialog* d) {
+            d->onlineButton->click();
+            d->closeButton->click();
+        });
         w.queryEdit->setText(typed);
         QTest::mouseClick(w.queryButton, Qt::LeftButton);
+        QVERIFY(messages.Shown.isEmpty());
         if (query.isEmpty()) {
-            QVERIFY(messages.Shown.isEmpty());
             QVERIFY(FOpened.isEmpty());
             QVERIFY(TMainWindow::QueryWordAddress(typed).isEmpty());
         } else {
@@ -1371,37 +1376,94 @@ private slots:
         }
     }
 
-    void wordsAreLookedUpInTheInstalledBooksFirst() {
+    void wordsAreLookedUpInTheDictionaryAndTheBooks() {
         Game game;
-        QVERIFY(game.Store.ImportBook("第二本", {"w3[p]另一个意思", "o'clock[əˈklɒk]点钟"}) > 0);
+        QVERIFY(game.Store.ImportBook("第二本",
+                                      {"went[went]去（过去式）", "o'clock[əˈklɒk]点钟", "café[]咖啡馆"}) > 0);
+        QVERIFY(QFile::link(QStringLiteral(BADGERLINK_APP_DIR "/dictionary.db"), ShippedDictionaryFile()));
         TScriptedMessages messages;
         TMainWindow w(game.Store.Db);
         Show(w);
-        // Found: shown at once with its books; closing opens nothing.
+        QStringList spoken;
         QString shown;
-        WhenDialogOpens<TWordLookupDialog>([&shown](TWordLookupDialog* d) {
-            shown = d->resultView->toPlainText();
+        TWordInfo kept;
+        // An inflected form: its head word's entry, what it is a form of, and the books with the form.
+        WhenDialogOpens<TWordLookupDialog>([&](TWordLookupDialog* d) {
+            shown = d->ResultText();
+            connect(d, &TWordLookupDialog::speakRequested, d,
+                    [&spoken](const QString& word) { spoken << word; });
+            connect(d, &TWordLookupDialog::keepRequested, d, [&kept](const TWordInfo& word) { kept = word; });
+            d->speakButton->click();
+            d->addButton->click();
             d->closeButton->click();
         });
-        w.queryEdit->setText(" W3 ");
+        w.queryEdit->setText(" WENT ");
+        QTest::keyClick(w.queryEdit, Qt::Key_Return);
+        QVERIFY2(shown.startsWith("went 是 go 的过去式\ngo /ɡəʊ/\n"), qPrintable(shown));
+        QVERIFY(shown.contains("词形：") && shown.contains("例句："));
+        QVERIFY(shown.contains("收录于：《第二本》"));
+        QCOMPARE(spoken, QStringList{"go"});
+        QCOMPARE(kept.Spelling, QStringLiteral("go"));
+        QCOMPARE(kept.Pronunciation, QStringLiteral("ɡəʊ"));
+        QVERIFY(!kept.Meaning.isEmpty());
+        // A word only the player's book knows is shown from the book.
+        WhenDialogOpens<TWordLookupDialog>([&](TWordLookupDialog* d) {
+            shown = d->ResultText();
+            d->closeButton->click();
+        });
+        w.queryEdit->setText("café");
         QTest::mouseClick(w.queryButton, Qt::LeftButton);
-        QCOMPARE(shown,
-                 QString("w3 [p]  m3\n    出自：《测试课本》\nw3 [p]  另一个意思\n    出自：《第二本》"));
+        QCOMPARE(shown, QStringLiteral("café  咖啡馆\n收录于：《第二本》"));
+        // A misspelling: 找不到, the nearest words, and a click on one looks it up in the same window.
+        WhenDialogOpens<TWordLookupDialog>([&](TWordLookupDialog* d) {
+            shown = d->ResultText();
+            QVERIFY(!d->addButton->isEnabled());
+            emit d->resultView->anchorClicked(QUrl("word:receive"));
+            QCOMPARE(d->Answer().Entries.front().Word, QStringLiteral("receive"));
+            QCOMPARE(d->wordEdit->text(), QStringLiteral("receive"));
+            d->closeButton->click();
+        });
+        w.queryEdit->setText("recieve");
+        QTest::mouseClick(w.queryButton, Qt::LeftButton);
+        QVERIFY2(shown.startsWith("找不到\n您要找的是不是…"), qPrintable(shown));
+        QVERIFY(shown.contains("receive"));
+        // Hostile text: 找不到 and nothing else.
+        for (const QString& typed :
+             {QString(5000, 'x') + "';--", QStringLiteral("a\x01b"), QStringLiteral("苹果")}) {
+            WhenDialogOpens<TWordLookupDialog>([&](TWordLookupDialog* d) {
+                shown = d->ResultText();
+                d->closeButton->click();
+            });
+            w.queryEdit->setText(typed);
+            QTest::mouseClick(w.queryButton, Qt::LeftButton);
+            QCOMPARE(shown, QStringLiteral("找不到"));
+        }
         QVERIFY(FOpened.isEmpty());
         QVERIFY(messages.Shown.isEmpty());
-        // 在线查词 opens the online dictionary for the word.
-        WhenDialogOpens<TWordLookupDialog>([](TWordLookupDialog* d) { d->onlineButton->click(); });
-        w.queryEdit->setText("o'clock");
-        QTest::keyClick(w.queryEdit, Qt::Key_Return);
-        QCOMPARE(FOpened.size(), 1);
-        QCOMPARE(FOpened[0].toString(QUrl::FullyEncoded), TMainWindow::QueryWordAddress("o'clock"));
-        // Not found: said, and No opens nothing.
-        w.queryEdit->setText("pear");
-        QTest::mouseClick(w.queryButton, Qt::LeftButton);
-        QCOMPARE(messages.Shown.size(), 1);
-        QCOMPARE(messages.Shown[0].Kind, TMessageKind::Question);
-        QVERIFY(messages.Shown[0].Text.contains("“pear”"));
-        QCOMPARE(FOpened.size(), 1);
+    }
+
+    void theQueryLineSuggestsWordsWhileTyping() {
+        Game game;
+        QVERIFY(QFile::link(QStringLiteral(BADGERLINK_APP_DIR "/dictionary.db"), ShippedDictionaryFile()));
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        Show(w);
+        auto* completer = w.queryEdit->findChild<TDictionaryCompleter*>();
+        QVERIFY(completer);
+        w.queryEdit->setFocus();
+        QTest::keyClicks(w.queryEdit, "anal");
+        QCOMPARE(completer->Offered().size(), 10);
+        QCOMPARE(completer->Offered().front(), QStringLiteral("analysis"));
+        QVERIFY(completer->popup()->isVisible());
+        // Choosing a suggestion looks it up.
+        QString title;
+        WhenDialogOpens<TWordLookupDialog>([&title](TWordLookupDialog* d) {
+            title = d->windowTitle();
+            d->closeButton->click();
+        });
+        emit completer->activated(QStringLiteral("analysis"));
+        QCOMPARE(title, QStringLiteral("查词：analysis"));
+        QCOMPARE(w.queryEdit->text(), QStringLiteral("analysis"));
     }
 
     void helpOpensInTheProgramsOwnWindow() {
@@ -1531,15 +1593,19 @@ private slots:
         });
         w.downloadBooksAction->trigger();
         w.webGuideAction->trigger();
-        w.queryEdit->setText("pear"); // in no book; the online dictionary is asked for
+        WhenDialogOpens<TWordLookupDialog>([](TWordLookupDialog* d) {
+            d->onlineButton->click(); // 在线查词 for the word typed
+            d->closeButton->click();
+        });
+        w.queryEdit->setText("pear");
         QTest::mouseClick(w.queryButton, Qt::LeftButton);
         FDesktop.SetNoBrowser(false);
         const QStringList texts = messages.Texts();
-        QCOMPARE(texts.size(), 4);
+        QCOMPARE(texts.size(), 3);
         QVERIFY(texts[0].contains("https://example.org/books"));
         QVERIFY(texts[1].contains("https://www.hao123.com/"));
-        QVERIFY(texts[3].contains(TMainWindow::QueryWordAddress("pear")));
-        for (const int i : {0, 1, 3}) {
+        QVERIFY(texts[2].contains(TMainWindow::QueryWordAddress("pear")));
+        for (const int i : {0, 1, 2}) {
             QCOMPARE(messages.Shown[i].Kind, TMessageKind::Exclamation);
             QVERIFY(texts[i].startsWith("无法打开这个地址"));
         }
