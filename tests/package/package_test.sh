@@ -79,6 +79,12 @@ for f in "${shipped[@]}"; do
 done
 [ "$(find "$share/sound" -name '*.mp3' | wc -l)" -ge 4 ] || fail "fewer than 4 sounds in /usr/share/badgerlink/sound"
 expect_file "$share/data/wordlib.db"
+# The offline dictionary, at most 25 MB.
+expect_file "$share/dictionary.db"
+if [ -f "$share/dictionary.db" ]; then
+  size="$(stat -c %s "$share/dictionary.db")"
+  [ "$size" -le 25000000 ] || fail "the dictionary takes $size bytes, more than 25 MB"
+fi
 [ -d "$share/translations" ] || fail "missing folder: /usr/share/badgerlink/translations"
 for f in UseRecord.txt data/UseRecord.txt; do
   [ ! -e "$share/$f" ] || fail "a player's file is shipped: /usr/share/badgerlink/$f"
@@ -150,6 +156,9 @@ if where_out="$("$usr/bin/badgerlink-lib" where 2>"$tmp/where.err")"; then
   for f in data/linkconfig.ini data/wordlib.db; do
     expect_file "$XDG_DATA_HOME/badgerlink/$f"
   done
+  # The installed tool reads the shipped dictionary: an inflected form finds its head word.
+  entry="$("$usr/bin/badgerlink-lib" lookup went 2>"$tmp/lookup.err")" || fail "lookup went: $(cat "$tmp/lookup.err")"
+  printf '%s\n' "$entry" | grep -qx "原形	go	过去式" || fail "lookup went printed: $entry"
 
   # The game on a second fresh player: it starts, makes the folder and is still running after a while.
   player game
