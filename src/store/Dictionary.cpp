@@ -25,38 +25,48 @@ char Lower(char c) {
 
 // The edit distance of a and b, case ignored, counting a swap of two neighbours as one; anything above
 // `limit` is answered as limit + 1 as soon as it is certain.
-// The three rows of the table: two back (for swaps), the last one and this one; kept by the caller so
-// that a search of every spelling does not allocate for each.
-using TDistanceRows = std::array<std::vector<int>, 3>;
+// The edit distance of a and b, case ignored, counting a swap of two neighbours as one; anything above
+// `limit` is answered as limit + 1 as soon as it is certain. Only the band of cells within `limit` of the
+// diagonal can stay within the limit, so only those are worked out. Both texts are at most
+// MaxDistanceLength long (longer ones are answered limit + 1).
+constexpr int MaxDistanceLength = 64;
 
-int Distance(std::string_view a, std::string_view b, int limit, TDistanceRows& rows) {
+int Distance(std::string_view a, std::string_view b, int limit) {
     const int n = int(a.size());
     const int m = int(b.size());
-    if (std::abs(n - m) > limit) return limit + 1;
-    for (auto& row : rows)
-        row.assign(std::size_t(m + 1), 0);
+    if (std::abs(n - m) > limit || n > MaxDistanceLength || m > MaxDistanceLength) return limit + 1;
+    const int outside = limit + 1;
+    // Three rows of the table: two back (for swaps), the last one and this one.
+    std::array<std::array<int, MaxDistanceLength + 1>, 3> rows;
+    int* before = rows[0].data();
+    int* last = rows[1].data();
+    int* row = rows[2].data();
     for (int j = 0; j <= m; ++j)
-        rows[1][std::size_t(j)] = j;
+        last[j] = j <= limit ? j : outside;
     for (int i = 1; i <= n; ++i) {
-        std::vector<int>& before = rows[0];
-        std::vector<int>& last = rows[1];
-        std::vector<int>& row = rows[2];
-        row[0] = i;
+        const int from = std::max(1, i - limit);
+        const int to = std::min(m, i + limit);
+        row[0] = i <= limit ? i : outside;
+        if (from > 1) row[from - 1] = outside;
         int best = row[0];
-        for (int j = 1; j <= m; ++j) {
-            const char x = Lower(a[std::size_t(i - 1)]);
+        const char x = Lower(a[std::size_t(i - 1)]);
+        for (int j = from; j <= to; ++j) {
             const char y = Lower(b[std::size_t(j - 1)]);
-            int d = std::min({last[std::size_t(j)] + 1, row[std::size_t(j - 1)] + 1,
-                              last[std::size_t(j - 1)] + (x == y ? 0 : 1)});
+            const int up = j <= i - 1 + limit ? last[j] : outside;
+            int d = std::min({up + 1, row[j - 1] + 1, last[j - 1] + (x == y ? 0 : 1)});
             if (i > 1 && j > 1 && x == Lower(b[std::size_t(j - 2)]) && Lower(a[std::size_t(i - 2)]) == y)
-                d = std::min(d, before[std::size_t(j - 2)] + 1);
-            row[std::size_t(j)] = d;
-            best = std::min(best, d);
+                d = std::min(d, before[j - 2] + 1);
+            row[j] = std::min(d, outside);
+            best = std::min(best, row[j]);
         }
-        if (best > limit) return limit + 1;
-        std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+        if (to < m) row[to + 1] = outside;
+        if (best > limit) return outside;
+        int* const free = before;
+        before = last;
+        last = row;
+        row = free;
     }
-    return std::min(rows[1][std::size_t(m)], limit + 1);
+    return std::min(last[m], outside);
 }
 
 } // namespace
@@ -248,7 +258,7 @@ void TDictionary::LoadSpellings() {
     if (FSpellingsLoaded) return;
     FSpellingsLoaded = true;
     FSpellings.reserve(1 << 21);
-    FFile.Select("SELECT word, rank FROM entry ORDER BY id", {}, [&](const TSqliteReadOnlyFile::TRow& row) {
+    FFile.Select("SELECT word, rank FROM entry ORDER BY word", {}, [&](const TSqliteReadOnlyFile::TRow& row) {
         FStarts.push_back(std::uint32_t(FSpellings.size()));
         FSpellings += row.Utf8(0);
         FRanks.push_back(std::int32_t(row.Integer(1)));
@@ -270,11 +280,10 @@ QStringList TDictionary::Nearest(const QString& typed, int count) {
         std::size_t Index;
     };
     std::vector<TCandidate> found;
-    TDistanceRows rows;
     for (std::size_t i = 0; i + 1 < FStarts.size(); ++i) {
         const std::string_view word(FSpellings.data() + FStarts[i], FStarts[i + 1] - FStarts[i]);
         if (std::abs(int(word.size()) - int(wanted.size())) > MaxDistance) continue;
-        const int d = Distance(wanted, word, MaxDistance, rows);
+        const int d = Distance(wanted, word, MaxDistance);
         if (d == 0) return words; // the dictionary has the word itself
         if (d <= MaxDistance) found.push_back({d, FRanks[i], i});
     }
