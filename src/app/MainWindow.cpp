@@ -338,6 +338,8 @@ void TMainWindow::StartUp() {
     for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard})
         FSession.SetCountdownSeconds(difficulty, countdowns[std::size_t(DifficultyToInt(difficulty) - 1)]);
     FSession.Load(ReadGameSetup(FData, &problems));
+    // The 生词本 may have grown while the game was closed (the word-library tool adds words to it).
+    NewWordsResized();
     if (!problems.isEmpty()) {
         const QString text =
             QStringLiteral("配置文件中有些设置不能用，已改用合适的值：\n") + problems.join('\n');

@@ -320,6 +320,51 @@ private slots:
         QCOMPARE(GetBookClass(game.Store.Db, FindNewWordsBook(game.Store.Db)), NewWordsClass);
     }
 
+    void theBookPlayedCountsItsTollGatesAnewWhenWordsGo() {
+        Game game;
+        QStringList words;
+        for (int i = 1; i <= 12; ++i)
+            words << QStringLiteral("new%1").arg(i);
+        KeepWords(game.Store.Db, words);
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        WhenDialogOpens<TNewWordsDialog>(
+            [](TNewWordsDialog* d) { QTest::mouseClick(d->playButton, Qt::LeftButton); });
+        w.newWordsAction->trigger();
+        QCOMPARE(w.tollGateLabel->text(), QStringLiteral("关卡：第1关（共2关）"));
+        messages.Answers = {true};
+        WhenDialogOpens<TNewWordsDialog>([](TNewWordsDialog* d) {
+            Select(*d, {10, 11});
+            QTest::mouseClick(d->removeButton, Qt::LeftButton);
+            QTest::mouseClick(d->closeButton, Qt::LeftButton);
+        });
+        w.newWordsAction->trigger();
+        QCOMPARE(KeptSpellings(game.Store.Db), words.first(10));
+        QCOMPARE(w.GameSetup().WordCount, 10);
+        QCOMPARE(w.GameSetup().TollGateCount, 1);
+        QCOMPARE(w.tollGateLabel->text(), QStringLiteral("关卡：第1关（共1关）"));
+    }
+
+    void wordsAddedWhileTheGameWasClosedArePlayed() {
+        Game game;
+        QStringList words;
+        for (int i = 1; i <= 10; ++i)
+            words << QStringLiteral("new%1").arg(i);
+        KeepWords(game.Store.Db, words);
+        const std::int32_t key = FindNewWordsBook(game.Store.Db);
+        WriteSysString("StoreTableName", GetBookStoreTable(game.Store.Db, key));
+        WriteSysString("BookName", QStringLiteral("我的生词本"));
+        WriteSysInteger("WordCount", 10);
+        KeepWords(game.Store.Db, {"late1", "late2"}); // as the word-library tool adds them
+        TScriptedMessages messages;
+        TMainWindow w(game.Store.Db);
+        ShowActive(w);
+        QCOMPARE(w.GameSetup().WordCount, 12);
+        QCOMPARE(w.tollGateLabel->text(), QStringLiteral("关卡：第1关（共2关）"));
+        QVERIFY(messages.Shown.isEmpty());
+    }
+
     void theCardsMenuKeepsTheWordAndSaysSo() {
         Game game;
         TScriptedMessages messages;
