@@ -1014,23 +1014,20 @@ void TMainWindow::ShowNewWords() {
     FSession.ChooseBook(dialog.GameSetup);
 }
 
-void TMainWindow::AddToNewWords(const TWordInfo& word) {
+QString TMainWindow::KeepNewWord(const TWordInfo& word, QWidget* messageParent) {
     const TNewWordOutcome outcome = AddNewWord(FData, word);
-    QString text;
-    switch (outcome.Result) {
-    case TNewWordResult::Added:
-        text = QStringLiteral("已加入生词本：%1").arg(outcome.Spelling);
-        NewWordsResized();
-        break;
-    case TNewWordResult::AlreadyThere:
-        text = QStringLiteral("“%1”已在生词本中").arg(outcome.Spelling);
-        break;
-    case TNewWordResult::Failed: {
+    if (outcome.Result == TNewWordResult::Failed) {
         TCountdownHold hold(FSession);
-        MsgBox::Exclamation(outcome.Error, this);
-        return;
+        MsgBox::Exclamation(NewWordOutcomeText(outcome), messageParent ? messageParent : this);
+        return QString();
     }
-    }
+    if (outcome.Result == TNewWordResult::Added) NewWordsResized();
+    return NewWordOutcomeText(outcome);
+}
+
+void TMainWindow::AddToNewWords(const TWordInfo& word) {
+    const QString text = KeepNewWord(word, this);
+    if (text.isEmpty()) return;
     // Said for a moment; then the bar shows the game again, unless something else was said meanwhile.
     statusLine->showMessage(text);
     QTimer::singleShot(4000, this, [this, text] {

@@ -218,8 +218,11 @@ public:
     // 我的生词本: the player's own book of new words; its 开始练习 plays the book from its first toll
     // gate, as choosing it in 选择课本 does.
     void ShowNewWords();
-    // Keeps the word in the 生词本 and says so in the status bar ("已加入生词本：word", or that it
-    // was there already); a failure is said in a message.
+    // Keeps the word in the 生词本 and answers what to tell the player ("已加入生词本：word", or
+    // "“word”已在生词本中"); a failure is said in a message over `messageParent` (the window when null)
+    // and answers an empty text. A game of the book counts its toll gates anew.
+    QString KeepNewWord(const TWordInfo& word, QWidget* messageParent = nullptr);
+    // The card's 加入生词本: KeepNewWord, told in the status bar for a moment.
     void AddToNewWords(const TWordInfo& word);
     // The 生词本 grew or shrank: a game of it (in either order) counts its toll gates anew.
     void NewWordsResized();

@@ -293,6 +293,18 @@ TNewWordOutcome AddNewWord(TDataInterface& db, const TWordInfo& typed) {
     }
 }
 
+QString NewWordOutcomeText(const TNewWordOutcome& outcome) {
+    switch (outcome.Result) {
+    case TNewWordResult::Added:
+        return QStringLiteral("已加入生词本：%1").arg(outcome.Spelling);
+    case TNewWordResult::AlreadyThere:
+        return QStringLiteral("“%1”已在生词本中").arg(outcome.Spelling);
+    case TNewWordResult::Failed:
+        break;
+    }
+    return outcome.Error.isEmpty() ? QStringLiteral("无法加入生词本") : outcome.Error;
+}
+
 bool ReadNewWords(TDataInterface& db, TWordInfos& words, QString* error) {
     words.clear();
     try {

@@ -56,6 +56,8 @@ TWordInfo NewWordOf(const TWordInfo& word);
 // Appends the word (made fit with NewWordOf) at the end of the book, making the book first when there
 // is none.
 TNewWordOutcome AddNewWord(TDataInterface& db, const TWordInfo& word);
+// What the player is told of it: "已加入生词本：word", "“word”已在生词本中", or the reason it failed.
+QString NewWordOutcomeText(const TNewWordOutcome& outcome);
 
 // The words of the book in play order, deciphered; an empty list when there is no book yet. False with
 // *error when the book cannot be read.

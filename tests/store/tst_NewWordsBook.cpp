@@ -59,6 +59,7 @@ private slots:
                                           QStringLiteral("vt. 放弃，抛弃")));
         QCOMPARE(first.Result, TNewWordResult::Added);
         QCOMPARE(first.Spelling, QStringLiteral("abandon"));
+        QCOMPARE(NewWordOutcomeText(first), QStringLiteral("已加入生词本：abandon"));
         QVERIFY(first.Key > other);
         QCOMPARE(FindNewWordsBook(store.Db), first.Key);
         // An ordinary listed book of its own class, with its own table and the right count.
@@ -105,6 +106,7 @@ private slots:
         const TNewWordOutcome again = AddNewWord(store.Db, MakeWord(typed, {}, QStringLiteral("另一个释义")));
         QCOMPARE(again.Result, TNewWordResult::AlreadyThere);
         QCOMPARE(again.Spelling, QStringLiteral("Abandon")); // as the book has it
+        QCOMPARE(NewWordOutcomeText(again), QStringLiteral("“Abandon”已在生词本中"));
         QVERIFY(again.Error.isEmpty());
         QCOMPARE(NewWordSpellings(store.Db), QStringList({"Abandon"}));
         QCOMPARE(GetBookWordCount(store.Db, FindNewWordsBook(store.Db)), 1);
@@ -122,6 +124,7 @@ private slots:
             AddNewWord(store.Db, MakeWord(QString(300, u'a'), {}, QStringLiteral("x")));
         QCOMPARE(tooLong.Result, TNewWordResult::Failed);
         QVERIFY(tooLong.Error.contains(QStringLiteral("太长")));
+        QCOMPARE(NewWordOutcomeText(tooLong), tooLong.Error);
         // Nothing was made for words that were refused.
         QCOMPARE(FindNewWordsBook(store.Db), -1);
         QCOMPARE(ReadBookInfos(store.Db).size(), std::size_t(0));
