@@ -159,8 +159,8 @@ QString TNewWordsDialog::Reload(const std::vector<int>& selectRows) {
                             : QString());
     emptyLabel->setText(!error.isEmpty()
                             ? error
-                            : QStringLiteral("生词本里还没有单词。\n\n在“查词”窗口中点“加入生词本”，"
-                                             "或在游戏中用右键单击卡片（或按菜单键）选择“加入生词本”，"
+                            : QStringLiteral("生词本里还没有单词。\n\n在“查词”窗口中点“加入生词本”，\n"
+                                             "或在游戏中用右键单击卡片（或按菜单键）选择“加入生词本”，\n"
                                              "单词就会收进这里。"));
     listArea->setCurrentWidget(any ? static_cast<QWidget*>(wordTable) : emptyLabel);
     EnableButtons();
