@@ -46,7 +46,7 @@ QString OneLine(const QString& text, const QString& blank) {
             pendingBreak = true;
             continue;
         }
-        if (pendingBreak && !line.trimmed().isEmpty()) {
+        if (pendingBreak && !line.isEmpty()) {
             while (line.endsWith(u' '))
                 line.chop(1);
             if (!line.endsWith(blank)) line += blank;
@@ -58,11 +58,12 @@ QString OneLine(const QString& text, const QString& blank) {
     return line.trimmed();
 }
 
-// The text cut to at most `fits` (a test of a candidate) characters: at the last sense separator that
-// fits when there is one, else at a character; a character made of two halves is never cut in two.
-template <typename TFits> QString CutToFit(const QString& text, TFits fits) {
-    if (fits(text)) return text;
-    qsizetype length = text.size();
+// The text cut to at most `maxLength` characters that `fits` (a test of a candidate) takes: at the last
+// sense separator that fits when there is one, else at a character; a character made of two halves is
+// never cut in two.
+template <typename TFits> QString CutToFit(const QString& text, qsizetype maxLength, TFits fits) {
+    if (text.size() <= maxLength && fits(text)) return text;
+    qsizetype length = std::min(text.size(), maxLength);
     while (length > 0 && !fits(text.left(length)))
         --length;
     if (length > 0 && text[length - 1].isHighSurrogate()) --length;
@@ -201,9 +202,7 @@ TWordInfo NewWordOf(const TWordInfo& word) {
     phonetic.remove(u']');
     fit.Pronunciation = FitsColumn(MaxPronunciation, encrypt)(phonetic) ? phonetic : QString();
     const QString meaning = OneLine(word.Meaning, QStringLiteral("；"));
-    const auto fitsColumn = FitsColumn(MaxMeaning, encrypt);
-    fit.Meaning = CutToFit(
-        meaning, [&](const QString& text) { return text.size() <= CardMeaningLength && fitsColumn(text); });
+    fit.Meaning = CutToFit(meaning, CardMeaningLength, FitsColumn(MaxMeaning, encrypt));
     return fit;
 }
 

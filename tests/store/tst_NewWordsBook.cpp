@@ -159,6 +159,8 @@ private slots:
         QTest::newRow("long meaning")
             << "" << QStringLiteral("n. 一二三四五六七八九十，").repeated(8) + "最后"
             << "" << QStringLiteral("n. 一二三四五六七八九十，").repeated(5).chopped(1);
+        QTest::newRow("huge meaning without senses")
+            << "" << QStringLiteral("长").repeated(100000) << "" << QStringLiteral("长").repeated(80);
     }
     void textsAreMadeFitForACardAndAnImportFile() {
         QFETCH(QString, phonetic);
