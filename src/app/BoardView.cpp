@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -236,9 +237,9 @@ void TBoardView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const QPoint p = event->position().toPoint();
-    // The right button asks to hear the card; it never chooses it, so it cannot make a wrong pair.
+    // The right button opens the card's menu; it never chooses the card, so it cannot make a wrong pair.
     if (event->button() == Qt::RightButton) {
-        Speak(CardIndexAt(p.x(), p.y()));
+        OpenCardMenu(CardIndexAt(p.x(), p.y()), event->globalPosition().toPoint());
         return;
     }
     ClickAt(p.x(), p.y());
@@ -253,9 +254,49 @@ void TBoardView::leaveEvent(QEvent* event) {
 }
 
 void TBoardView::contextMenuEvent(QContextMenuEvent* event) {
-    // The right button is heard on its release; the menu key says the card in the focus ring.
-    if (event->reason() == QContextMenuEvent::Keyboard) Speak(FFocusIndex);
+    // The right button opens the menu on its release; from the keyboard it opens on the card in the ring.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        UseKeyboard(true);
+        OpenCardMenu(FFocusIndex, mapToGlobal(CellRect(FFocusIndex).center()));
+    }
     event->accept();
+}
+
+TBoardView::~TBoardView() {
+    delete FCardMenu.data();
+}
+
+QMenu* TBoardView::OpenCardMenu(std::int32_t index, const QPoint& globalPos) {
+    if (!IsCard(index) || Veiled() || FCardMenu) return nullptr;
+    const TCard& card = FSession.Board().Cards()[std::size_t(index)];
+    if (card.IsCleared() || card.Word.Spelling.trimmed().isEmpty()) return nullptr;
+    // The word is taken now: whatever happens on the board meanwhile, the menu is about this card.
+    const TWordInfo word = card.Word;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("cardMenu"));
+    QAction* speak = menu->addAction(QStringLiteral("朗读"));
+    speak->setObjectName(QStringLiteral("speakAction"));
+    QAction* keep = menu->addAction(QStringLiteral("加入生词本"));
+    keep->setObjectName(QStringLiteral("addNewWordAction"));
+    keep->setToolTip(QStringLiteral("把“%1”加入我的生词本").arg(word.Spelling));
+    menu->setDefaultAction(speak);
+    connect(speak, &QAction::triggered, this,
+            [this, spelling = word.Spelling] { emit speakRequested(spelling); });
+    connect(keep, &QAction::triggered, this, [this, word] { emit addToNewWordsRequested(word); });
+    // The countdown stands while the menu is open, as it does while a dialog is.
+    FSession.HoldCountdown();
+    connect(
+        menu, &QMenu::aboutToHide, this,
+        [this, menu] {
+            FSession.ReleaseCountdown();
+            // Deleted once the chosen action has been told.
+            menu->deleteLater();
+        },
+        Qt::SingleShotConnection);
+    FCardMenu = menu;
+    menu->popup(globalPos, speak);
+    menu->setActiveAction(speak);
+    return menu;
 }
 
 // ---- the keyboard -------------------------------------------------------------------------------
@@ -315,7 +356,7 @@ void TBoardView::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Menu:
         UseKeyboard(true);
-        Speak(FFocusIndex);
+        OpenCardMenu(FFocusIndex, mapToGlobal(CellRect(FFocusIndex).center()));
         break;
     default:
         QWidget::keyPressEvent(event);

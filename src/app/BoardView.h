@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
@@ -32,11 +34,12 @@ struct TCardTextLayout {
 };
 
 // Shows the board of a game session and hands the pointer and the keyboard to it: a move tells the
-// session which card is under the pointer (and leaving the view that none is), a release of any button
-// chooses that card; the arrows move a focus ring over the cells, Space or Enter chooses the card in it,
-// Escape puts the selected card down. The ring shows only while the keyboard is in use: any of those
-// keys (or the focus coming with Tab) brings it, a mouse button or the pointer moving to another card
-// puts it away. It repaints whenever the session's board changes, a new layout included.
+// session which card is under the pointer (and leaving the view that none is), a release of the left (or
+// any other but the right) button chooses that card, the right button opens the card's menu; the arrows
+// move a focus ring over the cells, Space or Enter chooses the card in it, Escape puts the selected card
+// down, the menu key opens the menu of the card in it. The ring shows only while the keyboard is in use: any
+// of those keys (or the focus coming with Tab) brings it, a mouse button or the pointer moving to another
+// card puts it away. It repaints whenever the session's board changes, a new layout included.
 //
 // The cards show only while they can be played: a game that waits for its start, or is paused, has a
 // veil over the board that says how to go on, so no layout can be studied before its countdown runs.
@@ -65,6 +68,8 @@ public:
     static constexpr int ClearFadeMilliseconds = 200;
 
     explicit TBoardView(TGameSession& session, QWidget* parent = nullptr);
+    // An open card menu goes first, giving the countdown back.
+    ~TBoardView() override;
 
     const TGameSession& Session() const { return FSession; }
 
@@ -92,6 +97,15 @@ public:
     bool FocusRingShown() const { return hasFocus() && FKeyboardInUse; }
     // Moves the ring by whole cells, stopping at the grid's edges; cleared cells can be crossed.
     void MoveFocus(int dx, int dy);
+
+    // ---- the card's menu ----
+    // The right button (on its release) and the menu key (on the card in the focus ring) open a small
+    // menu on a card: 朗读 (the default: Enter takes it) and 加入生词本. Never on an empty or cleared
+    // cell, nor while the veil hides the cards. The countdown stands while it is open, and nothing in
+    // it chooses a card. Answers the menu opened (shown without waiting), or null.
+    QMenu* OpenCardMenu(std::int32_t index, const QPoint& globalPos);
+    // The menu open now; null when none is.
+    QMenu* CardMenu() const { return FCardMenu; }
 
     // ---- modes ----
     // English cards show a speaker instead of the word; the player hears them.
@@ -144,9 +158,12 @@ signals:
     // A card was clicked, or chosen with the keyboard, while the game does not take clicks (before the
     // start, paused: the veil is up).
     void clickedWhileIdle();
-    // The player asked to hear a card's word (right button, the menu key, or resting on an English card
-    // in listening mode).
+    // The player asked to hear a card's word (朗读 in the card's menu, or resting on an English card in
+    // listening mode).
     void speakRequested(const QString& spelling);
+    // The player asked to keep the card's word (for a meaning card, the word it belongs to) in the
+    // 生词本: its spelling, phonetic and meaning as the book has them.
+    void addToNewWordsRequested(const TWordInfo& word);
     void bannerFinished();
 
 protected:
@@ -234,4 +251,5 @@ private:
     std::uint64_t FLayouts = 0; // toll gates laid out so far
     std::int64_t FDueWords = 0;
     std::int32_t FStreakDays = 0;
+    QPointer<QMenu> FCardMenu;
 };

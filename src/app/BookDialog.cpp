@@ -533,13 +533,15 @@ void TBookDialog::SelectClicked() {
     // The book resumes at its place in this order, unless it starts again.
     const TBookStanding* standing = StandingOf(node);
     const std::int32_t gate = RestartChosen || !standing ? 1 : standing->ResumeGate(order);
-    GameSetup.BookName = GetBookName(FData, key);
-    GameSetup.WordCount = GetBookWordCount(FData, key);
-    GameSetup.StoreTableName = GetBookStoreTable(FData, key);
-    GameSetup.TollGateCount = CeilDiv(GameSetup.WordCount, WordsPerTollGate);
-    GameSetup.TollGateIndex = std::clamp(gate, 1, std::max(GameSetup.TollGateCount, 1));
+    const TGameSetup chosen =
+        BookGameSetup(FData, key, gate, GateKindFromInt(gateKindCombo->currentData().toInt()));
+    GameSetup.BookName = chosen.BookName;
+    GameSetup.WordCount = chosen.WordCount;
+    GameSetup.StoreTableName = chosen.StoreTableName;
+    GameSetup.TollGateCount = chosen.TollGateCount;
+    GameSetup.TollGateIndex = chosen.TollGateIndex;
     GameSetup.BookType = order;
-    GameSetup.GateKind = GateKindFromInt(gateKindCombo->currentData().toInt());
+    GameSetup.GateKind = chosen.GateKind;
     accept();
 }
 
@@ -609,6 +611,11 @@ void TBookDialog::EditClicked() {
         return;
     }
     const int key = BookNodeKey(node);
+    // The player's 生词本 is found by its class: moved to another class it would no longer take words.
+    if (GetBookClass(FData, key) == NewWordsClass) {
+        MsgBox::Info(QStringLiteral("生词本总是列在“生词本”分类中，不能修改分类。"), this);
+        return;
+    }
     TBookClassDialog dialog(this);
     dialog.SetBook(node->text(0), GetBookClass(FData, key));
     if (dialog.exec() != QDialog::Accepted) return;

@@ -13,6 +13,7 @@
 #include "app/InstalledVoicesDialog.h"
 #include "app/LeaderboardDialog.h"
 #include "app/MistakeBookDialog.h"
+#include "app/NewWordsDialog.h"
 #include "app/RecentGames.h"
 #include "app/SpeechSettingsDialog.h"
 #include "app/SpinEdit.h"
@@ -40,6 +41,7 @@
 #include "store/DataInterface.h"
 #include "store/LearnerRecord.h"
 #include "store/LearnerStatistics.h"
+#include "store/NewWordsBook.h"
 #include "store/StartupCheck.h"
 #include "store/WordLookup.h"
 
@@ -159,6 +161,7 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
                                     : QStringLiteral("按 开始游戏 (F2) 开始"));
     });
     connect(FBoardView, &TBoardView::speakRequested, this, &TMainWindow::HearWord);
+    connect(FBoardView, &TBoardView::addToNewWordsRequested, this, &TMainWindow::AddToNewWords);
     connect(FBoardView, &TBoardView::bannerFinished, this, &TMainWindow::EndBannerHold);
 
     // The toll gates that ask one word at a time are shown over the board, in its place.
@@ -202,6 +205,7 @@ void TMainWindow::ConnectMenu() {
     connect(reviewKeyAction, &QAction::triggered, this, &TMainWindow::StartReview);
     connect(returnToBookAction, &QAction::triggered, this, &TMainWindow::ReturnToBook);
     connect(mistakeBookAction, &QAction::triggered, this, &TMainWindow::ShowMistakeBook);
+    connect(newWordsAction, &QAction::triggered, this, &TMainWindow::ShowNewWords);
     connect(statisticsAction, &QAction::triggered, this, &TMainWindow::ShowStatistics);
     connect(leaderboardAction, &QAction::triggered, this, &TMainWindow::ShowLeaderboard);
     connect(speechAction, &QAction::triggered, this, &TMainWindow::ToggleSpeech);
@@ -334,6 +338,8 @@ void TMainWindow::StartUp() {
     for (const TDifficulty difficulty : {TDifficulty::Easy, TDifficulty::Harder, TDifficulty::Hard})
         FSession.SetCountdownSeconds(difficulty, countdowns[std::size_t(DifficultyToInt(difficulty) - 1)]);
     FSession.Load(ReadGameSetup(FData, &problems));
+    // The 生词本 may have grown while the game was closed (the word-library tool adds words to it).
+    NewWordsResized();
     if (!problems.isEmpty()) {
         const QString text =
             QStringLiteral("配置文件中有些设置不能用，已改用合适的值：\n") + problems.join('\n');
@@ -995,6 +1001,57 @@ void TMainWindow::ShowMistakeBook() {
     if (!play) return;
     const TRoundPlan plan = PlanRound(FData, dialog.WordsToPlay(), ReadReviewGateKind());
     FSession.PlayWordList(QStringLiteral("我的错词"), plan.Words, plan.Kinds);
+}
+
+void TMainWindow::ShowNewWords() {
+    TCountdownHold hold(FSession);
+    TNewWordsDialog dialog(FData, this);
+    dialog.SetGateKind(FSession.BookSetup().GateKind);
+    const bool play = dialog.exec() == QDialog::Accepted;
+    NewWordsResized(); // words taken out
+    if (!play) return;
+    // Played as a book chosen in 选择课本 from its first toll gate.
+    FSession.ChooseBook(dialog.GameSetup);
+}
+
+QString TMainWindow::KeepNewWord(const TWordInfo& word, QWidget* messageParent) {
+    const TNewWordOutcome outcome = AddNewWord(FData, word);
+    if (outcome.Result == TNewWordResult::Failed) {
+        TCountdownHold hold(FSession);
+        MsgBox::Exclamation(NewWordOutcomeText(outcome), messageParent ? messageParent : this);
+        return QString();
+    }
+    if (outcome.Result == TNewWordResult::Added) NewWordsResized();
+    return NewWordOutcomeText(outcome);
+}
+
+void TMainWindow::AddToNewWords(const TWordInfo& word) {
+    const QString text = KeepNewWord(word, this);
+    if (text.isEmpty()) return;
+    // Said for a moment; then the bar shows the game again, unless something else was said meanwhile.
+    statusLine->showMessage(text);
+    QTimer::singleShot(4000, this, [this, text] {
+        if (statusLine->currentMessage() == text) ShowStatus();
+    });
+}
+
+void TMainWindow::NewWordsResized() {
+    bool changed = false;
+    try {
+        const std::int32_t key = FindNewWordsBook(FData);
+        if (key < 0) return;
+        changed = FSession.BookResized(GetBookStoreTable(FData, key), GetBookWordCount(FData, key));
+        const std::int32_t copy = FindBookId(FData, NewWordsBookName(), BookTypeShuffled);
+        if (copy >= 0)
+            changed = FSession.BookResized(GetBookStoreTable(FData, copy), GetBookWordCount(FData, copy)) ||
+                      changed;
+    } catch (const TAppError&) {
+        return; // the game goes on with the count it had
+    }
+    if (!changed || FSession.PlaysWordList()) return;
+    const TGameSetup& setup = FSession.Setup();
+    tollGateLabel->setText(
+        QStringLiteral("关卡：第%1关（共%2关）").arg(setup.TollGateIndex).arg(setup.TollGateCount));
 }
 
 void TMainWindow::ShowStatistics() {

@@ -137,6 +137,7 @@ public:
     QAction* reviewAction;       // 今日复习
     QAction* returnToBookAction; // 返回课本, while a list of words is played
     QAction* mistakeBookAction;  // 我的错词
+    QAction* newWordsAction;     // 我的生词本
     // 复习方式: how the day's review and the mistake list are played: 自动 (data -1) or a kind.
     QMenu* reviewKindMenu;
     QActionGroup* reviewKindGroup;
@@ -215,6 +216,17 @@ public:
     void ReturnToBook();
     // 我的错词: the mistake list; its 练习这些词 plays them as toll gates apart from the book.
     void ShowMistakeBook();
+    // 我的生词本: the player's own book of new words; its 开始练习 plays the book from its first toll
+    // gate, as choosing it in 选择课本 does.
+    void ShowNewWords();
+    // Keeps the word in the 生词本 and answers what to tell the player ("已加入生词本：word", or
+    // "“word”已在生词本中"); a failure is said in a message over `messageParent` (the window when null)
+    // and answers an empty text. A game of the book counts its toll gates anew.
+    QString KeepNewWord(const TWordInfo& word, QWidget* messageParent = nullptr);
+    // The card's 加入生词本: KeepNewWord, told in the status bar for a moment.
+    void AddToNewWords(const TWordInfo& word);
+    // The 生词本 grew or shrank: a game of it (in either order) counts its toll gates anew.
+    void NewWordsResized();
     // 学习统计: the progress in each book, the reviews of the last 30 days, the streak, the due forecast.
     void ShowStatistics();
     // Counts the words due and the streak again, and shows them: in the status bar, on 今日复习

@@ -301,6 +301,8 @@ void TMainWindow::CreateMenu() {
     }
     mistakeBookAction = Item(fileMenu, "mistakeBookAction", "我的错词");
     mistakeBookAction->setStatusTip(QStringLiteral("配错过或忘记过的单词，可以练习、导出或移出"));
+    newWordsAction = Item(fileMenu, "newWordsAction", "我的生词本");
+    newWordsAction->setStatusTip(QStringLiteral("自己收集的生词，可以调整顺序、导出或开始练习"));
     statisticsAction = Item(fileMenu, "statisticsAction", "学习统计");
     statisticsAction->setStatusTip(QStringLiteral("每本课本的进度、近30天的复习和未来两周要复习的单词"));
     returnToBookAction = Item(fileMenu, "returnToBookAction", "返回课本");

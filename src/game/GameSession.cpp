@@ -245,6 +245,21 @@ void TGameSession::LeaveWordList() {
     OpenBook(TGameSetup(FBookSetup));
 }
 
+bool TGameSession::BookResized(const QString& table, std::int32_t wordCount) {
+    bool changed = false;
+    const auto resize = [&](TGameSetup& setup) {
+        if (table.isEmpty() || setup.StoreTableName.compare(table, Qt::CaseInsensitive) != 0) return;
+        setup.WordCount = std::max(wordCount, 0);
+        setup.TollGateCount = CeilDiv(setup.WordCount, WordsPerTollGate);
+        changed = true;
+    };
+    if (FPlaysList)
+        resize(FBookSetup);
+    else
+        resize(FSetup);
+    return changed;
+}
+
 TGameSetup TGameSession::BookSetup() const {
     if (!FPlaysList) return FSetup;
     TGameSetup setup = FBookSetup;

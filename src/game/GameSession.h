@@ -168,6 +168,12 @@ public:
     // earlier toll gates stay.
     void SetDifficulty(TDifficulty difficulty);
 
+    // The words of a book's table changed in number (the player's own book grows and shrinks while it
+    // may be played): a setup of that table, the one played or the one set aside, counts its toll gates
+    // anew. The board and the toll gate stay; a toll gate past the new last one is the last to play.
+    // True when a setup was of that table.
+    bool BookResized(const QString& table, std::int32_t wordCount);
+
     // ---- a list of words played apart from the book ----
     // Plays `words` (the day's review, the mistake list) under `name` as toll gates of WordsPerTollGate,
     // from toll gate 1, ready, score 0; the difficulty stays. The book's game is set aside with its toll

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -282,6 +283,19 @@ bool LoadGateWords(TDataInterface& db, const QString& table, std::int32_t gate, 
     } catch (...) {
         return false;
     }
+}
+
+TGameSetup BookGameSetup(TDataInterface& db, std::int32_t key, std::int32_t gate, TGateKind kind) {
+    TGameSetup setup;
+    setup.BookName = GetBookName(db, key);
+    setup.WordCount = GetBookWordCount(db, key);
+    setup.StoreTableName = GetBookStoreTable(db, key);
+    setup.TollGateCount = CeilDiv(setup.WordCount, WordsPerTollGate);
+    setup.TollGateIndex = std::clamp(gate, 1, std::max(setup.TollGateCount, 1));
+    const QVariant type = BookField(db, "booktype", key);
+    setup.BookType = type.isValid() && type.toInt() == BookTypeShuffled ? BookTypeShuffled : BookTypeBook;
+    setup.GateKind = kind;
+    return setup;
 }
 
 // ---- leaderboard --------------------------------------------------------------------------------

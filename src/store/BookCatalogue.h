@@ -90,6 +90,11 @@ void SetBookClass(TDataInterface& db, std::int32_t key, std::int32_t bookClass);
 bool LoadGateWords(TDataInterface& db, const QString& table, std::int32_t gate, std::int32_t pageSize,
                    TWordInfos& words);
 
+// The setup that plays the book of catalogue row `key` (a book's own row, or its shuffled copy's, which
+// gives its BookType) at toll gate `gate`, brought within the book's toll gates, with `kind`. The
+// difficulty is left as a fresh setup has it: choosing a book keeps the one in force.
+TGameSetup BookGameSetup(TDataInterface& db, std::int32_t key, std::int32_t gate, TGateKind kind);
+
 // ---- leaderboard --------------------------------------------------------------------------------
 
 // One entry of gamerecord. Entries made before the book was recorded have no book, difficulty 0, play

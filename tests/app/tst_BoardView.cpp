@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -146,8 +147,11 @@ private slots:
         QTest::mouseMove(&view, QPoint(1, 1)); // the pointer moves away and back
         QTest::mouseMove(&view, centre);
         QTRY_COMPARE(game.Session.Board().Cards()[3].State, TCardState::Hovered);
-        QTest::mouseClick(&view, Qt::RightButton, {}, centre); // the right button only asks to hear it
+        QTest::mouseClick(&view, Qt::RightButton, {}, centre); // the right button only opens the card's menu
         QVERIFY(game.Session.Board().SelectedIndex() < 0);
+        QVERIFY(view.CardMenu());
+        view.CardMenu()->hide();
+        QTRY_VERIFY(!view.CardMenu());
         QTest::mouseClick(&view, Qt::MiddleButton, {}, centre); // any other button chooses
         QCOMPARE(game.Session.Board().SelectedIndex(), 3);
         QCOMPARE(idle.size(), 1);
@@ -303,40 +307,91 @@ private slots:
 
     // ---- hearing ----
 
-    void theRightButtonAndTheMenuKeyAskToHearTheWord() {
+    // The right button and the menu key open the card's menu: 朗读 first and the default (Enter), then
+    // 加入生词本 with the whole word, also from a meaning card. The countdown stands while it is open,
+    // and nothing in it chooses a card.
+    void theRightButtonAndTheMenuKeyOpenTheCardsMenu() {
         TGame game;
         game.Session.Start();
         TBoardView view(game.Session);
         Focus(view);
         QSignalSpy heard(&view, &TBoardView::speakRequested);
+        QSignalSpy kept(&view, &TBoardView::addToNewWordsRequested);
         const int english = FirstLive(game, false);
         const int meaning = PartnerOf(game, english);
-        const QString spelling = Cards(game)[english].Word.Spelling;
+        const TWordInfo word = Cards(game)[english].Word;
         for (const bool listening : {false, true}) {
             view.SetListeningMode(listening);
             for (const int card : {english, meaning}) {
                 heard.clear();
+                kept.clear();
                 QTest::mouseClick(&view, Qt::RightButton, {}, view.CellRect(card).center());
+                QMenu* menu = view.CardMenu();
+                QVERIFY(menu);
+                QVERIFY(menu->isVisible());
+                QCOMPARE(menu->actions().size(), 2);
+                QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("朗读"));
+                QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("加入生词本"));
+                QCOMPARE(menu->defaultAction(), menu->actions().at(0));
+                // The countdown stands while the menu is open.
+                const int left = game.Session.SecondsLeft();
+                game.Session.Tick();
+                QCOMPARE(game.Session.SecondsLeft(), left);
+                QTest::keyClick(menu, Qt::Key_Return);
                 QCOMPARE(heard.size(), 1);
-                QCOMPARE(heard.at(0).at(0).toString(), spelling);
-                QVERIFY(game.Session.Board().SelectedIndex() < 0); // heard, not chosen
+                QCOMPARE(heard.at(0).at(0).toString(), word.Spelling);
+                QCOMPARE(kept.size(), 0);
+                QTRY_VERIFY(!view.CardMenu());
+                game.Session.Tick();
+                QCOMPARE(game.Session.SecondsLeft(), left - 1);
+
+                QTest::mouseClick(&view, Qt::RightButton, {}, view.CellRect(card).center());
+                QVERIFY(view.CardMenu());
+                QTest::keyClick(view.CardMenu(), Qt::Key_Down);
+                QTest::keyClick(view.CardMenu(), Qt::Key_Return);
+                QCOMPARE(kept.size(), 1);
+                QCOMPARE(kept.at(0).at(0).value<TWordInfo>(), word);
+                QCOMPARE(heard.size(), 1);
+                QTRY_VERIFY(!view.CardMenu());
+                QVERIFY(game.Session.Board().SelectedIndex() < 0); // nothing chosen
+                QVERIFY(!Cards(game)[card].IsCleared());
             }
         }
+        // The menu key opens it on the card in the ring; Escape closes it, the countdown goes on.
         heard.clear();
+        kept.clear();
         ArrowTo(view, meaning);
         QTest::keyClick(&view, Qt::Key_Menu);
+        QVERIFY(view.CardMenu());
+        QCOMPARE(view.CardMenu()->pos(), view.mapToGlobal(view.CellRect(meaning).center()));
+        QTest::keyClick(view.CardMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!view.CardMenu());
+        QCOMPARE(heard.size(), 0);
+        const int left = game.Session.SecondsLeft();
+        game.Session.Tick();
+        QCOMPARE(game.Session.SecondsLeft(), left - 1);
+        QTest::keyClick(&view, Qt::Key_Menu);
+        QVERIFY(view.CardMenu());
+        QTest::keyClick(view.CardMenu(), Qt::Key_Return);
         QCOMPARE(heard.size(), 1);
-        QCOMPARE(heard.at(0).at(0).toString(), spelling);
+        QCOMPARE(heard.at(0).at(0).toString(), word.Spelling);
+        QTRY_VERIFY(!view.CardMenu());
 
-        // A cleared cell has nothing to say, and nothing is heard from under the pause veil.
+        // A cleared cell has no menu, nor has anything under the pause veil.
         game.Session.Select(english);
         game.Session.Select(meaning);
-        heard.clear();
         QTest::mouseClick(&view, Qt::RightButton, {}, view.CellRect(english).center());
+        QVERIFY(!view.CardMenu());
         QTest::keyClick(&view, Qt::Key_Menu);
+        QVERIFY(!view.CardMenu());
+        QCOMPARE(view.OpenCardMenu(english, QPoint()), nullptr);
+        QCOMPARE(view.OpenCardMenu(-1, QPoint()), nullptr);
+        QCOMPARE(view.OpenCardMenu(20, QPoint()), nullptr);
         game.Session.Pause();
         QTest::mouseClick(&view, Qt::RightButton, {}, view.CellRect(StrangerOf(game, english)).center());
-        QCOMPARE(heard.size(), 0);
+        QVERIFY(!view.CardMenu());
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(kept.size(), 0);
     }
 
     // In listening mode an English card is spoken once the pointer (or the ring) rests on it, once per

@@ -429,6 +429,41 @@ private slots:
         QCOMPARE(session->SecondsLeft(), 80);
     }
 
+    // A book that grows or shrinks while it is played (the player's own 生词本) counts its toll gates
+    // anew: the board stays, and the book ends where its words now end.
+    void aBookThatChangesInSizeCountsItsTollGatesAnew() {
+        auto session = NewSession(10);
+        QSignalSpy finished(session.get(), &TGameSession::bookFinished);
+        session->Start();
+        const QString board = session->Board().Cards().front().Text;
+        QVERIFY(!session->BookResized(QStringLiteral("other"), 30));
+        QCOMPARE(session->TollGateCount(), 1);
+        FBooks.Tables[QStringLiteral("book")] = MakeBook(12, QStringLiteral("w"));
+        QVERIFY(session->BookResized(QStringLiteral("BOOK"), 12)); // table names in any case
+        QCOMPARE(session->TollGateCount(), 2);
+        QCOMPARE(session->Setup().WordCount, 12);
+        QCOMPARE(session->Board().Cards().front().Text, board);
+        QCOMPARE(session->State(), TGameState::Playing);
+        ClearBoard(*session);
+        QCOMPARE(finished.size(), 0); // the words added come in a second toll gate
+        QCOMPARE(session->TollGate(), 2);
+        QCOMPARE(session->Board().LiveCardCount(), 4);
+        // Shrunk under the toll gate played: this one is the last.
+        QVERIFY(session->BookResized(QStringLiteral("book"), 5));
+        QCOMPARE(session->TollGateCount(), 1);
+        ClearBoard(*session);
+        QCOMPARE(finished.size(), 1);
+
+        // While a list is played, the book set aside is the one counted anew.
+        auto listed = NewSession(10);
+        listed->PlayWordList(QStringLiteral("今日复习"), MakeBook(3, QStringLiteral("r")));
+        QVERIFY(listed->PlaysWordList());
+        QVERIFY(listed->BookResized(QStringLiteral("book"), 25));
+        QCOMPARE(listed->TollGateCount(), 1); // the list's
+        QCOMPARE(listed->BookSetup().TollGateCount, 3);
+        QCOMPARE(listed->BookSetup().WordCount, 25);
+    }
+
     void aScoreIsRecordedAtMostOncePerGame() {
         auto session = NewSession(10);
         session->Start();
