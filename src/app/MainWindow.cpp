@@ -141,7 +141,7 @@ TMainWindow::TMainWindow(TDataInterface& data, QWidget* parent) : QMainWindow(pa
     // reported once and the game goes on without it.
     connect(&FSession, &TGameSession::tollGateGraded, this, [this](const QList<TWordGrade>& grades) {
         QString error;
-        if (RecordGrades(FData, FSession.Setup(), grades, FClock(), &error, ClassServerConfigured())) {
+        if (RecordGrades(FData, FSession.Setup(), grades, FClock(), &error, SendsToClass())) {
             ShowDueCount();
             if (FClassSync) FClassSync->SendSoon();
         } else
@@ -714,7 +714,7 @@ bool TMainWindow::AskRecordScore(std::int32_t score) {
         record.PlaySeconds = FSession.PlaySeconds();
         record.Practice = FSession.PlaysWordList(); // ranked apart from the books
         record.GateKind = FSession.GateKind();      // and each kind of toll gate apart
-        const bool added = AddGameRecord(FData, record, ClassServerConfigured());
+        const bool added = AddGameRecord(FData, record, SendsToClass());
         if (added && FClassSync) FClassSync->SendSoon();
         if (added && record.Name != ReadPlayerName()) {
             // Offering the name again is a convenience: a configuration that cannot take it costs nothing.
@@ -1170,6 +1170,11 @@ void TMainWindow::ShowBackgroundPicture() {
     if (!picture.isNull()) backgroundPicture->setPixmap(picture);
 }
 
+bool TMainWindow::SendsToClass() {
+    // A 生词本 holds each student's own words: its games stay off the class's leaderboards.
+    return ClassServerConfigured() && !IsNewWordsTable(FData, FSession.Setup().StoreTableName);
+}
+
 // ---- the dictionary -----------------------------------------------------------------------------
 
 QString TMainWindow::QueryWordAddress(const QString& typed) {
@@ -1184,6 +1189,10 @@ void TMainWindow::LookUpWord() {
     TCountdownHold hold(FSession);
     TWordLookupDialog dialog(FDictionary, FData, queryEdit->text(), this);
     connect(&dialog, &TWordLookupDialog::speakRequested, this, &TMainWindow::HearWord);
+    connect(&dialog, &TWordLookupDialog::keepRequested, this, [this, &dialog](const TWordInfo& word) {
+        const QString said = KeepNewWord(word, &dialog);
+        if (!said.isEmpty()) dialog.ShowStatus(said);
+    });
     connect(&dialog, &TWordLookupDialog::onlineRequested, this, [this](const QString& typed) {
         const QString address = QueryWordAddress(typed);
         if (!address.isEmpty()) OpenAddress(QUrl(address, QUrl::StrictMode));

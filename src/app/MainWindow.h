@@ -234,6 +234,9 @@ public:
     void ShowDueCount();
     // The words due as last counted (0 when none, or the record cannot be read).
     std::int64_t DueWords() const { return FDueWords; }
+    // Whether the toll gates and scores of the game being played go to the class server: with one
+    // configured, every book's but the 生词本's.
+    bool SendsToClass();
     // Opens 查词 on the typed word: the offline dictionary's entry and the books that hold it; the online
     // dictionary when asked.
     void LookUpWord();

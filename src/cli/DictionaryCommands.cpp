@@ -2,6 +2,7 @@
 #include "cli/CliCommands.h"
 #include "store/DataInterface.h"
 #include "store/Dictionary.h"
+#include "store/NewWordsBook.h"
 #include "store/WordLookup.h"
 
 namespace {
@@ -60,6 +61,29 @@ int LookUp(const QStringList& args, const QString& usage) {
     return 0;
 }
 
+// Puts the dictionary's entry of the word (of its head word for an inflected form: went keeps go) into
+// 我的生词本 with its phonetic and card-sized meaning, and says so: "已加入生词本：go", or
+// "“go”已在生词本中" (both exit 0).
+int AddWord(const QStringList& args, const QString& usage) {
+    if (args.size() != 1) return Fail(QStringLiteral("用法：badgerlink-lib ") + usage);
+    TDictionary dictionary;
+    if (!dictionary.Available()) return Fail(dictionary.Problem());
+    const TDictionaryAnswer answer = dictionary.LookUp(args[0]);
+    if (!answer.Found()) return Fail(NotFound(dictionary, args[0]));
+    const TDictionaryEntry& entry = answer.Entries.front();
+    TDataInterface db;
+    if (!db.OpenDatabase())
+        return Fail(QStringLiteral("无法打开单词数据库 %1：%2").arg(db.FileName(), db.LastError()));
+    TWordInfo word;
+    word.Spelling = entry.Word;
+    word.Pronunciation = entry.Phonetic;
+    word.Meaning = entry.CardMeaning;
+    const TNewWordOutcome outcome = AddNewWord(db, word);
+    if (outcome.Result == TNewWordResult::Failed) return Fail(NewWordOutcomeText(outcome));
+    PrintLine(NewWordOutcomeText(outcome));
+    return 0;
+}
+
 TCliCommand Command(const char* name, const char* usage, int (*run)(const QStringList&, const QString&)) {
     const QString text = QString::fromUtf8(usage);
     return {QString::fromUtf8(name), text, [run, text](const QStringList& args) { return run(args, text); }};
@@ -70,5 +94,6 @@ TCliCommand Command(const char* name, const char* usage, int (*run)(const QStrin
 std::vector<TCliCommand> DictionaryCommands() {
     return {
         Command("lookup", "lookup WORD", LookUp),
+        Command("add-word", "add-word WORD", AddWord),
     };
 }

@@ -401,3 +401,15 @@ bool MoveNewWords(TDataInterface& db, const std::vector<int>& positions, int ste
         return false;
     }
 }
+
+bool IsNewWordsTable(TDataInterface& db, const QString& table) {
+    if (table.isEmpty()) return false;
+    try {
+        QSqlQuery rows = db.OpenQuery(
+            QStringLiteral("SELECT 1 FROM bookinfo WHERE storetablename = ? AND bookclass = ? LIMIT 1"),
+            {table, NewWordsClass});
+        return rows.next();
+    } catch (...) {
+        return false;
+    }
+}

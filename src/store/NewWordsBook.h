@@ -35,6 +35,11 @@ QString NewWordsBookName();
 // The key of the 生词本 (listed or removed), -1 when there is none yet or the catalogue cannot be read.
 std::int32_t FindNewWordsBook(TDataInterface& db);
 
+// True when `table` is the word table of the 生词本 or of its shuffled copy. Its games are the player's
+// own: every student's 生词本 holds other words, so they stay off the class's leaderboards. Never
+// raises; a catalogue that cannot be read answers false.
+bool IsNewWordsTable(TDataInterface& db, const QString& table);
+
 enum class TNewWordResult {
     Added,        // appended at the end of the book
     AlreadyThere, // the book has the word already (spelling without regard to case and blanks)

@@ -33,6 +33,7 @@
 #include "store/BookPlaces.h"
 #include "store/Dictionary.h"
 #include "store/LearnerRecord.h"
+#include "store/NewWordsBook.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -1394,7 +1395,10 @@ private slots:
                     [&spoken](const QString& word) { spoken << word; });
             connect(d, &TWordLookupDialog::keepRequested, d, [&kept](const TWordInfo& word) { kept = word; });
             d->speakButton->click();
+            d->addButton->click(); // into 我的生词本, said in the window
+            QCOMPARE(d->statusLabel->text(), QStringLiteral("已加入生词本：go"));
             d->addButton->click();
+            QCOMPARE(d->statusLabel->text(), QStringLiteral("“go”已在生词本中"));
             d->closeButton->click();
         });
         w.queryEdit->setText(" WENT ");
@@ -1406,6 +1410,11 @@ private slots:
         QCOMPARE(kept.Spelling, QStringLiteral("go"));
         QCOMPARE(kept.Pronunciation, QStringLiteral("ɡəʊ"));
         QVERIFY(!kept.Meaning.isEmpty());
+        TWordInfos newWords;
+        QVERIFY(ReadNewWords(game.Store.Db, newWords));
+        QCOMPARE(newWords.size(), std::size_t(1));
+        QCOMPARE(newWords[0].Spelling, QStringLiteral("go"));
+        QCOMPARE(newWords[0].Meaning, kept.Meaning);
         // A word only the player's book knows is shown from the book.
         WhenDialogOpens<TWordLookupDialog>([&](TWordLookupDialog* d) {
             shown = d->ResultText();

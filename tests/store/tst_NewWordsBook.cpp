@@ -376,6 +376,13 @@ private slots:
         QCOMPARE(store.Column(copyTable, "spelling"), shuffled);
         // A setup of the copy plays the shuffled order.
         QCOMPARE(BookGameSetup(store.Db, copy, 1, TGateKind::Pairing).BookType, BookTypeShuffled);
+        // Games of either order stay off the class's leaderboards; another book's do not.
+        QVERIFY(IsNewWordsTable(store.Db, GetBookStoreTable(store.Db, key)));
+        QVERIFY(IsNewWordsTable(store.Db, copyTable));
+        const std::int32_t other = store.ImportBook(QStringLiteral("水果"), {"apple[ˈæpl]n. 苹果"}, 1);
+        QVERIFY(!IsNewWordsTable(store.Db, GetBookStoreTable(store.Db, other)));
+        QVERIFY(!IsNewWordsTable(store.Db, QString()));
+        QVERIFY(!IsNewWordsTable(store.Db, QStringLiteral("lib999")));
     }
 
     void aBookOfAnotherClassWithTheNameIsLeftAlone() {
