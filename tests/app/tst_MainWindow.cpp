@@ -36,8 +36,10 @@
 #include "store/NewWordsBook.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,14 @@
 namespace {
 
 // A fresh application folder with a 25-word book as the current game.
+// Whether this process holds the file open (a descriptor in /proc/self/fd leads to it).
+bool OpenByThisProcess(const QString& canonicalPath) {
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == canonicalPath) return true;
+    return false;
+}
+
 struct Game {
     TStoreFixture Store;
     std::int32_t Key = -1;
@@ -1459,8 +1469,12 @@ private slots:
         Show(w);
         auto* completer = w.queryEdit->findChild<TDictionaryCompleter*>();
         QVERIFY(completer);
+        // The start of the game leaves the dictionary closed; the first letter typed opens it.
+        const QString dictionary = QFileInfo(ShippedDictionaryFile()).canonicalFilePath();
+        QVERIFY(!OpenByThisProcess(dictionary));
         w.queryEdit->setFocus();
         QTest::keyClicks(w.queryEdit, "anal");
+        QVERIFY(OpenByThisProcess(dictionary));
         QCOMPARE(completer->Offered().size(), 10);
         QCOMPARE(completer->Offered().front(), QStringLiteral("analysis"));
         QVERIFY(completer->popup()->isVisible());
