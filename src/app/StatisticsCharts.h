@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProgramModules.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -48,10 +50,6 @@ public:
 
 #define IStatisticsCharts_iid "io.github.badgerlink.StatisticsCharts/1.0"
 Q_DECLARE_INTERFACE(IStatisticsCharts, IStatisticsCharts_iid)
-
-// The file name of the module and the environment variable that may name its file instead.
-inline constexpr char ChartsModuleName[] = "badgerlink-charts";
-inline constexpr char ChartsModuleVariable[] = "BADGERLINK_CHARTS_MODULE";
 
 // The charts module, opened on the first call; null when it cannot be, with `error` saying why in
 // words for the player. A failure is not remembered: a module installed meanwhile is found next time.

@@ -15,3 +15,7 @@ QString FindProgramModule(const QString& name, const char* overrideVariable, QSt
 
 // The places a module is looked for, in order: beside the program, then the installed library folder.
 QStringList ProgramModuleFolders();
+
+// The charts of 学习统计, and the environment variable that may name their file instead.
+inline constexpr char ChartsModuleName[] = "badgerlink-charts";
+inline constexpr char ChartsModuleVariable[] = "BADGERLINK_CHARTS_MODULE";
