@@ -195,13 +195,17 @@ BENCHMARK(BM_OpenStatisticsWindow)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");
+    // The benchmark runs from the build folder, not beside the game's charts module.
+    if (!qEnvironmentVariableIsSet("BADGERLINK_CHARTS_MODULE"))
+        qputenv("BADGERLINK_CHARTS_MODULE", BADGERLINK_CHARTS_FILE);
     TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QElapsedTimer timer;
     timer.start();
     Record();
     std::fprintf(stderr, "record of %d words built in %lld ms\n", RecordWords, timer.elapsed());
-    // The first window of the program pays for loading the charts' fonts and styles once.
+    // The first window of the program pays for opening the charts module and loading the charts' fonts
+    // and styles once.
     timer.restart();
     OpenWindow();
     std::fprintf(stderr, "first window opened in %lld ms\n", timer.elapsed());

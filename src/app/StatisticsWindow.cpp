@@ -1,23 +1,15 @@
 #include "app/StatisticsWindow.h"
 
 #include "app/DialogParts.h"
+#include "app/StatisticsCharts.h"
 #include "store/DataInterface.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedBarSeries>
 #include <QTableWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -28,68 +20,6 @@ const QString DayLabelFormat = QStringLiteral("MM-dd");
 
 QString Number(std::int64_t value) {
     return QString::number(value);
-}
-
-// A chart without animation (it would only delay what the player came to see), legend below, in the
-// theme of the style in force (the bars' own colours are set after it).
-QChart* NewChart(const QString& title, const QPalette& palette) {
-    auto* chart = new QChart;
-    chart->setTheme(palette.color(QPalette::Base).lightness() < 128 ? QChart::ChartThemeDark
-                                                                    : QChart::ChartThemeLight);
-    chart->setTitle(title);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    chart->setBackgroundRoundness(0);
-    return chart;
-}
-
-// Days along the bottom as "12-13", the words up the side in round numbers.
-void AddAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& days, std::int64_t largest,
-             int labelAngle) {
-    auto* dayAxis = new QBarCategoryAxis;
-    dayAxis->append(days);
-    dayAxis->setLabelsAngle(labelAngle);
-    QFont font = dayAxis->labelsFont();
-    font.setPointSizeF(std::max(6.0, font.pointSizeF() - 1));
-    dayAxis->setLabelsFont(font);
-    chart->addAxis(dayAxis, Qt::AlignBottom);
-    series->attachAxis(dayAxis);
-
-    const TStatisticsWindow::TAxisScale scale = TStatisticsWindow::WordAxisScale(largest);
-    auto* wordAxis = new QValueAxis;
-    wordAxis->setRange(0, double(scale.Top));
-    wordAxis->setTickCount(int(scale.Top / scale.Step) + 1);
-    wordAxis->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(wordAxis, Qt::AlignLeft);
-    series->attachAxis(wordAxis);
-}
-
-// The chart in the colours of the style in force: a dark style gets the dark theme, and the
-// background, texts and grid take the palette's own colours so that the chart sits in the window.
-void PaintInStyle(QChart* chart, const QPalette& palette) {
-    const QColor background = palette.color(QPalette::Base);
-    const QColor text = palette.color(QPalette::Text);
-    const bool dark = background.lightness() < 128;
-    chart->setBackgroundBrush(background);
-    chart->setBackgroundPen(Qt::NoPen);
-    chart->setTitleBrush(text);
-    chart->legend()->setLabelColor(text);
-    QColor grid = text;
-    grid.setAlpha(dark ? 60 : 40);
-    for (QAbstractAxis* axis : chart->axes()) {
-        axis->setLabelsColor(text);
-        axis->setLinePenColor(grid);
-        axis->setGridLineColor(grid);
-    }
-}
-
-QChartView* NewChartView(QWidget* parent, const char* name, QChart* chart) {
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(QLatin1String(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 300);
-    return view;
 }
 
 } // namespace
@@ -131,17 +61,23 @@ TStatisticsWindow::TStatisticsWindow(TDataInterface& data, QWidget* parent, cons
         layout->addWidget(bookTable);
     } else {
         summaryLabel->setText(SummaryText(FStatistics));
-        BuildReviewChart();
-        BuildForecastChart();
-        // The books beside the coming days; the thirty days below, wide enough for a date under each bar.
-        auto* top = new QHBoxLayout;
-        top->addWidget(bookTable, 3);
-        top->addWidget(forecastChart, 2);
-        layout->addLayout(top, 1);
-        layout->addWidget(reviewChart, 1);
+        BuildCharts();
+        if (chartsProblemLabel) {
+            // The numbers without the charts, and in their place what is missing.
+            layout->addWidget(bookTable, 1);
+            layout->addWidget(chartsProblemLabel);
+        } else {
+            // The books beside the coming days; the thirty days below, wide enough for a date under each
+            // bar.
+            auto* top = new QHBoxLayout;
+            top->addWidget(bookTable, 3);
+            top->addWidget(forecastChart, 2);
+            layout->addLayout(top, 1);
+            layout->addWidget(reviewChart, 1);
+        }
     }
     layout->addLayout(ButtonRow({closeButton}));
-    resize(FStatistics.IsEmpty() ? QSize(720, 420) : QSize(1040, 740));
+    resize(FStatistics.IsEmpty() || chartsProblemLabel ? QSize(720, 420) : QSize(1040, 740));
 }
 
 QString TStatisticsWindow::SummaryText(const TLearnerStatistics& statistics) {
@@ -211,71 +147,64 @@ void TStatisticsWindow::BuildBookTable() {
     bookTable->setMinimumSize(420, 160);
 }
 
-void TStatisticsWindow::BuildReviewChart() {
-    // Each toll gate a word was played in counts once: one word may be reviewed several times a day.
-    auto* right = new QBarSet(QStringLiteral("答对"));
-    auto* others = new QBarSet(QStringLiteral("配错或未完成"));
-    right->setColor(QColor(0x4c, 0xaf, 0x50));
-    others->setColor(QColor(0xf0, 0xa0, 0x30));
-    QStringList days;
-    std::int64_t largest = 0;
-    for (const TDayReviews& day : FStatistics.Reviews) {
-        right->append(double(day.Right));
-        others->append(double(day.Reviewed - day.Right));
-        days << day.Day.toString(DayLabelFormat);
-        largest = std::max(largest, day.Reviewed);
-    }
-    auto* series = new QStackedBarSeries;
-    series->append(right);
-    series->append(others);
-    series->setBarWidth(0.8);
-    QChart* chart = NewChart(QStringLiteral("近30天复习次数"), palette());
-    chart->addSeries(series);
-    AddAxes(chart, series, days, largest, -90);
-    PaintInStyle(chart, palette());
-    reviewChart = NewChartView(this, "reviewChart", chart);
-
-    connect(series, &QStackedBarSeries::hovered, this, [this](bool entered, int index, QBarSet*) {
-        if (!entered || index < 0 || std::size_t(index) >= FStatistics.Reviews.size()) {
-            QToolTip::hideText();
-            return;
-        }
-        const TDayReviews& day = FStatistics.Reviews[std::size_t(index)];
-        QToolTip::showText(QCursor::pos(), ReviewDayText(day));
-    });
+QString TStatisticsWindow::ForecastDayText(const TDayDue& day, bool today, std::int64_t dueNow) {
+    return today ? QStringLiteral("今天：%1 词到复习时间（含已过期），现在待复习 %2 词")
+                       .arg(day.Words)
+                       .arg(dueNow)
+                 : QStringLiteral("%1：%2 词到复习时间")
+                       .arg(day.Day.toString(QStringLiteral("M月d日")))
+                       .arg(day.Words);
 }
 
-void TStatisticsWindow::BuildForecastChart() {
-    auto* due = new QBarSet(QStringLiteral("待复习"));
-    due->setColor(QColor(0x42, 0x8b, 0xca));
-    QStringList days;
+void TStatisticsWindow::BuildCharts() {
+    QString problem;
+    IStatisticsCharts* charts = StatisticsCharts(&problem);
+    if (!charts) {
+        chartsProblemLabel = new QLabel(problem, this);
+        chartsProblemLabel->setObjectName(QStringLiteral("chartsProblemLabel"));
+        chartsProblemLabel->setWordWrap(true);
+        chartsProblemLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return;
+    }
+
+    // Each toll gate a word was played in counts once: one word may be reviewed several times a day.
+    TBarChart reviews;
+    reviews.ObjectName = QStringLiteral("reviewChart");
+    reviews.Title = QStringLiteral("近30天复习次数");
+    reviews.Stacked = true;
+    reviews.BarWidth = 0.8;
+    TChartBars right{QStringLiteral("答对"), QColor(0x4c, 0xaf, 0x50), {}};
+    TChartBars others{QStringLiteral("配错或未完成"), QColor(0xf0, 0xa0, 0x30), {}};
     std::int64_t largest = 0;
-    for (const TDayDue& day : FStatistics.Forecast) {
-        due->append(double(day.Words));
-        days << day.Day.toString(DayLabelFormat);
+    for (const TDayReviews& day : FStatistics.Reviews) {
+        right.Values << double(day.Right);
+        others.Values << double(day.Reviewed - day.Right);
+        reviews.Days << day.Day.toString(DayLabelFormat);
+        reviews.DayTips << ReviewDayText(day);
+        largest = std::max(largest, day.Reviewed);
+    }
+    reviews.Bars = {right, others};
+    TAxisScale scale = WordAxisScale(largest);
+    reviews.AxisTop = scale.Top;
+    reviews.AxisStep = scale.Step;
+    reviewChart = charts->NewBarChart(reviews, palette(), this);
+
+    TBarChart forecast;
+    forecast.ObjectName = QStringLiteral("forecastChart");
+    forecast.Title = QStringLiteral("未来14天待复习");
+    forecast.BarWidth = 0.7;
+    TChartBars due{QStringLiteral("待复习"), QColor(0x42, 0x8b, 0xca), {}};
+    largest = 0;
+    for (std::size_t i = 0; i < FStatistics.Forecast.size(); ++i) {
+        const TDayDue& day = FStatistics.Forecast[i];
+        due.Values << double(day.Words);
+        forecast.Days << day.Day.toString(DayLabelFormat);
+        forecast.DayTips << ForecastDayText(day, i == 0, FStatistics.WordsDue);
         largest = std::max(largest, day.Words);
     }
-    auto* series = new QBarSeries;
-    series->append(due);
-    series->setBarWidth(0.7);
-    QChart* chart = NewChart(QStringLiteral("未来14天待复习"), palette());
-    chart->addSeries(series);
-    AddAxes(chart, series, days, largest, -90);
-    PaintInStyle(chart, palette());
-    forecastChart = NewChartView(this, "forecastChart", chart);
-
-    connect(series, &QBarSeries::hovered, this, [this](bool entered, int index, QBarSet*) {
-        if (!entered || index < 0 || std::size_t(index) >= FStatistics.Forecast.size()) {
-            QToolTip::hideText();
-            return;
-        }
-        const TDayDue& day = FStatistics.Forecast[std::size_t(index)];
-        QToolTip::showText(QCursor::pos(),
-                           index == 0 ? QStringLiteral("今天：%1 词到复习时间（含已过期），现在待复习 %2 词")
-                                            .arg(day.Words)
-                                            .arg(FStatistics.WordsDue)
-                                      : QStringLiteral("%1：%2 词到复习时间")
-                                            .arg(day.Day.toString(QStringLiteral("M月d日")))
-                                            .arg(day.Words));
-    });
+    forecast.Bars = {due};
+    scale = WordAxisScale(largest);
+    forecast.AxisTop = scale.Top;
+    forecast.AxisStep = scale.Step;
+    forecastChart = charts->NewBarChart(forecast, palette(), this);
 }

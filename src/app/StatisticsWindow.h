@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDialog>
 
-class QChartView;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -17,17 +16,23 @@ class TDataInterface;
 // last 30 days (each word as often as it was played: 答对 = Good or Easy, stacked on 配错或未完成) and
 // the words due in the next 14 days. The charts take the colours of the style in force. Before anything is
 // played a friendly line stands in for the charts; a damaged record is reported in the summary line with
-// nothing else shown, and the books stay untouched.
+// nothing else shown, and the books stay untouched. The charts are drawn by a module opened with the
+// first window (see StatisticsCharts.h); without it the window shows its numbers and says in place of
+// the charts what is missing.
 class TStatisticsWindow : public QDialog {
     Q_OBJECT
 public:
     TStatisticsWindow(TDataInterface& data, QWidget* parent = nullptr,
                       const QDateTime& now = QDateTime::currentDateTime());
 
-    QLabel* summaryLabel = nullptr;      // the summary, the line for an empty record or the damage
-    QTableWidget* bookTable = nullptr;   // null for a damaged record
-    QChartView* reviewChart = nullptr;   // 近30天复习; null for an empty or damaged record
-    QChartView* forecastChart = nullptr; // 未来14天待复习; likewise
+    QLabel* summaryLabel = nullptr;    // the summary, the line for an empty record or the damage
+    QTableWidget* bookTable = nullptr; // null for a damaged record
+    // The charts' views (QChartView, from the charts module): 近30天复习 and 未来14天待复习; null for an
+    // empty or damaged record, and when the module cannot be opened.
+    QWidget* reviewChart = nullptr;
+    QWidget* forecastChart = nullptr;
+    // Where the charts would be, when the charts module cannot be opened: why, and what to do.
+    QLabel* chartsProblemLabel = nullptr;
     QPushButton* closeButton = nullptr;
 
     // What the window shows (empty for a damaged record).
@@ -40,6 +45,10 @@ public:
     // What a day's bar of the reviews says: "3月5日：复习 20 词共 49 次，答对 30 次，配错或未完成 19 次".
     static QString ReviewDayText(const TDayReviews& day);
 
+    // What hovering a day of the forecast says: "今天：4 词到复习时间（含已过期），现在待复习 4 词" for
+    // today, "5月11日：5 词到复习时间" for a later day.
+    static QString ForecastDayText(const TDayDue& day, bool today, std::int64_t dueNow);
+
     // The words' axis of a chart: from 0 to Top in steps of Step, a round number (1, 2 or 5 times a
     // power of ten), at most five steps, Top at least the largest value.
     struct TAxisScale {
@@ -51,8 +60,7 @@ public:
 
 private:
     void BuildBookTable();
-    void BuildReviewChart();
-    void BuildForecastChart();
+    void BuildCharts();
 
     TLearnerStatistics FStatistics;
     bool FReadable = false;

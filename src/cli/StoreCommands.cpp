@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "common/Shuffle.h"
 #include "common/TextUtils.h"
+#include "platform/ProgramModules.h"
 #include "store/BookCatalogue.h"
 #include "store/BookImport.h"
 #include "store/DataInterface.h"
@@ -324,6 +325,9 @@ int Where(const QStringList& args, const QString& usage) {
     PrintLine(QStringLiteral("data\t") + QDir::cleanPath(GetAppPath()));
     PrintLine(QStringLiteral("shipped\t") + QDir::cleanPath(ShippedPath()));
     PrintLine(QStringLiteral("config\t") + QDir::cleanPath(AppFile(ConfigFileName)));
+    // The charts module 学习统计 opens (only looked for here, not opened), or nothing when it is missing.
+    PrintLine(QStringLiteral("charts\t") +
+              QDir::cleanPath(FindProgramModule(QLatin1String(ChartsModuleName), ChartsModuleVariable)));
     return 0;
 }
 

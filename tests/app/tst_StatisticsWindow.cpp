@@ -1,6 +1,7 @@
 // "学习统计" on the offscreen platform: after a day's play the window shows the played book's row, today's
 // bar in the review chart, the due forecast and the summary; an empty record a friendly line instead of
-// empty charts; a damaged record its message, with the books untouched.
+// empty charts; a damaged record its message, with the books untouched. The charts come from the charts
+// module the tests name with BADGERLINK_CHARTS_MODULE.
 #include "StoreFixture.h"
 #include "app/StatisticsWindow.h"
 #include "app/Styles.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QStackedBarSeries>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -156,6 +158,14 @@ private slots:
         QVERIFY(reviewAxis);
         QCOMPARE(reviewAxis->max(), 20.0);
         QCOMPARE(reviewAxis->tickCount(), 5);
+        // Hovering a day's bar tells that day's numbers; leaving it takes the tip away.
+        emit reviewSeries->hovered(true, 29, right);
+        QCOMPARE(QToolTip::text(),
+                 QStringLiteral("5月10日：复习 20 词共 20 次，答对 14 次，配错或未完成 6 次"));
+        emit reviewSeries->hovered(true, 0, others);
+        QCOMPARE(QToolTip::text(), QStringLiteral("4月11日：复习 0 词共 0 次，答对 0 次，配错或未完成 0 次"));
+        emit reviewSeries->hovered(false, 0, others);
+        QTRY_VERIFY(!QToolTip::isVisible());
 
         // The forecast: the four Agains today, then 5, 6 and 5 words.
         auto* forecast = window.findChild<QChartView*>("forecastChart");
@@ -173,6 +183,12 @@ private slots:
         QCOMPARE(Days(forecast).last(), QStringLiteral("05-23"));
         QCOMPARE(WordAxis(forecast)->max(), 6.0); // 0, 2, 4, 6
         QCOMPARE(WordAxis(forecast)->tickCount(), 4);
+        emit dueSeries->hovered(true, 0, due);
+        QCOMPARE(QToolTip::text(), QStringLiteral("今天：4 词到复习时间（含已过期），现在待复习 4 词"));
+        emit dueSeries->hovered(true, 2, due);
+        QCOMPARE(QToolTip::text(), QStringLiteral("5月12日：6 词到复习时间"));
+        QToolTip::hideText();
+        QVERIFY(!window.chartsProblemLabel);
     }
 
     void theWordsAxisGoesInRoundSteps_data() {
@@ -215,7 +231,9 @@ private slots:
         TStatisticsWindow window(store.Db, nullptr, Evening);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (QChartView* view : {window.reviewChart, window.forecastChart}) {
+        for (QWidget* widget : {window.reviewChart, window.forecastChart}) {
+            auto* view = qobject_cast<QChartView*>(widget);
+            QVERIFY(view);
             QChart* chart = view->chart();
             QCOMPARE(chart->theme(), dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
             QCOMPARE(chart->backgroundBrush().color(), QApplication::palette().color(QPalette::Base));

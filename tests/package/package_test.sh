@@ -49,7 +49,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends="$(field Depends)"
 echo "Depends: $depends"
 for p in libqt6sql6-sqlite qt6-qpa-plugins fonts-wqy-zenhei libflite1 espeak-ng-data libpq5 qt6-translations-l10n \
-         fonts-dejavu-core libqt6widgets6 libsdl2-2.0-0; do
+         fonts-dejavu-core libqt6widgets6 libsdl2-2.0-0 libqt6charts6 libzip4 libzstd1; do
   [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p"
 done
 
@@ -63,6 +63,19 @@ expect_file() { [ -f "$1" ] && [ -s "$1" ] || fail "missing or empty: ${1#"$root
 for program in badgerlink badgerlink-lib badgerlink-media badgerlink-class; do
   [ -x "$usr/bin/$program" ] || fail "missing program: /usr/bin/$program"
 done
+# The charts module of 学习统计, in the game's own library folder, finding every library it needs.
+modules=()
+while IFS= read -r -d '' f; do modules+=("$f"); done < <(find "$usr/lib" -name badgerlink-charts.so -print0)
+module="${modules[0]:-}"
+if [ "${#modules[@]}" -ne 1 ] || [ "$(basename "$(dirname "$module")")" != badgerlink ]; then
+  fail "not one charts module in a folder badgerlink/ below /usr/lib: ${modules[*]:-none}"
+  module=""
+elif missing="$(ldd "$module" | grep 'not found')"; then
+  fail "the charts module needs libraries that are not there: $missing"
+fi
+# The programs find it by themselves, as a player's would: not by the tests' variable.
+unset BADGERLINK_CHARTS_MODULE
+
 # The shipped files, as in the application folder, the same as the sources they come from.
 shipped=(badgerlink.html data/linkconfig.ini)
 for dir in sound source/photo source/mp3; do
@@ -148,6 +161,8 @@ if where_out="$("$usr/bin/badgerlink-lib" where 2>"$tmp/where.err")"; then
     || fail "where: data is '$(where_value data)', not $XDG_DATA_HOME/badgerlink"
   same_path "$(where_value shipped)" "$share" \
     || fail "where: shipped is '$(where_value shipped)', not $share"
+  [ -n "$module" ] && same_path "$(where_value charts)" "$module" \
+    || fail "where: charts is '$(where_value charts)', not the installed module $module"
 
   # The first start makes the player's folder with the templates, and the default book is there.
   words="$("$usr/bin/badgerlink-lib" gate lib1 1 2>"$tmp/gate.err")" || fail "gate lib1 1: $(cat "$tmp/gate.err")"
@@ -193,10 +208,13 @@ $(cat "$tmp/written.diff")"
 portable="$tmp/portable"
 mkdir -p "$portable/data"
 cp "$usr"/bin/badgerlink* "$portable/"
+[ -z "$module" ] || cp "$module" "$portable/"
 cp "$share/data/linkconfig.ini" "$share/data/wordlib.db" "$portable/data/"
 player portable
 where_out="$("$portable/badgerlink-lib" where 2>&1)" || fail "where (portable): $where_out"
 [ "$(where_value mode)" = portable ] || fail "where (portable): mode is '$(where_value mode)', not portable"
+[ -z "$module" ] || same_path "$(where_value charts)" "$portable/badgerlink-charts.so" \
+  || fail "where (portable): charts is '$(where_value charts)', not the one beside the programs"
 same_path "$(where_value data)" "$portable" \
   || fail "where (portable): data is '$(where_value data)', not $portable"
 words="$("$portable/badgerlink-lib" gate lib1 1 2>&1)" || fail "gate lib1 1 (portable): $words"

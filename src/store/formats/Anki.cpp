@@ -6,6 +6,8 @@
 
 #include "platform/ScratchFolder.h"
 #include "platform/SqliteStatement.h"
+#include "platform/ZipArchive.h"
+#include "platform/ZstdDecoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +19,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
-#include <zip.h>
-#include <zstd.h>
-#include <zstd_errors.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,20 +58,17 @@ public:
             if (error) *error = text;
             return false;
         };
-        int code = 0;
-        zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-        if (!zip)
-            return fail(
-                QStringLiteral("文件“%1”不是 Anki 卡组（无法作为 zip 文件打开）").arg(NativePath(fileName)));
-        struct TCloser {
-            zip_t* Zip;
-            ~TCloser() { zip_discard(Zip); }
-        } closer{zip};
+        TZipArchive zip;
+        if (!zip.Open(fileName))
+            return fail(zip.Fault() == TZipArchive::TFault::NoLibrary
+                            ? QStringLiteral("无法读取 Anki 卡组：%1").arg(zip.ErrorText())
+                            : QStringLiteral("文件“%1”不是 Anki 卡组（无法作为 zip 文件打开）")
+                                  .arg(NativePath(fileName)));
         const char* const names[] = {"collection.anki21b", "collection.anki21", "collection.anki2"};
-        zip_int64_t index = -1;
+        qint64 index = -1;
         bool compressed = false;
         for (const char* name : names) {
-            index = zip_name_locate(zip, name, 0);
+            index = zip.Locate(name);
             if (index >= 0) {
                 compressed = name == names[0];
                 break;
@@ -81,15 +76,13 @@ public:
         }
         if (index < 0)
             return fail(QStringLiteral("文件“%1”中没有 Anki 的卡片集合").arg(NativePath(fileName)));
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            return fail(QStringLiteral("Anki 卡组“%1”已损坏").arg(NativePath(fileName)));
-        if (qint64(stat.size) > limit) return fail(TooLarge(limit));
+        const std::optional<qint64> declared = zip.DeclaredSize(index);
+        if (!declared) return fail(QStringLiteral("Anki 卡组“%1”已损坏").arg(NativePath(fileName)));
+        if (*declared > limit) return fail(TooLarge(limit));
         QString failure;
         // A zstd collection is measured first without keeping anything, so one that unpacks to more
         // than the limit is refused before a byte of it reaches the disk.
-        if (compressed && !Unpack(zip, index, qint64(stat.size), true, limit, nullptr, &failure))
+        if (compressed && !Unpack(zip, index, *declared, true, limit, nullptr, &failure))
             return fail(failure);
 
         FDir.emplace(ScratchFolderTemplate(QStringLiteral("badgerlink-anki")));
@@ -100,7 +93,7 @@ public:
         QFile out(database);
         if (!out.open(QIODevice::WriteOnly))
             return fail(QStringLiteral("无法写入临时文件：%1").arg(out.errorString()));
-        if (!Unpack(zip, index, qint64(stat.size), compressed, limit, &out, &failure)) return fail(failure);
+        if (!Unpack(zip, index, *declared, compressed, limit, &out, &failure)) return fail(failure);
         out.close();
         const qint64 size = QFileInfo(database).size();
 
@@ -399,44 +392,31 @@ private:
     // Unpacks the collection's entry into `out`, or only measures it when `out` is null: at most `limit`
     // bytes, never more than the entry declares (a package made to fill the disk), zstd with a bounded
     // window.
-    bool Unpack(zip_t* zip, zip_int64_t index, qint64 declared, bool compressed, qint64 limit, QFile* out,
+    bool Unpack(TZipArchive& zip, qint64 index, qint64 declared, bool compressed, qint64 limit, QFile* out,
                 QString* failure) const {
         const QString file = NativePath(FFileName);
         const auto fail = [&](const QString& text) {
             *failure = text;
             return false;
         };
-        zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(index), 0);
-        if (!entry)
-            return fail(
-                QStringLiteral("Anki 卡组“%1”已损坏：%2").arg(file, QString::fromUtf8(zip_strerror(zip))));
-        struct TEntryCloser {
-            zip_file_t* File;
-            ~TEntryCloser() { zip_fclose(File); }
-        } entryCloser{entry};
+        const std::unique_ptr<TZipEntry> entry = zip.OpenEntry(index);
+        if (!entry) return fail(QStringLiteral("Anki 卡组“%1”已损坏：%2").arg(file, zip.ErrorText()));
         const auto write = [&](const char* data, qint64 n) { return !out || out->write(data, n) == n; };
         const auto writeFailed = [&] {
             return fail(QStringLiteral("无法写入临时文件：%1").arg(out->errorString()));
         };
         std::vector<char> buffer(256 * 1024);
-        std::vector<char> plain(compressed ? ZSTD_DStreamOutSize() : 0);
-        ZSTD_DCtx* zstd = compressed ? ZSTD_createDCtx() : nullptr;
-        struct TZstdCloser {
-            ZSTD_DCtx* Ctx;
-            ~TZstdCloser() {
-                if (Ctx) ZSTD_freeDCtx(Ctx);
-            }
-        } zstdCloser{zstd};
-        if (compressed &&
-            (!zstd || ZSTD_isError(ZSTD_DCtx_setParameter(zstd, ZSTD_d_windowLogMax, ZstdWindowLog))))
-            return fail(QStringLiteral("内存不足，无法解压 Anki 卡组“%1”").arg(file));
+        TZstdDecoder zstd;
+        if (compressed && !zstd.Start(ZstdWindowLog))
+            return fail(zstd.Fault() == TZstdDecoder::TFault::NoLibrary
+                            ? QStringLiteral("无法读取 Anki 卡组：%1").arg(zstd.ErrorText())
+                            : QStringLiteral("内存不足，无法解压 Anki 卡组“%1”").arg(file));
+        std::vector<char> plain(compressed ? zstd.OutputSize() : 0);
         qint64 read = 0, written = 0;
-        size_t zstdLeft = 0;
+        std::size_t zstdLeft = 0;
         for (;;) {
-            const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
-            if (got < 0)
-                return fail(QStringLiteral("Anki 卡组“%1”已损坏：%2")
-                                .arg(file, QString::fromUtf8(zip_file_strerror(entry))));
+            const qint64 got = entry->Read(buffer.data(), qint64(buffer.size()));
+            if (got < 0) return fail(QStringLiteral("Anki 卡组“%1”已损坏：%2").arg(file, entry->ErrorText()));
             if (got == 0) break;
             read += got;
             if (read > declared || read > limit)
@@ -445,24 +425,25 @@ private:
                 if (!write(buffer.data(), got)) return writeFailed();
                 continue;
             }
-            ZSTD_inBuffer in{buffer.data(), size_t(got), 0};
+            std::size_t inPos = 0;
             // Until the input is used up and the decoder holds no more output (a full output buffer may
             // leave some behind).
             bool full = true;
-            while (in.pos < in.size || full) {
-                ZSTD_outBuffer o{plain.data(), plain.size(), 0};
-                zstdLeft = ZSTD_decompressStream(zstd, &o, &in);
-                if (ZSTD_getErrorCode(zstdLeft) == ZSTD_error_frameParameter_windowTooLarge)
+            while (inPos < std::size_t(got) || full) {
+                std::size_t outPos = 0;
+                const TZstdDecoder::TStep step = zstd.Decompress(
+                    buffer.data(), std::size_t(got), &inPos, plain.data(), plain.size(), &outPos, &zstdLeft);
+                if (step == TZstdDecoder::TStep::WindowTooLarge)
                     return fail(
                         QStringLiteral(
                             "Anki 卡组“%1”中的卡片集合解压时需要过多内存（可能是特意构造的），不予导入")
                             .arg(file));
-                if (ZSTD_isError(zstdLeft))
+                if (step != TZstdDecoder::TStep::Ok)
                     return fail(QStringLiteral("Anki 卡组“%1”已损坏（无法解压卡片集合）").arg(file));
-                full = o.pos == o.size;
-                written += qint64(o.pos);
+                full = outPos == plain.size();
+                written += qint64(outPos);
                 if (written > limit) return fail(TooLarge(limit));
-                if (!write(plain.data(), qint64(o.pos))) return writeFailed();
+                if (!write(plain.data(), qint64(outPos))) return writeFailed();
             }
         }
         if (compressed && (read == 0 || zstdLeft != 0))
