@@ -58,6 +58,35 @@ void BM_FirstSoundAfterStart(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstSoundAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The first word spoken after the start: from the moment the voices are first looked for (the synthesisers
+// and their libraries are opened then) until the first samples of "vocabulary" reach the mixer (goal: at
+// most 100 ms). One iteration, before BM_SpeakToFirstSample, which would have opened them already.
+void BM_FirstWordAfterStart(benchmark::State& state) {
+    const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
+    double opening = 0;
+    double first = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TVoice voice(output);
+        for (const TVoiceToken& t : voice.GetVoices())
+            if (t.Description == QLatin1String("cmu_us_slt")) voice.SetVoice(t);
+        const auto opened = std::chrono::steady_clock::now();
+        voice.Speak(QStringLiteral("vocabulary"));
+        while (voice.FramesSynthesised() == 0)
+            std::this_thread::yield();
+        const auto spoken = std::chrono::steady_clock::now();
+        opening += std::chrono::duration<double, std::milli>(opened - start).count();
+        first += std::chrono::duration<double, std::milli>(spoken - start).count();
+        std::vector<float> sink(4096 * TAudioMixer::Channels);
+        while (voice.IsSpeaking())
+            output->Mixer().Render(sink.data(), 4096);
+    }
+    state.SetLabel("cmu_us_slt");
+    state.counters["ms_opening"] = benchmark::Counter(opening, benchmark::Counter::kAvgIterations);
+    state.counters["ms_to_first_sample"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstWordAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // PlayFile, then the mixer rendered in blocks of 32 frames until a sample is not silent. The frames rendered
 // before it are what a player waits for beyond the device's own buffer (goal: at most 20 ms, 882 frames).
 void BM_PlayFileToFirstSound(benchmark::State& state) {

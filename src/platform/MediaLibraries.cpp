@@ -56,7 +56,7 @@ QByteArray FileToOpen(TMediaLibrary library) {
 class TLoader {
 public:
     explicit TLoader(TMediaLibrary library) : FLibrary(library) {
-        FHandle = dlopen(FileToOpen(library).constData(), RTLD_NOW | RTLD_LOCAL);
+        FHandle = dlopen(FileToOpen(library).constData(), RTLD_LAZY | RTLD_LOCAL);
         if (!FHandle) {
             const char* error = dlerror();
             qWarning("%s", error ? error : FileToOpen(library).constData());
