@@ -70,7 +70,7 @@ private slots:
         const TSamples heard = ReadPlayed(played);
         QVERIFY(FrameCount(heard) >= FrameCount(alone));
         // The tone starts at a buffer of its own with its first sample (after the voice's quiet trial), and
-        // is heard to its end.
+        // goes on as it does alone.
         int first = -1;
         for (int f = 0; first < 0 && f + FrameCount(alone) <= FrameCount(heard); f += buffer)
             if (FirstDifference(heard, alone, 0, f) == -1) first = f;
