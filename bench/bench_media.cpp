@@ -22,6 +22,71 @@ QString Shipped(const char* relative) {
 const char* const Effects[] = {"sound/select.mp3", "sound/unselect.mp3", "sound/errsel.mp3",
                                "sound/oksel.mp3"};
 
+// Frames of silence at the start of a file as the mixer plays it.
+int LeadingSilence(const QString& file);
+
+// The first effect of the program: from the moment the sound starts (the output and its libraries are
+// opened, as the game does right after its first frame) until the woken device has rendered the buffer
+// with the effect's start, plus the silence the effect begins with (goal: at most 20 ms). Only the first
+// run in a process opens the libraries, hence one iteration, and this benchmark runs before the others.
+void BM_FirstSoundAfterStart(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const QString file = Shipped(Effects[3]);
+    double opening = 0;
+    double wake = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TSoundPlayer player;
+        const auto opened = std::chrono::steady_clock::now();
+        if (!player.Output()->HasDevice()) {
+            state.SkipWithError("no sound device");
+            return;
+        }
+        const std::uint64_t renders = player.Output()->DeviceRenders();
+        player.PlayFile(file);
+        while (player.Output()->DeviceRenders() == renders)
+            std::this_thread::yield();
+        const auto heard = std::chrono::steady_clock::now();
+        opening += std::chrono::duration<double, std::milli>(opened - start).count();
+        wake += std::chrono::duration<double, std::milli>(heard - start).count();
+    }
+    const double leading = LeadingSilence(file) * 1000.0 / TAudioMixer::SampleRate;
+    state.SetLabel(Effects[3]);
+    state.counters["ms_opening"] = benchmark::Counter(opening, benchmark::Counter::kAvgIterations);
+    state.counters["ms_to_sound"] =
+        benchmark::Counter(wake + leading * double(state.iterations()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstSoundAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first word spoken after the start: from the moment the voices are first looked for (the synthesisers
+// and their libraries are opened then) until the first samples of "vocabulary" reach the mixer (goal: at
+// most 100 ms). One iteration, before BM_SpeakToFirstSample, which would have opened them already.
+void BM_FirstWordAfterStart(benchmark::State& state) {
+    const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
+    double opening = 0;
+    double first = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        TVoice voice(output);
+        for (const TVoiceToken& t : voice.GetVoices())
+            if (t.Description == QLatin1String("cmu_us_slt")) voice.SetVoice(t);
+        const auto opened = std::chrono::steady_clock::now();
+        voice.Speak(QStringLiteral("vocabulary"));
+        while (voice.FramesSynthesised() == 0)
+            std::this_thread::yield();
+        const auto spoken = std::chrono::steady_clock::now();
+        opening += std::chrono::duration<double, std::milli>(opened - start).count();
+        first += std::chrono::duration<double, std::milli>(spoken - start).count();
+        std::vector<float> sink(4096 * TAudioMixer::Channels);
+        while (voice.IsSpeaking())
+            output->Mixer().Render(sink.data(), 4096);
+    }
+    state.SetLabel("cmu_us_slt");
+    state.counters["ms_opening"] = benchmark::Counter(opening, benchmark::Counter::kAvgIterations);
+    state.counters["ms_to_first_sample"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstWordAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // PlayFile, then the mixer rendered in blocks of 32 frames until a sample is not silent. The frames rendered
 // before it are what a player waits for beyond the device's own buffer (goal: at most 20 ms, 882 frames).
 void BM_PlayFileToFirstSound(benchmark::State& state) {
@@ -55,7 +120,6 @@ void BM_PlayFileToFirstSound(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFileToFirstSound)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// Frames of silence at the start of a file as the mixer plays it.
 int LeadingSilence(const QString& file) {
     const std::shared_ptr<TAudioOutput> output = TAudioOutput::Offline();
     TSoundPlayer player(output);

@@ -282,8 +282,13 @@ void TMainWindow::StartMedia() {
     FSounds.Start();
 }
 
-void TMainWindow::MediaStarted(bool speechReady) {
-    if (!speechReady) MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
+void TMainWindow::MediaStarted(bool speechReady, const QStringList& missingLibraries) {
+    // A missing sound or speech library is told once, in one message naming each with its package; the game
+    // plays on without what it brings.
+    if (!missingLibraries.isEmpty())
+        MsgBox::Exclamation(missingLibraries.join(QLatin1Char('\n')), this);
+    else if (!speechReady)
+        MsgBox::Exclamation(QStringLiteral("语音引擎创建失败，请安装语音引擎！"), this);
     PlayBackgroundMusic();
 }
 

@@ -278,7 +278,7 @@ private:
     // the window is on the screen without waiting for them, or earlier when something needs them.
     void StartMedia();
     // Once they are open: a speech engine that could not be made is said, and the music starts.
-    void MediaStarted(bool speechReady);
+    void MediaStarted(bool speechReady, const QStringList& missingLibraries);
     // Starts the sender of the class outbox when a class server is configured: after the first frame too.
     void StartClass();
     void ShowClassStatus(const TClassStatus& status);
@@ -326,7 +326,9 @@ private:
     QTimer FCountdownTimer;                 // ticks the session once a second while it plays
     // The game's sounds and speech (the session's feedback); they open after the first frame.
     TGameSounds FSounds{[this] { return SpeechOn(); },
-                        [this](bool speechReady) { MediaStarted(speechReady); }};
+                        [this](bool speechReady, const QStringList& missingLibraries) {
+                            MediaStarted(speechReady, missingLibraries);
+                        }};
     bool FShown = false;
     bool FMediaQueued = false;        // the first frame is painted and the media start is on its way
     bool FClassQueued = false;        // likewise for the class server's sender

@@ -2,6 +2,7 @@
 #include "cli/CliCommands.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
+#include "platform/MediaLibraries.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -27,6 +28,8 @@ QString SexName(bool isMan) {
 
 int NoSoundOutput(const TAudioOutput& output) {
     PrintError(QStringLiteral("badgerlink-lib: no sound output (%1)").arg(output.Description()));
+    for (const QString& problem : MediaLibraries::Problems())
+        PrintError(problem);
     return 1;
 }
 
@@ -40,6 +43,8 @@ int Voices(const QStringList& args) {
     TWordSpeaker speech(TAudioOutput::Offline(), SpeechSynth::InstalledVoices());
     if (!speech.InitEngine()) {
         PrintError(QStringLiteral("badgerlink-lib: no speech engine could be started"));
+        for (const QString& problem : MediaLibraries::Problems())
+            PrintError(problem);
         return 1;
     }
     QStringList engines;
@@ -80,6 +85,8 @@ int Say(const QStringList& arguments) {
     TWordSpeaker speech;
     if (!speech.InitEngine()) {
         PrintError(QStringLiteral("badgerlink-lib: no speech engine could be started"));
+        for (const QString& problem : MediaLibraries::Problems())
+            PrintError(problem);
         return 1;
     }
     if (!output->Ready()) return NoSoundOutput(*output);

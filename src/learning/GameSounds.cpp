@@ -3,8 +3,9 @@
 #include "common/Settings.h"
 #include "media/SoundPlayer.h"
 #include "media/WordSpeaker.h"
+#include "platform/MediaLibraries.h"
 
-TGameSounds::TGameSounds(std::function<bool()> speechOn, std::function<void(bool)> started)
+TGameSounds::TGameSounds(std::function<bool()> speechOn, TStarted started)
     : FSpeechOn(std::move(speechOn)), FStarted(std::move(started)) {}
 
 TGameSounds::~TGameSounds() {
@@ -22,7 +23,7 @@ void TGameSounds::Start() {
         if (!speechSettings.EngineName.isEmpty() && !speechSettings.SpeakName.isEmpty())
             FWordSpeaker->ApplySpeechSettings(speechSettings);
     }
-    if (FStarted) FStarted(speechReady);
+    if (FStarted) FStarted(speechReady, MediaLibraries::Problems());
 }
 
 void TGameSounds::Stop() {

@@ -2,6 +2,8 @@
 
 #include "game/GameSession.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -14,8 +16,11 @@ class TWordSpeaker;
 class TGameSounds : public TGameFeedback {
 public:
     // speechOn says whether cleared words are spoken; started is called once, right after the sound
-    // device and the voice were opened, with whether the speech engine could be made.
-    TGameSounds(std::function<bool()> speechOn, std::function<void(bool speechReady)> started);
+    // device and the voice were opened (their libraries with them), with whether the speech engine could
+    // be made and, for each sound or speech library that is missing, a sentence for the player naming it
+    // and the package to install.
+    using TStarted = std::function<void(bool speechReady, const QStringList& missingLibraries)>;
+    TGameSounds(std::function<bool()> speechOn, TStarted started);
     ~TGameSounds() override;
     TGameSounds(const TGameSounds&) = delete;
     TGameSounds& operator=(const TGameSounds&) = delete;
@@ -43,7 +48,7 @@ public:
 
 private:
     std::function<bool()> FSpeechOn;
-    std::function<void(bool)> FStarted;
+    TStarted FStarted;
     std::unique_ptr<TWordSpeaker> FWordSpeaker;
     std::unique_ptr<TSoundPlayer> FSoundPlayer;
 };

@@ -1,11 +1,14 @@
 #include "media/SoundPlayer.h"
 
+#include "platform/Mp3Decoder.h"
+
 #include <cmath>
 
 TSoundPlayer::TSoundPlayer() : TSoundPlayer(TAudioOutput::Shared()) {}
 
 TSoundPlayer::TSoundPlayer(std::shared_ptr<TAudioOutput> output) : FOutput(std::move(output)) {
-    FReady = FOutput && FOutput->Ready();
+    // Effects and music are MP3 files: without the decoder the player stays silent (speech still plays).
+    FReady = FOutput && FOutput->Ready() && TMp3Decoder::Available();
 }
 
 TSoundPlayer::~TSoundPlayer() {

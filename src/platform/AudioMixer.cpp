@@ -1,8 +1,8 @@
 #include "platform/AudioMixer.h"
 
+#include "platform/MediaFunctions.h"
+#include "platform/MediaLibraries.h"
 #include "platform/Mp3Decoder.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <deque>
@@ -33,6 +33,7 @@ struct TAudioMixer::TStream {
 };
 
 struct TAudioMixer::TFileStream final : TStream {
+    const TSdlFunctions& Sdl = MediaLibraries::Sdl();
     std::unique_ptr<TMp3Decoder> Decoder;
     SDL_AudioStream* Converter = nullptr; // the file's rate and channels to the mixer's
     bool Loop = false;
@@ -41,14 +42,15 @@ struct TAudioMixer::TFileStream final : TStream {
     std::vector<float> Decoded;
 
     ~TFileStream() override {
-        if (Converter) SDL_FreeAudioStream(Converter);
+        if (Converter) Sdl.FreeAudioStream(Converter);
     }
 
     bool Start(std::unique_ptr<TMp3Decoder> decoder, bool loop) {
         Decoder = std::move(decoder);
         Loop = loop;
+        if (!Sdl.Loaded) return false;
         Converter =
-            SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(Decoder->Channels()), Decoder->SampleRate(),
+            Sdl.NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(Decoder->Channels()), Decoder->SampleRate(),
                                AUDIO_F32SYS, TAudioMixer::Channels, TAudioMixer::SampleRate);
         if (!Converter) return false;
         Decoded.resize(static_cast<size_t>(DecodeFrames * Decoder->Channels()));
@@ -60,7 +62,7 @@ struct TAudioMixer::TFileStream final : TStream {
     void Feed() {
         const int n = Decoder->Read(Decoded.data(), DecodeFrames);
         if (n > 0) {
-            SDL_AudioStreamPut(Converter, Decoded.data(), n * Decoder->Channels() * int(sizeof(float)));
+            Sdl.AudioStreamPut(Converter, Decoded.data(), n * Decoder->Channels() * int(sizeof(float)));
             PassFrames += n;
             return;
         }
@@ -69,18 +71,18 @@ struct TAudioMixer::TFileStream final : TStream {
             return;
         }
         SourceDone = true;
-        SDL_AudioStreamFlush(Converter);
+        Sdl.AudioStreamFlush(Converter);
     }
 
     int Pull(float* out, int frames) override {
         constexpr int FrameBytes = TAudioMixer::Channels * int(sizeof(float));
         int got = 0;
         while (got < frames) {
-            const int available = SDL_AudioStreamAvailable(Converter) / FrameBytes;
+            const int available = Sdl.AudioStreamAvailable(Converter) / FrameBytes;
             if (available > 0) {
                 const int take = std::min(available, frames - got);
                 const int bytes =
-                    SDL_AudioStreamGet(Converter, out + got * TAudioMixer::Channels, take * FrameBytes);
+                    Sdl.AudioStreamGet(Converter, out + got * TAudioMixer::Channels, take * FrameBytes);
                 if (bytes <= 0) break;
                 got += bytes / FrameBytes;
                 continue;
@@ -91,11 +93,11 @@ struct TAudioMixer::TFileStream final : TStream {
         return got;
     }
 
-    bool Exhausted() const override { return SourceDone && SDL_AudioStreamAvailable(Converter) <= 0; }
+    bool Exhausted() const override { return SourceDone && Sdl.AudioStreamAvailable(Converter) <= 0; }
 
     void Restart() override {
         if (!Decoder->Rewind()) return;
-        SDL_AudioStreamClear(Converter);
+        Sdl.AudioStreamClear(Converter);
         SourceDone = false;
         PassFrames = 0;
     }

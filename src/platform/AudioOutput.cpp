@@ -1,8 +1,8 @@
 #include "platform/AudioOutput.h"
 
+#include "platform/MediaFunctions.h"
+#include "platform/MediaLibraries.h"
 #include "platform/Mp3Decoder.h"
-
-#include <SDL.h>
 
 #include <mutex>
 
@@ -53,18 +53,31 @@ std::shared_ptr<TAudioOutput> TAudioOutput::Shared() {
 
 std::shared_ptr<TAudioOutput> TAudioOutput::Offline() {
     std::shared_ptr<TAudioOutput> output(new TAudioOutput());
-    output->FReady = TMp3Decoder::Available();
-    output->FDescription = QStringLiteral("offline");
+    // The mixer converts with SDL's audio streams even when nothing is played on a device.
+    output->FReady = MediaLibraries::Sdl().Loaded;
+    output->FDescription =
+        output->FReady
+            ? QStringLiteral("offline")
+            : QStringLiteral("offline, without %1").arg(MediaLibraries::FileName(TMediaLibrary::Sound));
     return output;
 }
 
 void TAudioOutput::OpenDevice() {
+    // The MP3 decoder is opened with the device, so that the first effect does not wait for it (and a
+    // missing decoder is known at once, with or without a device).
+    TMp3Decoder::Available();
+    const TSdlFunctions& sdl = MediaLibraries::Sdl();
+    if (!sdl.Loaded) {
+        FDescription = QStringLiteral("no sound library: %1 could not be opened")
+                           .arg(MediaLibraries::FileName(TMediaLibrary::Sound));
+        return;
+    }
     // Audio only: no signal handlers, and a name the sound server can show beside the volume slider.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Badger Word Link");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound effects, music and speech");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        FDescription = QStringLiteral("no audio driver: %1").arg(QString::fromUtf8(SDL_GetError()));
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Badger Word Link");
+    sdl.SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound effects, music and speech");
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        FDescription = QStringLiteral("no audio driver: %1").arg(QString::fromUtf8(sdl.GetError()));
         return;
     }
     FSubsystem = true;
@@ -78,11 +91,11 @@ void TAudioOutput::OpenDevice() {
     want.userdata = this;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware wants, so the mixer always runs at its rate.
-    FDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    const QString driver = QString::fromUtf8(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+    FDevice = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const QString driver = QString::fromUtf8(sdl.GetCurrentAudioDriver() ? sdl.GetCurrentAudioDriver() : "?");
     if (FDevice == 0) {
         FDescription =
-            QStringLiteral("%1: no output device: %2").arg(driver, QString::fromUtf8(SDL_GetError()));
+            QStringLiteral("%1: no output device: %2").arg(driver, QString::fromUtf8(sdl.GetError()));
         return;
     }
     FBufferFrames = have.samples;
@@ -91,9 +104,9 @@ void TAudioOutput::OpenDevice() {
                        .arg(have.freq)
                        .arg(have.channels)
                        .arg(have.samples);
-    FReady = TMp3Decoder::Available();
+    FReady = true;
     FMixer.SetWakeUp([this] { WakeUp(); });
-    SDL_PauseAudioDevice(FDevice, 0);
+    sdl.PauseAudioDevice(FDevice, 0);
 }
 
 TAudioOutput::~TAudioOutput() {
@@ -104,6 +117,6 @@ TAudioOutput::~TAudioOutput() {
         FClosing = true;
     }
     FRestEnded.notify_all();
-    if (FDevice != 0) SDL_CloseAudioDevice(FDevice);
-    if (FSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (FDevice != 0) MediaLibraries::Sdl().CloseAudioDevice(FDevice);
+    if (FSubsystem) MediaLibraries::Sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }

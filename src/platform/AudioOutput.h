@@ -27,7 +27,8 @@ public:
     // An output without a device: it is ready, nothing is heard, and the caller renders the mix itself.
     static std::shared_ptr<TAudioOutput> Offline();
 
-    // The device is open (or the output is offline) and MP3 files can be decoded.
+    // The device is open (or the output is offline and its sound library is there). Whether MP3 files can
+    // be decoded is TMp3Decoder::Available(): speech plays without the decoder.
     bool Ready() const { return FReady; }
     bool HasDevice() const { return FDevice != 0; }
     TAudioMixer& Mixer() { return FMixer; }

@@ -1,8 +1,9 @@
 #include "platform/Mp3Decoder.h"
 
-#include <QFile>
+#include "platform/MediaFunctions.h"
+#include "platform/MediaLibraries.h"
 
-#include <mpg123.h>
+#include <QFile>
 
 #include <array>
 #include <cstdint>
@@ -143,8 +144,8 @@ struct TMp3Decoder::TImpl {
 
     ~TImpl() {
         if (Handle) {
-            mpg123_close(Handle);
-            mpg123_delete(Handle);
+            MediaLibraries::Mpg123().Close(Handle);
+            MediaLibraries::Mpg123().Delete(Handle);
         }
         if (File) std::fclose(File);
     }
@@ -154,7 +155,8 @@ TMp3Decoder::TMp3Decoder(std::unique_ptr<TImpl> impl) : d(std::move(impl)) {}
 TMp3Decoder::~TMp3Decoder() = default;
 
 bool TMp3Decoder::Available() {
-    static const bool available = mpg123_init() == MPG123_OK;
+    static const bool available =
+        MediaLibraries::Mpg123().Loaded && MediaLibraries::Mpg123().Init() == MPG123_OK;
     return available;
 }
 
@@ -165,28 +167,29 @@ std::unique_ptr<TMp3Decoder> TMp3Decoder::Open(const QString& fileName) {
     if (!impl->File) return nullptr;
     if (!StartsWithMpegAudio(impl->File) || !SeekTo(impl->File, 0, SEEK_SET)) return nullptr;
 
+    const TMpg123Functions& mpg123 = MediaLibraries::Mpg123();
     int error = MPG123_OK;
-    impl->Handle = mpg123_new(nullptr, &error);
+    impl->Handle = mpg123.New(nullptr, &error);
     if (!impl->Handle) return nullptr;
     mpg123_handle* mh = impl->Handle;
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
-    mpg123_format_none(mh);
+    mpg123.Param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    mpg123.FormatNone(mh);
     const long* rates = nullptr;
     size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    mpg123.Rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_replace_reader_handle(mh, ReadCallback, SeekCallback, nullptr) != MPG123_OK) return nullptr;
-    if (mpg123_open_handle(mh, impl->File) != MPG123_OK) return nullptr;
+        mpg123.Format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123.ReplaceReaderHandle(mh, ReadCallback, SeekCallback, nullptr) != MPG123_OK) return nullptr;
+    if (mpg123.OpenHandle(mh, impl->File) != MPG123_OK) return nullptr;
 
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) return nullptr;
+    if (mpg123.GetFormat(mh, &rate, &channels, &encoding) != MPG123_OK) return nullptr;
     if (encoding != MPG123_ENC_FLOAT_32 || rate <= 0 || channels < 1 || channels > 2) return nullptr;
     // From here on the stream keeps this format; a frame of another one ends it.
-    mpg123_format_none(mh);
-    mpg123_format(mh, rate, channels, MPG123_ENC_FLOAT_32);
+    mpg123.FormatNone(mh);
+    mpg123.Format(mh, rate, channels, MPG123_ENC_FLOAT_32);
     impl->Rate = static_cast<int>(rate);
     impl->ChannelCount = channels;
     return std::unique_ptr<TMp3Decoder>(new TMp3Decoder(std::move(impl)));
@@ -200,12 +203,13 @@ int TMp3Decoder::Channels() const {
 }
 
 int TMp3Decoder::Read(float* out, int maxFrames) {
+    const TMpg123Functions& mpg123 = MediaLibraries::Mpg123();
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(d->ChannelCount);
     int frames = 0;
     while (!d->Ended && frames < maxFrames) {
         size_t done = 0;
         const int rc =
-            mpg123_read(d->Handle, reinterpret_cast<unsigned char*>(out + frames * d->ChannelCount),
+            mpg123.Read(d->Handle, reinterpret_cast<unsigned char*>(out + frames * d->ChannelCount),
                         static_cast<size_t>(maxFrames - frames) * frameBytes, &done);
         frames += static_cast<int>(done / frameBytes);
         if (rc == MPG123_OK || rc == MPG123_NEW_FORMAT) {
@@ -213,7 +217,7 @@ int TMp3Decoder::Read(float* out, int maxFrames) {
                 long rate = 0;
                 int channels = 0;
                 int encoding = 0;
-                mpg123_getformat(d->Handle, &rate, &channels, &encoding);
+                mpg123.GetFormat(d->Handle, &rate, &channels, &encoding);
                 if (rate != d->Rate || channels != d->ChannelCount || encoding != MPG123_ENC_FLOAT_32)
                     d->Ended = true;
             } else if (done == 0) {
@@ -227,7 +231,8 @@ int TMp3Decoder::Read(float* out, int maxFrames) {
 }
 
 bool TMp3Decoder::Rewind() {
-    if (mpg123_seek(d->Handle, 0, SEEK_SET) < 0) return false;
+    const TMpg123Functions& mpg123 = MediaLibraries::Mpg123();
+    if (mpg123.Seek(d->Handle, 0, SEEK_SET) < 0) return false;
     d->Ended = false;
     return true;
 }

@@ -1,7 +1,7 @@
 #include "platform/SpeechSynth.h"
 
-#include <espeak-ng/speak_lib.h>
-#include <flite/flite.h>
+#include "platform/MediaFunctions.h"
+#include "platform/MediaLibraries.h"
 
 #include <QFileInfo>
 #include <QLibrary>
@@ -54,15 +54,14 @@ int FliteChunk(const cst_wave* w, int start, int size, int /*last*/, cst_audio_s
 }
 
 // Whether a voice's library is installed, without opening it: flite's voices are installed beside flite
-// itself (one package holds them all).
+// itself (one package holds them all). None is there without flite.
 bool FliteVoiceInstalled(const char* name) {
     static const QString folder = [] {
         QString found;
-        void* flite = dlopen("libflite.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        const TFliteFunctions& flite = MediaLibraries::Flite();
         link_map* map = nullptr;
-        if (flite && dlinfo(flite, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+        if (flite.Loaded && dlinfo(flite.Handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
             found = QFileInfo(QString::fromLocal8Bit(map->l_name)).absolutePath();
-        if (flite) dlclose(flite);
         return found;
     }();
     if (folder.isEmpty()) return false;
@@ -72,10 +71,12 @@ bool FliteVoiceInstalled(const char* name) {
 
 // With the lock held. Voices are registered once and live as long as the program.
 cst_voice* FliteVoice(const QString& name) {
+    const TFliteFunctions& flite = MediaLibraries::Flite();
+    if (!flite.Loaded) return nullptr;
     static std::map<QString, cst_voice*> voices;
     static bool initialised = false;
     if (!initialised) {
-        flite_init();
+        flite.Init();
         initialised = true;
     }
     auto it = voices.find(name);
@@ -85,10 +86,10 @@ cst_voice* FliteVoice(const QString& name) {
         if (name == QLatin1String(known)) voice = RegisterFliteVoice(known);
     if (voice) {
         // Samples are handed over as they are made rather than when the whole text is done.
-        cst_audio_streaming_info* asi = new_audio_streaming_info();
+        cst_audio_streaming_info* asi = flite.NewAudioStreamingInfo();
         asi->asc = FliteChunk;
         asi->userdata = nullptr;
-        feat_set(voice->features, "streaming_info", audio_streaming_info_val(asi));
+        flite.FeatSet(voice->features, "streaming_info", flite.AudioStreamingInfoVal(asi));
     }
     voices[name] = voice;
     return voice;
@@ -97,20 +98,21 @@ cst_voice* FliteVoice(const QString& name) {
 bool FliteSpeak(const TSynthRequest& request, const QByteArray& text, const SpeechSynth::TSampleSink& sink) {
     cst_voice* voice = FliteVoice(request.Voice.Name);
     if (!voice) return false;
-    const cst_val* info = feat_val(voice->features, "streaming_info");
-    cst_audio_streaming_info* asi = info ? val_audio_streaming_info(info) : nullptr;
+    const TFliteFunctions& flite = MediaLibraries::Flite();
+    const cst_val* info = flite.FeatVal(voice->features, "streaming_info");
+    cst_audio_streaming_info* asi = info ? flite.ValAudioStreamingInfo(info) : nullptr;
     TStreamTarget target;
     target.Sink = &sink;
     if (asi) asi->userdata = &target;
-    flite_feat_set_float(voice->features, "duration_stretch", float(1.0 / std::max(request.Speed, 0.05)));
-    cst_utterance* utt = flite_synth_text(text.constData(), voice);
+    flite.FeatSetFloat(voice->features, "duration_stretch", float(1.0 / std::max(request.Speed, 0.05)));
+    cst_utterance* utt = flite.SynthText(text.constData(), voice);
     if (asi) asi->userdata = nullptr;
     if (!utt) return false;
     if (!target.Streamed && !target.Stopped) {
-        const cst_wave* w = utt_wave(utt);
+        const cst_wave* w = flite.UttWave(utt);
         if (w && cst_wave_num_samples(w) > 0) sink(w->samples, cst_wave_num_samples(w), w->sample_rate);
     }
-    delete_utterance(utt);
+    flite.DeleteUtterance(utt);
     return true;
 }
 
@@ -132,14 +134,16 @@ int ESpeakChunk(short* wav, int count, espeak_EVENT* events) {
     return 0;
 }
 
-// With the lock held; eSpeak is initialised once and kept.
+// With the lock held; eSpeak is opened and initialised once and kept.
 bool ESpeakStarted() {
     static const bool started = [] {
+        const TESpeakFunctions& espeak = MediaLibraries::ESpeak();
+        if (!espeak.Loaded) return false;
         const int rate =
-            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+            espeak.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (rate <= 0) return false;
         ESpeakSampleRate = rate;
-        espeak_SetSynthCallback(ESpeakChunk);
+        espeak.SetSynthCallback(ESpeakChunk);
         return true;
     }();
     return started;
@@ -147,7 +151,8 @@ bool ESpeakStarted() {
 
 bool ESpeakSpeak(const TSynthRequest& request, const QByteArray& text, const SpeechSynth::TSampleSink& sink) {
     if (!ESpeakStarted()) return false;
-    if (espeak_SetVoiceByName(request.Voice.Name.toUtf8().constData()) != EE_OK) return false;
+    if (MediaLibraries::ESpeak().SetVoiceByName(request.Voice.Name.toUtf8().constData()) != EE_OK)
+        return false;
     int wpm = request.WordsPerMinute;
     double stretch = 1.0;
     if (wpm <= 0) {
@@ -156,8 +161,8 @@ bool ESpeakSpeak(const TSynthRequest& request, const QByteArray& text, const Spe
         // Slower than eSpeak goes: speak at its slowest and lengthen the result.
         if (wanted < ESpeakSlowestRate) stretch = ESpeakSlowestRate / wanted;
     }
-    espeak_SetParameter(espeakRATE, wpm, 0);
-    espeak_SetParameter(espeakVOLUME, 100, 0);
+    MediaLibraries::ESpeak().SetParameter(espeakRATE, wpm, 0);
+    MediaLibraries::ESpeak().SetParameter(espeakVOLUME, 100, 0);
 
     std::vector<short> collected;
     const SpeechSynth::TSampleSink collect = [&collected](const short* s, int n, int) {
@@ -166,8 +171,8 @@ bool ESpeakSpeak(const TSynthRequest& request, const QByteArray& text, const Spe
     };
     TStreamTarget target;
     target.Sink = stretch > 1.0 ? &collect : &sink;
-    const espeak_ERROR rc = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0,
-                                         espeakCHARS_UTF8, nullptr, &target);
+    const espeak_ERROR rc = MediaLibraries::ESpeak().Synth(
+        text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &target);
     if (rc != EE_OK) return false;
     if (stretch > 1.0 && !collected.empty()) {
         const std::vector<short> slow = SpeechSynth::TimeStretch(collected, ESpeakSampleRate, stretch);
@@ -206,7 +211,7 @@ QList<TVoiceToken> FindInstalledVoices() {
         const TVoiceToken female{QStringLiteral("eSpeak English (America) female"), TSynthKind::ESpeak,
                                  QStringLiteral("en-us+f3")};
         for (const TVoiceToken& v : {male, female}) {
-            const bool usable = espeak_SetVoiceByName(v.Name.toUtf8().constData()) == EE_OK;
+            const bool usable = MediaLibraries::ESpeak().SetVoiceByName(v.Name.toUtf8().constData()) == EE_OK;
             RememberUsable(v, usable);
             if (usable) voices.append(v);
         }
@@ -240,7 +245,8 @@ bool CanUse(const TVoiceToken& voice) {
         if (voice.Synth == TSynthKind::Flite)
             usable = FliteVoice(voice.Name) != nullptr;
         else
-            usable = ESpeakStarted() && espeak_SetVoiceByName(voice.Name.toUtf8().constData()) == EE_OK;
+            usable = ESpeakStarted() &&
+                     MediaLibraries::ESpeak().SetVoiceByName(voice.Name.toUtf8().constData()) == EE_OK;
     }
     RememberUsable(voice, usable);
     return usable;

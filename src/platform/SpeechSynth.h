@@ -5,9 +5,10 @@
 
 #include <functional>
 
-// The speech synthesisers on this platform: flite 2.2 with its four American English voices built into the
-// program, and eSpeak NG when its data is installed. Neither is safe to use from two threads at once, so
-// every call below takes one process-wide lock; any thread may call them.
+// The speech synthesisers on this platform: flite 2.2 with its four American English voices, and eSpeak NG
+// when its data is installed. Each library is opened when the voices are first looked for (see
+// MediaLibraries.h); a synthesiser whose library is missing has no voices. Neither is safe to use from two
+// threads at once, so every call below takes one process-wide lock; any thread may call them.
 
 enum class TSynthKind { Flite, ESpeak };
 

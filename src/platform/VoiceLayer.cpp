@@ -1,6 +1,7 @@
 #include "platform/VoiceLayer.h"
 
-#include <SDL.h>
+#include "platform/MediaFunctions.h"
+#include "platform/MediaLibraries.h"
 
 #include <algorithm>
 #include <chrono>
@@ -134,25 +135,27 @@ bool TSpeechQueue::Deliver(const float* samples, int count) {
 }
 
 void TSpeechQueue::SpeakItem(const TItem& item) {
+    const TSdlFunctions& sdl = MediaLibraries::Sdl();
+    if (!sdl.Loaded) return;
     SDL_AudioStream* converter = nullptr; // the voice's rate to the mixer's
     int converterRate = 0;
     std::vector<float> in;
     std::vector<float> out;
     const auto drain = [&]() -> bool {
         for (;;) {
-            const int available = SDL_AudioStreamAvailable(converter) / int(sizeof(float));
+            const int available = sdl.AudioStreamAvailable(converter) / int(sizeof(float));
             if (available <= 0) return true;
             out.resize(size_t(available));
-            const int got = SDL_AudioStreamGet(converter, out.data(), available * int(sizeof(float)));
+            const int got = sdl.AudioStreamGet(converter, out.data(), available * int(sizeof(float)));
             if (got <= 0) return true;
             if (!Deliver(out.data(), got / int(sizeof(float)))) return false;
         }
     };
     const auto finish = [&]() -> bool {
         if (!converter) return true;
-        SDL_AudioStreamFlush(converter);
+        sdl.AudioStreamFlush(converter);
         const bool more = drain();
-        SDL_FreeAudioStream(converter);
+        sdl.FreeAudioStream(converter);
         converter = nullptr;
         return more;
     };
@@ -160,14 +163,14 @@ void TSpeechQueue::SpeakItem(const TItem& item) {
     const SpeechSynth::TSampleSink sink = [&](const short* samples, int count, int rate) -> bool {
         if (!converter || rate != converterRate) {
             if (!finish()) return going = false;
-            converter = SDL_NewAudioStream(AUDIO_F32SYS, 1, rate, AUDIO_F32SYS, 1, TAudioMixer::SampleRate);
+            converter = sdl.NewAudioStream(AUDIO_F32SYS, 1, rate, AUDIO_F32SYS, 1, TAudioMixer::SampleRate);
             converterRate = rate;
             if (!converter) return going = false;
         }
         in.resize(size_t(count));
         for (int i = 0; i < count; ++i)
             in[size_t(i)] = float(samples[i]) * (item.Gain / 32768.0f);
-        SDL_AudioStreamPut(converter, in.data(), count * int(sizeof(float)));
+        sdl.AudioStreamPut(converter, in.data(), count * int(sizeof(float)));
         return going = drain();
     };
     for (const QString& piece : SplitForSpeech(item.Text)) {
@@ -175,7 +178,7 @@ void TSpeechQueue::SpeakItem(const TItem& item) {
         if (!going) break;
     }
     if (going) finish();
-    if (converter) SDL_FreeAudioStream(converter);
+    if (converter) sdl.FreeAudioStream(converter);
 }
 
 // ---- the voice ----------------------------------------------------------------------------------------

@@ -15,13 +15,16 @@ struct TRun {
     std::vector<float> Played; // what reached the "sound card", interleaved stereo
 };
 
-TRun RunTool(const QStringList& args, const QByteArray& driver = "disk") {
+TRun RunTool(const QStringList& args, const QByteArray& driver = "disk",
+             const QStringList& environment = {}) {
     QTemporaryDir dir;
     const QString played = dir.filePath(QStringLiteral("played.raw"));
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QString::fromLatin1(driver));
     env.insert(QStringLiteral("SDL_DISKAUDIOFILE"), played);
+    for (const QString& setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     tool.setProcessEnvironment(env);
     tool.setWorkingDirectory(dir.path());
     tool.start(QStringLiteral(BADGERLINK_APP_DIR "/badgerlink-lib"), args);
@@ -72,6 +75,50 @@ private slots:
         QVERIFY2(PeakOf(played.Played) > 0.3f, qPrintable(played.Err));
         QVERIFY(AudibleSeconds(played.Played) > 0.1);
         QVERIFY(AudibleSeconds(played.Played) < 0.4);
+    }
+
+    // A machine without one of the sound or speech libraries (the loader pointed at a file that is not
+    // there): what needs it fails, naming the package to install; what does not, still plays.
+    void aMissingLibraryIsNamedWithItsPackage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("named");
+        const QStringList play{QStringLiteral("play"), QStringLiteral(BADGERLINK_APP_DIR "/sound/oksel.mp3")};
+        const QStringList say{QStringLiteral("say"), QStringLiteral("hello")};
+        QTest::newRow("play without SDL")
+            << play << QStringList{"BADGERLINK_TEST_SONAME_SDL2=libSDL2-absent.so.0"} << 1
+            << QStringList{"libSDL2-absent.so.0", "libsdl2-2.0-0"};
+        QTest::newRow("play without the MP3 decoder")
+            << play << QStringList{"BADGERLINK_TEST_SONAME_MPG123=libmpg123-absent.so.0"} << 1
+            << QStringList{"libmpg123-absent.so.0", "libmpg123-0"};
+        QTest::newRow("say without either synthesiser")
+            << say
+            << QStringList{"BADGERLINK_TEST_SONAME_ESPEAK=libespeak-ng-absent.so.1",
+                           "BADGERLINK_TEST_SONAME_FLITE=libflite-absent.so.1"}
+            << 1 << QStringList{"libespeak-ng1", "libflite1"};
+        QTest::newRow("say without flite, with eSpeak")
+            << say << QStringList{"BADGERLINK_TEST_SONAME_FLITE=libflite-absent.so.1"} << 0 << QStringList{};
+        QTest::newRow("say without the MP3 decoder")
+            << say << QStringList{"BADGERLINK_TEST_SONAME_MPG123=libmpg123-absent.so.0"} << 0
+            << QStringList{};
+    }
+
+    void aMissingLibraryIsNamedWithItsPackage() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, environment);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, named);
+        const TRun run = RunTool(args, "disk", environment);
+        QCOMPARE(run.ExitCode, exitCode);
+        for (const QString& name : named)
+            QVERIFY2(run.Err.contains(name), qPrintable(run.Err));
+        if (exitCode == 0) {
+            QVERIFY2(PeakOf(run.Played) > 0.1f, qPrintable(run.Err));
+        } else {
+            QVERIFY(run.Err.contains(QStringLiteral("无法打开")));
+            QCOMPARE(PeakOf(run.Played), 0.0f);
+        }
     }
 
     void playReportsAFileItCannotPlay_data() {

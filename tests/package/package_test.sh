@@ -49,7 +49,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends="$(field Depends)"
 echo "Depends: $depends"
 for p in libqt6sql6-sqlite qt6-qpa-plugins fonts-wqy-zenhei libflite1 espeak-ng-data libpq5 qt6-translations-l10n \
-         fonts-dejavu-core libqt6widgets6 libsdl2-2.0-0 libqt6charts6 libzip4 libzstd1; do
+         fonts-dejavu-core libqt6widgets6 libsdl2-2.0-0 libmpg123-0 libespeak-ng1 libqt6charts6 libzip4 libzstd1; do
   [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends lacks $p"
 done
 
