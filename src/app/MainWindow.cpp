@@ -14,6 +14,7 @@
 #include "app/LeaderboardDialog.h"
 #include "app/MistakeBookDialog.h"
 #include "app/NewWordsDialog.h"
+#include "app/PictureBackground.h"
 #include "app/RecentGames.h"
 #include "app/SpeechSettingsDialog.h"
 #include "app/SpinEdit.h"
@@ -1170,9 +1171,8 @@ void TMainWindow::ShowBackgroundSettings() {
 
 void TMainWindow::ShowBackgroundPicture() {
     const QString file = FindMediaFile(PhotoFolders(), ReadPhoto(), QString::fromLatin1(PhotoExtension));
-    if (file.isEmpty()) return; // the built-in picture stays
-    const QPixmap picture(file);
-    if (!picture.isNull()) backgroundPicture->setPixmap(picture);
+    if (file.isEmpty()) return;              // the built-in picture stays
+    backgroundPicture->SetPictureFile(file); // one that cannot be read leaves the picture shown
 }
 
 bool TMainWindow::SendsToClass() {

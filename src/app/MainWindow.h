@@ -32,6 +32,7 @@ class TDataInterface;
 class THelpWindow;
 class TSoundPlayer;
 class TSummaryWindow;
+class TPictureBackground;
 class TWordSpeaker;
 
 // The main window: shows the game session (board, toll gate, countdown, score) and answers its
@@ -85,7 +86,7 @@ public:
     QLabel* scoreLabel;
 
     QWidget* gameArea;
-    QLabel* backgroundPicture;
+    TPictureBackground* backgroundPicture;
     QStatusBar* statusLine;
 
     // ---- menu ----

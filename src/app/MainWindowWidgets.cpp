@@ -4,6 +4,7 @@
 #include "app/WordLookupDialog.h"
 
 #include "app/ElidedLabel.h"
+#include "app/PictureBackground.h"
 #include "app/SpinEdit.h"
 #include "app/Styles.h"
 #include "common/Settings.h"
@@ -244,10 +245,9 @@ void TMainWindow::CreateBands() {
     gameArea = new QWidget(central);
     gameArea->setObjectName(QStringLiteral("gameArea"));
     gameArea->installEventFilter(this);
-    backgroundPicture = new QLabel(gameArea);
+    backgroundPicture = new TPictureBackground(gameArea);
     backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
-    backgroundPicture->setScaledContents(true);
-    backgroundPicture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    backgroundPicture->SetPictureFile(QStringLiteral(":/background.jpg"));
     // The window cannot become so small that a card could no longer be read: the bands, the tool bar,
     // the menus and the status bar come on top of this through the window's layout.
     // The title row needs a little more width than the smallest board to show a book's name.

@@ -15,6 +15,7 @@
 #include "app/InstalledVoicesDialog.h"
 #include "app/MainWindow.h"
 #include "app/MistakeBookDialog.h"
+#include "app/PictureBackground.h"
 #include "app/RecentGames.h"
 #include "app/SpinEdit.h"
 #include "app/StatisticsWindow.h"
