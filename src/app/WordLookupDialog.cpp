@@ -21,6 +21,15 @@ QString Quoted(const QString& name) {
     return name.startsWith(QStringLiteral("《")) ? name : QStringLiteral("《") + name + QStringLiteral("》");
 }
 
+// The books holding the hits, each once, in title marks.
+QStringList BookNames(const std::vector<TWordLookupHit>& hits) {
+    QStringList books;
+    for (const TWordLookupHit& hit : hits)
+        for (const QString& book : hit.Books)
+            if (!books.contains(Quoted(book))) books << Quoted(book);
+    return books;
+}
+
 QString Escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -214,10 +223,7 @@ QString TWordLookupDialog::ResultText() const {
         for (const TDictionaryExample& example : entry.Examples)
             lines << QStringLiteral("例句：%1. %2").arg(example.PartOfSpeech, example.Sentence);
     }
-    QStringList books;
-    for (const TWordLookupHit& hit : FBookHits)
-        for (const QString& book : hit.Books)
-            if (!books.contains(Quoted(book))) books << Quoted(book);
+    const QStringList books = BookNames(FBookHits);
     if (!FAnswer.Found())
         for (const TWordLookupHit& hit : FBookHits) {
             QString line = hit.Word.Spelling;
@@ -298,10 +304,7 @@ void TWordLookupDialog::Show() {
     if (!FAnswer.Found())
         for (const TWordLookupHit& hit : FBookHits)
             html += QStringLiteral("<p style=\"font-size:12pt\">%1</p>").arg(Escaped(hit.Word.Meaning));
-    QStringList books;
-    for (const TWordLookupHit& hit : FBookHits)
-        for (const QString& book : hit.Books)
-            if (!books.contains(Quoted(book))) books << Quoted(book);
+    const QStringList books = BookNames(FBookHits);
     if (!books.isEmpty())
         html += QStringLiteral("<p style=\"color:#555\">收录于：%1</p>")
                     .arg(Escaped(books.join(QStringLiteral("、"))));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <utility>
 
 namespace {
@@ -207,16 +208,16 @@ TDictionaryAnswer TDictionary::LookUp(const QString& typed) {
                  });
     for (const auto& [id, kind] : heads)
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    // The head words' spellings come from their entries, read once here.
+    std::map<std::int64_t, QString> spellings;
     for (const std::int64_t id : ids) {
         TDictionaryEntry entry;
-        if (ReadEntry(id, entry)) answer.Entries.push_back(std::move(entry));
+        if (!ReadEntry(id, entry)) continue;
+        spellings[id] = entry.Word;
+        answer.Entries.push_back(std::move(entry));
     }
     for (const auto& [id, kind] : heads) {
-        QString headWord;
-        FFile.Select("SELECT word FROM entry WHERE id = ?1", {id}, [&](const TSqliteReadOnlyFile::TRow& row) {
-            headWord = row.Text(0);
-            return false;
-        });
+        const QString headWord = spellings[id];
         const QString caption = WordFormCaption(kind);
         if (headWord.isEmpty() || caption.isEmpty()) continue;
         const bool again = std::any_of(answer.FormOf.begin(), answer.FormOf.end(), [&](const TFormOf& f) {
